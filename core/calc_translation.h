@@ -1,0 +1,17 @@
+// The calculator shows its accented letters, [ and ß at codes of its own;
+// every other character keeps its Windows-1252 code.
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+// Windows-1252 code -> calculator code. Total, never fails.
+std::uint8_t to_calc_code(std::uint8_t cp1252);
+
+// Calculator code -> the Windows-1252 character the calculator shows for it.
+// Used to read a deck back: codes 138-181, 188 and 193 come back as the
+// accented letter, ß or [ they display, whatever byte produced them.
+std::uint8_t from_calc_code(std::uint8_t calc);
+
+}  // namespace core

@@ -1,0 +1,59 @@
+#include "core/card_set_body.h"
+
+#include "core/calc_translation.h"
+#include "core/code_lookups.h"
+
+namespace core {
+namespace {
+
+class Cursor {
+public:
+    explicit Cursor(BodyBuffer& body, std::size_t at) : body_(body), at_(at) {}
+
+    void put(std::uint8_t byte) {
+        if (at_ >= body_.size()) throw BodyOverflowError("card set body exceeds 65,536 bytes");
+        body_[at_++] = byte;
+    }
+
+    // One side's strings: a CR LF pair is a terminator, anything else a character.
+    void put_strings(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                put(0x00);
+                ++i;
+            } else {
+                put(to_calc_code(static_cast<std::uint8_t>(text[i])));
+            }
+        }
+        put(0x00);  // the last string's terminator
+    }
+
+    std::size_t at() const { return at_; }
+
+private:
+    BodyBuffer& body_;
+    std::size_t at_;
+};
+
+}  // namespace
+
+std::size_t build_body(std::string_view qtext, std::string_view atext, int ncards,
+                       BodyBuffer& body) {
+    body[0] = kSetMarker;
+    body[1] = static_cast<std::uint8_t>(ncards);  // a count, never translated
+
+    Cursor cursor(body, kBodyHeaderSize);
+    cursor.put_strings(qtext);
+    const auto split_offset = pair16(static_cast<std::uint32_t>(cursor.at()));
+    body[2] = split_offset[0];
+    body[3] = split_offset[1];
+    cursor.put(kQuestionSectionMarker);
+    cursor.put(0x00);
+
+    cursor.put_strings(atext);
+    cursor.put(kAnswerSectionMarker);
+    cursor.put(0x00);
+    return cursor.at();
+}
+
+}  // namespace core

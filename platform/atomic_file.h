@@ -1,0 +1,26 @@
+// Replacing a deck without ever losing the old one: the new bytes go to a
+// uniquely named file beside the target, and only when every byte is on disk
+// does one rename put it in the target's place. On any failure the temporary
+// file is removed and the old deck stays exactly as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "platform/file_channels.h"
+
+namespace platform {
+
+enum class Durability {
+    Flush,    // fsync the new file before the rename (survives a power cut)
+    NoFlush,  // leave it to the system
+};
+
+// Writes `bytes` as the new content of `target` through `channel` of
+// `channels`. Raises platform::FileError; the target is then untouched.
+// A write-protected target is refused rather than replaced.
+void write_file_atomically(FileChannels& channels, int channel, const std::filesystem::path& target,
+                           std::span<const std::uint8_t> bytes, Durability durability = Durability::Flush);
+
+}  // namespace platform

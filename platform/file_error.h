@@ -1,0 +1,24 @@
+// A file-system operation that failed: what was attempted, on which path, and why.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class FileError : public std::runtime_error {
+public:
+    FileError(std::string operation, std::filesystem::path path, int error_number);
+
+    const std::string& operation() const { return operation_; }
+    const std::filesystem::path& path() const { return path_; }
+    int error_number() const { return error_number_; }  // errno, or 0 when none applies
+
+private:
+    std::string operation_;
+    std::filesystem::path path_;
+    int error_number_;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// Where the Write command keeps its three scratch files and where the
+// window's exit cleanup looks for them: one function, so both agree.
+//
+// The program's own folder when the user can write it and it is not shared
+// with everybody; otherwise (an installed program in /usr/bin, say) a private
+// folder of the user's own, created owner-only: $XDG_RUNTIME_DIR/quizdeck,
+// else $XDG_CACHE_HOME/quizdeck, else ~/.cache/quizdeck. A world-writable
+// folder is never used: the scratch names are fixed, and a link planted
+// there under one of them would redirect the writes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+inline constexpr const char* kScratchFileNames[3] = {"~tmp1.tmp", "~tmp2.tmp", "~tmp3.tmp"};
+
+struct ScratchFolderInputs {
+    std::filesystem::path program_folder;
+    std::optional<std::string> xdg_runtime_dir;
+    std::optional<std::string> xdg_cache_home;
+    std::optional<std::string> home;
+};
+
+// The inputs of this process: its executable's folder and its environment.
+ScratchFolderInputs current_scratch_folder_inputs();
+
+// Chooses the folder, creating the private one if needed (owner-only).
+// Raises platform::FileError when no safe folder can be had.
+std::filesystem::path choose_scratch_folder(const ScratchFolderInputs& inputs);
+
+// choose_scratch_folder(current_scratch_folder_inputs()).
+std::filesystem::path scratch_folder();
+
+}  // namespace platform
