@@ -1,5 +1,6 @@
 #include "ui/card_editor_widget.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QList>
 #include <QTextCursor>
@@ -31,26 +32,38 @@ CardEditorWidget::CardEditorWidget(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void CardEditorWidget::keyPressEvent(QKeyEvent* event) {
     const auto ch = typed_character(*event);
-    if (!ch) {
-        QPlainTextEdit::keyPressEvent(event);
+    if (ch && compose(*ch)) {
+        event->accept();
         return;
     }
-    const auto cp1252 = core::unicode_to_cp1252(*ch);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CardEditorWidget::inputMethodEvent(QInputMethodEvent* event) {
+    const QList<uint> committed = event->commitString().toUcs4();
+    if (committed.size() == 1 && event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+        committed.front() == static_cast<uint>(core::kGraveAccent) && compose(committed.front())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+bool CardEditorWidget::compose(char32_t ch) {
+    const auto cp1252 = core::unicode_to_cp1252(ch);
     const std::int32_t typed = cp1252 ? *cp1252 : 256;
 
     QtCardEditor editor(*this);
     const auto result = accent_key_handler(editor, typed);
-    if (result && *result == typed && typed != core::kGraveAccent) {
-        QPlainTextEdit::keyPressEvent(event);  // an ordinary key, typed as it is
-        return;
-    }
-    event->accept();
-    if (!result) return;  // consumed: nothing goes in
+    if (result && *result == typed && typed != core::kGraveAccent) return false;  // an ordinary key
+    if (!result) return true;  // consumed: nothing goes in
+
     const char32_t replacement = core::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
     QTextCursor cursor = textCursor();
     cursor.insertText(QString::fromUcs4(&replacement, 1));
     setTextCursor(cursor);
     ensureCursorVisible();
+    return true;
 }
 
 }  // namespace ui

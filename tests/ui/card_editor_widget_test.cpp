@@ -1,6 +1,7 @@
 // The typing aid inside the real editor widget, where Qt keeps a line break
 // as one character and counts positions in UTF-16 units.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -87,6 +88,21 @@ private slots:
         QTest::keyClicks(&editor, QStringLiteral("cd"));
         QTest::keyClick(&editor, Qt::Key_Backspace);
         QCOMPARE(editor.toPlainText(), QStringLiteral("ab\nc"));
+    }
+
+    void aGraveAccentFromADeadKeyComposesToo() {
+        ui::CardEditorWidget editor;
+        editor.setPlainText(QStringLiteral("e"));
+        editor.moveCursor(QTextCursor::End);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("`"));
+        QApplication::sendEvent(&editor, &committed);
+        QCOMPARE(editor.toPlainText(), QString::fromUtf8("è"));
+
+        QInputMethodEvent composed;  // the input method's own composition goes in as it is
+        composed.setCommitString(QString::fromUtf8("à"));
+        QApplication::sendEvent(&editor, &composed);
+        QCOMPARE(editor.toPlainText(), QString::fromUtf8("èà"));
     }
 
     void pastedAndInitialTextIsNotExamined() {
