@@ -147,3 +147,37 @@ TEST_F(WriteCommand, NameAndCharactersReachTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole files pasted into the editor: the user hears at once what is wrong.
+TEST_F(WriteCommand, HugeCardTextsStopPromptlyWithAShortMessage) {
+    struct Case { const char* name; std::string text; compile::Message message; } cases[] = {
+        {"10 MB on one line", std::string(10 * 1024 * 1024, 'x'),
+         compile::Message{std::string(compile::kTooLongPrefix) + std::string(100, 'x') + "...",
+                          compile::MessageIcon::None, std::nullopt}},
+        {"100,000 short lines", "", compile::too_many_message(50000)},
+        {"binary bytes", std::string("\x00\x01\xFF\x9A\r\n\x7F\x00", 8) + std::string(20, '\0'),
+         compile::too_long_message(std::string(1, '\x7F') + std::string(21, '\0'))},
+    };
+    for (int i = 0; i < 100000; ++i) cases[1].text += "x\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::write_bytes(output_, kOldDeck);
+        const auto run = write(c.text);
+        EXPECT_EQ(run.outcome, WriteOutcome::Stopped);
+        ASSERT_EQ(run.shown.size(), 1u);
+        EXPECT_EQ(run.shown[0], c.message);
+        EXPECT_EQ(read_bytes(output_), kOldDeck);
+    }
+}
+
+TEST_F(WriteCommand, BinaryBytesWithinTheLimitsAreWrittenAsTheyAre) {
+    const auto run = write(std::string("\x00\x01\r\n\xFF\x9A", 6));
+    ASSERT_EQ(run.outcome, WriteOutcome::Written);
+    const auto deck = read_bytes(output_);
+    const std::vector<std::uint8_t> body(deck.begin() + 74, deck.end() - 2);
+    EXPECT_EQ(testing_support::to_hex(body), "9A 01 07 00 00 01 00 AC 00 FF 9A 00 AF 00");
+}
+
+}  // namespace
