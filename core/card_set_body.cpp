@@ -24,6 +24,8 @@ public:
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 *out++ = 0x00;
                 ++i;
+            } else if (text[i] == '\0') {
+                throw NulInCardError("a card holds a NUL character");
             } else {
                 *out++ = to_calc_code(static_cast<std::uint8_t>(text[i]));
             }

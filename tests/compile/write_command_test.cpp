@@ -172,12 +172,18 @@ TEST_F(WriteCommand, HugeCardTextsStopPromptlyWithAShortMessage) {
     }
 }
 
-TEST_F(WriteCommand, BinaryBytesWithinTheLimitsAreWrittenAsTheyAre) {
-    const auto run = write(std::string("\x00\x01\r\n\xFF\x9A", 6));
+TEST_F(WriteCommand, ControlBytesAreWrittenAsTheyAreButANulIsRefused) {
+    auto run = write(std::string("\x01\x02\r\n\xFF\x9A", 6));
     ASSERT_EQ(run.outcome, WriteOutcome::Written);
     const auto deck = read_bytes(output_);
     const std::vector<std::uint8_t> body(deck.begin() + 74, deck.end() - 2);
-    EXPECT_EQ(testing_support::to_hex(body), "9A 01 07 00 00 01 00 AC 00 FF 9A 00 AF 00");
+    EXPECT_EQ(testing_support::to_hex(body), "9A 01 07 00 01 02 00 AC 00 FF 9A 00 AF 00");
+
+    // A NUL would end its string early and shift every later card.
+    testing_support::write_bytes(output_, kOldDeck);
+    run = write(std::string("Q\0\r\nA", 5));
+    EXPECT_EQ(run.outcome, WriteOutcome::Failed);
+    EXPECT_EQ(read_bytes(output_), kOldDeck);
 }
 
 }  // namespace

@@ -66,6 +66,12 @@ TEST(CardSetBody, LargestDeckIs7508Bytes) {
     EXPECT_EQ(body[2] | (body[3] << 8), 4 + 250 * 15);  // 14 characters and a terminator each
 }
 
+TEST(CardSetBody, ANulCharacterIsRefusedSinceItWouldEndTheStringEarly) {
+    auto buffer = std::make_unique<core::BodyBuffer>();
+    EXPECT_THROW(core::build_body(std::string("A\0B", 3), "C", 1, *buffer), core::NulInCardError);
+    EXPECT_THROW(core::build_body("A", std::string("\0", 1), 1, *buffer), core::NulInCardError);
+}
+
 TEST(CardSetBody, ABodyTooLargeForTheBufferIsRefusedNotOverrun) {
     const std::string huge(70000, 'x');
     auto buffer = std::make_unique<core::BodyBuffer>();
