@@ -21,6 +21,9 @@
 #include "compile/write_command.h"
 #include "core/calc_translation.h"
 #include "core/card_set_reader.h"
+#include "fuzz/property.h"
+
+using fuzzing::require;
 
 namespace {
 
@@ -91,13 +94,6 @@ const std::filesystem::path& folder() {
         return std::filesystem::path(pattern);
     }();
     return path;
-}
-
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
 }
 
 }  // namespace

@@ -8,15 +8,11 @@
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
 #include "core/card_set_reader.h"
+#include "fuzz/property.h"
 
-namespace {
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
-}  // namespace
+using fuzzing::require;
+
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
