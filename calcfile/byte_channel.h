@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace calcfile {
@@ -24,10 +25,25 @@ public:
     void reset();
 
     // Places Data at 1-based position fpos + 1.
-    void pout(std::uint8_t Data);
+    void pout(std::uint8_t Data) {
+        ++counters_.fpos;
+        const auto offset = static_cast<std::size_t>(static_cast<std::uint16_t>(counters_.fpos)) - 1;
+        if (offset < file_.size()) {
+            file_[offset] = Data;
+        } else {
+            file_.resize(offset);  // no-op while bytes land one after another
+            file_.push_back(Data);
+        }
+    }
 
     // Adds Data to the checksum, then places it.
-    void pcout(std::uint8_t Data);
+    void pcout(std::uint8_t Data) {
+        counters_.chksum += Data;
+        pout(Data);
+    }
+
+    // pcout of each byte in turn, in one pass.
+    void pcout_all(std::span<const std::uint8_t> Data);
 
     // The checksum modulo 65536, low byte first; not itself checksummed.
     void write_checksum();

@@ -38,7 +38,7 @@ void write_program_file(ByteChannel& channel, std::string_view name,
     channel.pcout(0);  // flags
     pcout_pair(channel, 2 + bodylen);
     pcout_pair(channel, bodylen);
-    for (const std::uint8_t byte : body) channel.pcout(byte);
+    channel.pcout_all(body);
 
     channel.write_checksum();
 }

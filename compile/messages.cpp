@@ -5,7 +5,14 @@
 namespace compile {
 
 Message too_long_message(std::string_view line) {
-    return {std::string(kTooLongPrefix) + std::string(line), MessageIcon::None, std::nullopt};
+    std::string text(kTooLongPrefix);
+    if (line.size() <= kMaxQuotedLine) {
+        text += line;
+    } else {
+        text += line.substr(0, kMaxQuotedLine);
+        text += "...";
+    }
+    return {std::move(text), MessageIcon::None, std::nullopt};
 }
 
 Message too_many_message(int ncards) {

@@ -48,7 +48,9 @@ constexpr Tables kTables = make_tables();
 
 }  // namespace
 
-std::uint8_t to_calc_code(std::uint8_t cp1252) { return kTables.to[cp1252]; }
-std::uint8_t from_calc_code(std::uint8_t calc) { return kTables.from[calc]; }
+namespace detail {
+const std::array<std::uint8_t, 256> kToCalcCode = kTables.to;
+const std::array<std::uint8_t, 256> kFromCalcCode = kTables.from;
+}  // namespace detail
 
 }  // namespace core

@@ -17,15 +17,21 @@ public:
 
     // One side's strings: a CR LF pair is a terminator, anything else a character.
     void put_strings(std::string_view text) {
+        // Each character gives at most one byte, so one check covers the side.
+        if (body_.size() - at_ < text.size() + 1) throw BodyOverflowError("card set body exceeds 65,536 bytes");
+        std::uint8_t* out = body_.data() + at_;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                put(0x00);
+                *out++ = 0x00;
                 ++i;
+            } else if (text[i] == '\0') {
+                throw NulInCardError("a card holds a NUL character");
             } else {
-                put(to_calc_code(static_cast<std::uint8_t>(text[i])));
+                *out++ = to_calc_code(static_cast<std::uint8_t>(text[i]));
             }
         }
-        put(0x00);  // the last string's terminator
+        *out++ = 0x00;  // the last string's terminator
+        at_ = static_cast<std::size_t>(out - body_.data());
     }
 
     std::size_t at() const { return at_; }

@@ -39,9 +39,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised for a NUL character inside a question or answer: the body's
+// strings end at NUL bytes, so the deck would hold more strings than its
+// count says and the calculator would misread every card after it.
+class NulInCardError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Lays out the body from the questions and answers (Windows-1252, lines
 // joined by CR LF, no final CR LF) and the card count; returns `bodylen`.
 // Each CR LF pair ends a string; a lone CR or LF is an ordinary character.
+// Raises NulInCardError or BodyOverflowError; `body` is then not a deck.
 std::size_t build_body(std::string_view qtext, std::string_view atext, int ncards,
                        BodyBuffer& body);
 
