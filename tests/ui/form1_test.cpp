@@ -71,6 +71,7 @@ private slots:
     }
 
     void cleanup() {
+        window_->close();  // its exit cleanup leaves no scratch files behind
         window_.reset();
         folder_.reset();
     }
