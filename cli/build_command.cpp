@@ -1,5 +1,7 @@
 #include "cli/build_command.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -101,8 +103,16 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         const InputFormat format = request.format ? *request.format : format_for_path(input);
         const ImportedCards imported = import_cards(bytes, format, request.encoding);
         if (!imported.problems.empty()) {
-            for (const auto& problem : imported.problems) {
+            // A whole book pasted in would bury the terminal; the first
+            // hundred problems say what to fix.
+            const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
+            for (std::size_t i = 0; i < listed; ++i) {
+                const auto& problem = imported.problems[i];
                 print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
+            }
+            if (listed < imported.problems.size()) {
+                print(err, shown + ": " + std::to_string(imported.problems.size() - listed) +
+                               " more problems not listed");
             }
             status = kExitProblems;
             continue;

@@ -24,6 +24,9 @@ struct BuildRequest {
 
 // Returns the exit status. Usage errors (several inputs with -o or -n, a name
 // too long) are reported before anything is read.
+// Problems listed for one input; the rest are counted in one line.
+inline constexpr std::size_t kMaxProblemsListed = 100;
+
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err);
 
 }  // namespace quizdeck

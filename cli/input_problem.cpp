@@ -1,5 +1,6 @@
 #include "cli/input_problem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/utf8.h"
@@ -16,14 +17,30 @@ std::string code_point(char32_t ch) {
 
 std::string side_name(Side side) { return side == Side::Question ? "question" : "answer"; }
 
-// A side in quotes; a line break in it is shown as \n or \r so the message stays on one line.
+// Longest stretch of a side that a message quotes; its length is given anyway.
+constexpr std::size_t kMaxQuoted = 100;
+
+// A side in quotes, on one line and harmless to a terminal: line breaks show
+// as \n and \r, other control characters as \xNN, and a runaway side is cut
+// and marked "...".
 std::string quoted(const std::u32string& text) {
     std::string out = "\"";
-    for (const char32_t ch : text) {
-        if (ch == U'\n') out += "\\n";
-        else if (ch == U'\r') out += "\\r";
-        else append_utf8(out, ch);
+    const std::size_t shown_length = std::min(text.size(), kMaxQuoted);
+    for (std::size_t i = 0; i < shown_length; ++i) {
+        const char32_t ch = text[i];
+        if (ch == U'\n') {
+            out += "\\n";
+        } else if (ch == U'\r') {
+            out += "\\r";
+        } else if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0)) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(ch));
+            out += escaped;
+        } else {
+            append_utf8(out, ch);
+        }
     }
+    if (shown_length < text.size()) out += "...";
     return out + "\"";
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -392,6 +393,79 @@ TEST_F(EndToEnd, AWriteProtectedFolderAsAnOrdinaryUser) {
     ASSERT_TRUE(result.ran) << result.reason;
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(entries(), std::vector<std::string>{"default.txt"});
+}
+
+// Hostile inputs and failing disks: nothing is lost, one clear message each.
+
+TEST_F(EndToEnd, AFullDiskKeepsTheOldDeck) {
+    fixture("largest.txt");
+    const std::vector<std::uint8_t> old_deck = default_deck("OLD");
+    testing_support::write_bytes(work_ / "largest.8xp", old_deck);
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::with_file_size_limit(4096), [&] {
+        const auto run = quizdeck({"build", "largest.txt"});
+        return run.status == 1 && run.err.find("largest.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_bytes(work_ / "largest.8xp"), old_deck);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"largest.8xp", "largest.txt"}));
+}
+
+TEST_F(EndToEnd, AWriteProtectedOldDeckIsNotReplaced) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "cannot become an unprivileged user";
+    fixture("default.txt");
+    const std::vector<std::uint8_t> old_deck = default_deck("OLD");
+    testing_support::write_bytes(work_ / "default.8xp", old_deck);
+    work_.open_to_everybody();
+    fs::permissions(logs_.path(), fs::perms::all);
+    fs::permissions(work_ / "default.8xp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+        const auto run = quizdeck({"build", "default.txt"});
+        return run.status == 1 && run.err.find("default.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_bytes(work_ / "default.8xp"), old_deck);
+}
+
+TEST_F(EndToEnd, HugeAndBinaryInputsGiveAShortSafeReport) {
+    struct Case { const char* name; std::string bytes; const char* expected; } cases[] = {
+        {"10 MB on one line", std::string(10 * 1024 * 1024, 'x'), "...\" has no answer"},
+        {"100,000 short lines", "", "50000 cards, more than the 250 a deck holds"},
+        {"100,000 long lines", "", "99901 more problems not listed"},
+        {"a deck given as card text", "", "holds a NUL character"},
+    };
+    for (int i = 0; i < 100000; ++i) cases[1].bytes += "x\n";
+    for (int i = 0; i < 100000; ++i) cases[2].bytes += "this line is far too long\n";
+    const auto deck = default_deck("QDECK");
+    cases[3].bytes.assign(deck.begin(), deck.end());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::write_bytes(work_ / "cards.txt", {c.bytes.begin(), c.bytes.end()});
+        const auto run = quizdeck({"build", "cards.txt"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err.substr(0, 400);
+        EXPECT_LT(run.err.size(), 20000u);
+        // Nothing from the input reaches the terminal as a control character.
+        for (const char ch : run.err) {
+            EXPECT_FALSE((static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7F) << int(ch);
+        }
+        EXPECT_EQ(entries(), std::vector<std::string>{"cards.txt"});
+    }
+}
+
+TEST_F(EndToEnd, ADeckCutShortAtAnyLengthIsRefusedWithOneLine) {
+    const auto deck = default_deck("QDECK");
+    for (std::size_t length = 0; length < deck.size(); ++length) {
+        SCOPED_TRACE(length);
+        testing_support::write_bytes(work_ / "cut.8xp", {deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(length)});
+        const auto run = quizdeck({"dump", "cut.8xp"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("cut.8xp: byte ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace
