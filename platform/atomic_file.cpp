@@ -23,7 +23,10 @@ mode_t new_file_mode(const std::filesystem::path& target) {
 // An empty file with a unique name in the target's folder.
 std::filesystem::path create_sibling(const std::filesystem::path& target) {
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Hidden, and named after the deck so a leftover after a power cut is
+    // recognisable; a name near the length limit gets a short one instead.
+    const std::string name = target.filename().string();
+    std::string pattern = (folder / (name.size() <= 200 ? "." + name + ".XXXXXX" : ".quizdeck-XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) throw FileError("create a file beside", target, errno);
     const bool permitted = ::fchmod(fd, new_file_mode(target)) == 0;

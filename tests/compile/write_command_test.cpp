@@ -135,6 +135,12 @@ TEST_F(WriteCommand, ThePathIsTakenLiterally) {
     EXPECT_EQ(read_bytes(out_folder_ / "*.8xp").size(), 128u);
 }
 
+TEST_F(WriteCommand, AFileNameAtTheSystemsLengthLimitCanBeWritten) {
+    output_ = out_folder_ / (std::string(251, 'd') + ".8xp");
+    EXPECT_EQ(write(testing_support::kDefaultCardText).outcome, WriteOutcome::Written);
+    EXPECT_EQ(read_bytes(output_).size(), 128u);
+}
+
 TEST_F(WriteCommand, NameAndCharactersReachTheFile) {
     // é, [ and ß are translated; the name is written as given.
     const auto run = write("\xE9[\r\n\xDF", "ab");

@@ -1,0 +1,305 @@
+// The real window, driven offscreen as a user drives it: keys typed into the
+// boxes, buttons clicked, message boxes read and dismissed.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "message_box_watcher.h"
+#include "platform/scratch_folder.h"
+#include "ui/form1.h"
+
+namespace {
+
+const QString kDefaultCards = QStringLiteral("Question #1\nAnswer #1\nQuestion #2\nAnswer #2\n");
+
+bool scratch_file_exists(const char* name) {
+    return std::filesystem::exists(platform::scratch_folder() / name);
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ui::Form1> window_;
+    std::unique_ptr<QTemporaryDir> folder_;
+
+    template <typename T>
+    T* control(const char* name) {
+        auto* widget = window_->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (widget == nullptr) qFatal("no control %s", name);
+        return widget;
+    }
+    QPlainTextEdit* editor() { return control<QPlainTextEdit>("Text3"); }
+    QLineEdit* name_box() { return control<QLineEdit>("Text2"); }
+    QLineEdit* path_box() { return control<QLineEdit>("Text1"); }
+    QPushButton* write_button() { return control<QPushButton>("Command1"); }
+    QPushButton* about_button() { return control<QPushButton>("Command2"); }
+
+    QString deck_path() const { return folder_->filePath(QStringLiteral("deck.8xp")); }
+
+    // Clicks Write with the deck going to the test's own folder.
+    QList<SeenMessageBox> write() {
+        path_box()->setText(deck_path());
+        MessageBoxWatcher watcher;
+        QTest::mouseClick(write_button(), Qt::LeftButton);
+        QTest::qWait(30);  // a box the click did not show would appear by now
+        return watcher.seen();
+    }
+
+    QByteArray deck() const {
+        QFile file(deck_path());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll();
+    }
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        window_ = std::make_unique<ui::Form1>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanup() {
+        window_->close();  // its exit cleanup leaves no scratch files behind
+        window_.reset();
+        folder_.reset();
+    }
+
+    void opensWithTheDefaults() {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);
+        QCOMPARE(name_box()->text(), QStringLiteral("QDECK"));
+        QCOMPARE(name_box()->maxLength(), 8);
+        QCOMPARE(write_button()->text(), QStringLiteral("Write Quizdeck"));
+        QCOMPARE(about_button()->text(), QStringLiteral("About/Copyright"));
+        QCOMPARE(control<QLabel>("Label1")->text(), QStringLiteral("Path"));
+        QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("On Calc Name"));
+        const QString instructions = control<QLabel>("Label3")->text();
+        QCOMPARE(instructions.size(), 161);
+        QCOMPARE(instructions,
+                 QString::fromUtf8("Type the base letter followed by a paragraph mark (`) to do an accent. "
+                                   "To do a paragraph mark (Why though?) do \\` EXAMPLE: a ``=á, "
+                                   "EXAMPLE: a `=à, EXAMPLE: C `=Ç"));
+        QVERIFY(control<QLabel>("Label3")->wordWrap());
+        QCOMPARE(QApplication::focusWidget(), write_button());
+    }
+
+    void defaultPathIsADeckInAnExistingFolder() {
+        const QFileInfo path(path_box()->text());
+        QCOMPARE(path.fileName(), QStringLiteral("Quizdeck.8xp"));
+        QVERIFY(path.isAbsolute());
+        QVERIFY2(path.dir().exists(), qPrintable(path.dir().path()));
+        QVERIFY(!path_box()->text().contains(QLatin1Char('\\')));
+    }
+
+    void controlsSitWhereTheLayoutPutsThem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Command2") << "Command2" << QRect(0, 392, 305, 17);
+        QTest::newRow("Text3") << "Text3" << QRect(0, 0, 305, 281);
+        QTest::newRow("Text2") << "Text2" << QRect(232, 312, 73, 19);
+        QTest::newRow("Text1") << "Text1" << QRect(32, 288, 273, 19);
+        QTest::newRow("Command1") << "Command1" << QRect(0, 308, 153, 21);
+        QTest::newRow("Label3") << "Label3" << QRect(0, 336, 305, 49);
+        QTest::newRow("Label2") << "Label2" << QRect(160, 312, 113, 17);
+        QTest::newRow("Label1") << "Label1" << QRect(0, 288, 33, 17);
+    }
+
+    void controlsSitWhereTheLayoutPutsThem() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QWidget* widget = window_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(window_->size(), QSize(312, 413));
+        QCOMPARE(widget->geometry(), geometry);
+
+        window_->resize(640, 800);
+        QCOMPARE(widget->geometry(), geometry);
+        window_->showMaximized();
+        QTest::qWait(20);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void editorScrollsVerticallyOnlyAndWrapsLines() {
+        QCOMPARE(editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    }
+
+    void tabMovesFocusThroughTheBoxesAndButtons() {
+        QCOMPARE(QApplication::focusWidget(), write_button());
+        const QList<QWidget*> order = {path_box(), name_box(), editor(), about_button(), write_button()};
+        for (QWidget* expected : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+    }
+
+    void nameBoxTakesAtMostEightCharacters() {
+        name_box()->clear();
+        QTest::keyClicks(name_box(), QStringLiteral("ABCDEFGHIJ"));
+        QCOMPARE(name_box()->text(), QStringLiteral("ABCDEFGH"));
+
+        const QString long_path = QStringLiteral("/tmp/") + QString(300, QLatin1Char('p'));
+        path_box()->clear();
+        QTest::keyClicks(path_box(), long_path);
+        QCOMPARE(path_box()->text(), long_path);
+    }
+
+    void typingAGraveAccentComposesTheLetterBeforeIt() {
+        editor()->clear();
+        QTest::keyClicks(editor(), QStringLiteral("a``"));
+        QCOMPARE(editor()->toPlainText(), QString::fromUtf8("á"));
+    }
+
+    void writeWithTheDefaultCardsWritesTheTwoCardDeckSilently() {
+        const auto seen = write();
+        QVERIFY2(seen.isEmpty(), seen.isEmpty() ? "" : qPrintable(seen.front().text));
+
+        const QByteArray bytes = deck();
+        QCOMPARE(bytes.size(), 128);
+        QCOMPARE(bytes.left(11), QByteArray("**TI83F*\x1A\x0A\x00", 11));
+        QCOMPARE(bytes.mid(53, 2), QByteArray("\x47\x00", 2));               // data section 71
+        QCOMPARE(bytes.mid(59, 9), QByteArray("\x06QDECK\x00\x00\x00", 9));  // protected program
+        QCOMPARE(bytes.mid(72, 2), QByteArray("\x34\x00", 2));               // 52-byte body
+        QCOMPARE(bytes.right(2), QByteArray("\x90\x11", 2));                 // checksum 4496
+
+        QCOMPARE(editor()->toPlainText(), kDefaultCards.chopped(1));  // one line break dropped
+        QVERIFY(scratch_file_exists("~tmp1.tmp"));
+        QVERIFY(scratch_file_exists("~tmp2.tmp"));
+    }
+
+    void aDecomposedLetterCountsAsOneCharacter() {
+        // 13 letters and an e with a combining acute: 15 code units, 14 characters.
+        editor()->setPlainText(QStringLiteral("ABCDEFGHIJKLMe\u0301\nanswer"));
+        const auto seen = write();
+        QVERIFY2(seen.isEmpty(), seen.isEmpty() ? "" : qPrintable(seen.front().text));
+        QVERIFY(deck().contains("ABCDEFGHIJKLM"));
+    }
+
+    void aLineOfFifteenCharactersStopsTheWrite() {
+        editor()->setPlainText(QStringLiteral("ABCDEFGHIJKLMNO\nanswer\n"));
+        const auto seen = write();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QStringLiteral("ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. "
+                                              "ERROR IN WORD ABCDEFGHIJKLMNO"));
+        QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(seen[0].title, QStringLiteral("Quizdeck"));
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
+    void tooManyCardsShowsAWarning() {
+        QString cards;
+        for (int i = 0; i < 251; ++i) cards += QStringLiteral("q%1\na%1\n").arg(i);
+        editor()->setPlainText(cards);
+        const auto seen = write();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QStringLiteral("Max 250 cards, sorry. You have 251."));
+        QCOMPARE(seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(seen[0].title, QStringLiteral("Too many cards."));
+        QCOMPARE(seen[0].buttons.size(), 1);
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
+    void aCharacterOutsideWindows1252StopsTheWriteWithOneWarning() {
+        editor()->setPlainText(QString::fromUtf8("Q1\nA1\nQ2 Łódź\nA2\nQ3 ☃\nA3\n"));
+        const auto seen = write();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(seen[0].title, QStringLiteral("Quizdeck"));
+        QVERIFY2(seen[0].text.contains(QString::fromUtf8("\"Ł\" (U+0141) on card line 3")),
+                 qPrintable(seen[0].text));
+        QVERIFY(!QFile::exists(deck_path()));
+        // The editor is left alone.
+        QCOMPARE(editor()->toPlainText(), QString::fromUtf8("Q1\nA1\nQ2 Łódź\nA2\nQ3 ☃\nA3\n"));
+    }
+
+    void aNameOutsideWindows1252StopsTheWriteWithOneWarning() {
+        name_box()->setText(QString::fromUtf8("QDĘCK"));
+        const auto seen = write();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].icon, QMessageBox::Warning);
+        QVERIFY2(seen[0].text.contains(QString::fromUtf8("\"Ę\" (U+0118) in the calculator name")),
+                 qPrintable(seen[0].text));
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
+    void aPathInAMissingFolderEndsInTheGeneralFailureAndTheNextWriteWorks() {
+        const QString missing = folder_->filePath(QStringLiteral("no such folder/deck.8xp"));
+        editor()->setPlainText(kDefaultCards);
+        MessageBoxWatcher watcher;
+        path_box()->setText(missing);
+        QTest::mouseClick(write_button(), Qt::LeftButton);
+        QCOMPARE(watcher.seen().size(), 1);
+        QCOMPARE(watcher.seen()[0].text, QStringLiteral("UNKNOWN ERROR!"));
+        QCOMPARE(watcher.seen()[0].title, QStringLiteral("Quizdeck"));
+
+        QVERIFY(write().isEmpty());
+        QCOMPARE(deck().size(), 128);
+    }
+
+    void thePathBoxIsANativeFileName() {
+        // A UTF-8 name on disk, not its Windows-1252 bytes.
+        const QString path = folder_->filePath(QString::fromUtf8("Łódź ☃.8xp"));
+        MessageBoxWatcher watcher;
+        path_box()->setText(path);
+        QTest::mouseClick(write_button(), Qt::LeftButton);
+        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(QFileInfo::exists(path));
+    }
+
+    void aboutBoxTellsWhatTheProgramIs() {
+        MessageBoxWatcher watcher;
+        QTest::mouseClick(about_button(), Qt::LeftButton);
+        QCOMPARE(watcher.seen().size(), 1);
+        const SeenMessageBox& about = watcher.seen()[0];
+        QCOMPARE(about.title, QStringLiteral("About Quizdeck Creater Utility"));
+        QCOMPARE(about.icon, QMessageBox::Information);
+        QCOMPARE(about.buttons.size(), 1);
+        QCOMPARE(about.text.count(QLatin1Char('\n')), 2);
+        QCOMPARE(about.text.count(QStringLiteral("\n\n")), 1);
+        QVERIFY(!about.text.contains(QLatin1Char('\r')));
+        const QStringList paragraphs = about.text.split(QStringLiteral("\n\n"));
+        QVERIFY(paragraphs[0].contains(QStringLiteral("Memoriquest")));
+        QVERIFY(paragraphs[0].contains(QStringLiteral("TI-83+")));
+        QVERIFY(paragraphs[1].contains(QStringLiteral("warranty")));
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);  // dismissing it changes nothing
+    }
+
+    void closingTheWindowRemovesTheScratchFiles() {
+        QVERIFY(write().isEmpty());
+        QVERIFY(scratch_file_exists("~tmp1.tmp"));
+        QVERIFY(scratch_file_exists("~tmp2.tmp"));
+        QFile leftover(QString::fromStdString((platform::scratch_folder() / "~tmp3.tmp").string()));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));  // as a stopped run may leave it
+        leftover.close();
+
+        QVERIFY(window_->close());
+        QVERIFY(!window_->isVisible());
+        for (const char* name : platform::kScratchFileNames) QVERIFY2(!scratch_file_exists(name), name);
+    }
+
+    void closingWithNoScratchFilesShowsNothing() {
+        for (const char* name : platform::kScratchFileNames) {
+            std::filesystem::remove(platform::scratch_folder() / name);
+        }
+        MessageBoxWatcher watcher;
+        QVERIFY(window_->close());
+        QTest::qWait(20);
+        QVERIFY(watcher.seen().isEmpty());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,41 @@
+#include "ui/accent_key_handler.h"
+
+#include <string>
+
+#include "core/accent_cycle.h"
+#include "core/code_lookups.h"
+#include "core/windows1252.h"
+
+namespace ui {
+namespace {
+
+// `rhc` of the character: its code, or 256 when Windows-1252 has no such
+// character (the "not one character" answer of the lookup).
+std::int32_t code_of(char32_t ch) {
+    const auto byte = core::unicode_to_cp1252(ch);
+    if (!byte) return 256;
+    return core::rhc(std::string(1, static_cast<char>(*byte)));
+}
+
+}  // namespace
+
+std::optional<std::int32_t> accent_key_handler(CardEditor& editor, std::int32_t typed) {
+    if (typed != core::kGraveAccent) return typed;
+
+    const std::size_t p = editor.selection_start();
+    if (p == 0) return std::nullopt;  // nothing before the caret to compose
+    const std::u32string text = editor.text();
+    if (p > text.size()) return std::nullopt;
+
+    const std::int32_t v = code_of(text[p - 1]);
+    const std::int32_t r = core::accent_cycle(v);
+    if (r > 255) return std::nullopt;  // 256 names no character to put back
+
+    // Select exactly the examined character, so that r replaces it. A
+    // character in no cycle is replaced by itself: the key is used up.
+    editor.set_selection_start(p - 1);
+    editor.set_selection_length(editor.selection_length() + 1);
+    return r;
+}
+
+}  // namespace ui

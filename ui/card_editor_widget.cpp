@@ -1,0 +1,69 @@
+#include "ui/card_editor_widget.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QList>
+#include <QTextCursor>
+
+#include <optional>
+
+#include "core/accent_cycle.h"
+#include "core/windows1252.h"
+#include "ui/accent_key_handler.h"
+#include "ui/qt_card_editor.h"
+
+namespace ui {
+namespace {
+
+// The one character a key press types, if it types a printable one
+// (Enter, Backspace, Tab and Ctrl shortcuts carry control characters).
+std::optional<char32_t> typed_character(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return std::nullopt;
+    const QList<uint> ucs4 = event.text().toUcs4();
+    if (ucs4.size() != 1) return std::nullopt;
+    const char32_t ch = ucs4.front();
+    if (ch < 0x20 || ch == 0x7F) return std::nullopt;
+    return ch;
+}
+
+}  // namespace
+
+CardEditorWidget::CardEditorWidget(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void CardEditorWidget::keyPressEvent(QKeyEvent* event) {
+    const auto ch = typed_character(*event);
+    if (ch && compose(*ch)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CardEditorWidget::inputMethodEvent(QInputMethodEvent* event) {
+    const QList<uint> committed = event->commitString().toUcs4();
+    if (committed.size() == 1 && event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+        committed.front() == static_cast<uint>(core::kGraveAccent) && compose(committed.front())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+bool CardEditorWidget::compose(char32_t ch) {
+    const auto cp1252 = core::unicode_to_cp1252(ch);
+    const std::int32_t typed = cp1252 ? *cp1252 : 256;
+
+    QtCardEditor editor(*this);
+    const auto result = accent_key_handler(editor, typed);
+    if (result && *result == typed && typed != core::kGraveAccent) return false;  // an ordinary key
+    if (!result) return true;  // consumed: nothing goes in
+
+    const char32_t replacement = core::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
+    QTextCursor cursor = textCursor();
+    cursor.insertText(QString::fromUcs4(&replacement, 1));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+}  // namespace ui
