@@ -61,7 +61,7 @@ echo "scratch folder after Write: $(ls -A "$scratch" | tr '\n' ' ')"
 
 "$close_helper" "$window" || fail "could not ask the window to close"
 # Ended once it is gone or a zombie waiting for us to collect its status.
-gui_ended() { local state; read -r _ _ state _ < "/proc/$gui_pid/stat" 2>/dev/null || return 0; [[ $state == Z ]]; }
+gui_ended() { local state; { read -r _ _ state _ < "/proc/$gui_pid/stat"; } 2>/dev/null || return 0; [[ $state == Z ]]; }
 wait_for 150 gui_ended || fail "the window did not close"
 status=0
 wait "$gui_pid" || status=$?

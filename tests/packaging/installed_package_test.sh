@@ -8,7 +8,7 @@
 # test's skip status, with the reason when it is not root or a tool is missing.
 set -euo pipefail
 
-build_dir="" cpack="" version="" programs="" close_helper="" window_driver=""
+build_dir="" sanitized=no cpack="" version="" programs="" close_helper="" window_driver=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build-dir) build_dir=$2 ;;
@@ -17,6 +17,7 @@ while [[ $# -gt 0 ]]; do
     --programs) programs=$2 ;;
     --close-helper) close_helper=$2 ;;
     --window-driver) window_driver=$2 ;;
+    --sanitized) sanitized=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
   esac
   shift 2
@@ -25,6 +26,7 @@ done
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
+[[ $sanitized == no ]] || skip "this build carries sanitizers; the package is tested from the plain build"
 [[ $(id -u) -eq 0 ]] || skip "needs root to own the install folder and to run as the user nobody"
 for tool in dpkg-deb setpriv timeout; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
