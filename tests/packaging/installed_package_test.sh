@@ -117,8 +117,12 @@ expect_file usr/share/mime/packages/org.quizdeck.Quizdeck.xml
 if has_program quizdeck; then
   expect_file usr/bin/quizdeck
   expect_file usr/share/man/man1/quizdeck.1.gz
-  man -l "$root/usr/share/man/man1/quizdeck.1.gz" 2>/dev/null | grep -q 'quizdeck build' \
-    || fail "the installed manual page does not render"
+  if command -v man >/dev/null; then
+    man -l "$root/usr/share/man/man1/quizdeck.1.gz" 2>/dev/null | grep -q 'quizdeck build' \
+      || fail "the installed manual page does not render"
+  else
+    echo "note: man is not installed; the manual page's rendering is not checked"
+  fi
 fi
 if has_program quizdeck-gui; then
   expect_file usr/bin/quizdeck-gui
