@@ -1,0 +1,146 @@
+#include "cli/build_command.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "cli/deck_file.h"
+#include "cli/deck_name.h"
+#include "cli/exit_status.h"
+#include "cli/input_file.h"
+#include "platform/file_channels.h"
+
+namespace quizdeck {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeckChannel = 1;
+
+void print(std::FILE* stream, const std::string& line) {
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+}
+
+std::string output_for(const std::string& input) {
+    if (input == kStandardStream) return std::string(kStandardStream);
+    return fs::path(input).replace_extension(".8xp").string();
+}
+
+// Two paths that name one file, existing or not.
+std::string identity(const std::string& path) {
+    std::error_code error;
+    const auto canonical = fs::weakly_canonical(path, error);
+    return error ? path : canonical.string();
+}
+
+bool write_deck(const std::string& output, const std::vector<std::uint8_t>& bytes,
+                platform::FileChannels& channels, platform::Durability durability,
+                std::FILE* out, std::FILE* err) {
+    if (output == kStandardStream) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+            print(err, "<stdout>: cannot write the deck: " + std::string(std::strerror(errno)));
+            return false;
+        }
+        return true;
+    }
+    try {
+        platform::write_file_atomically(channels, kDeckChannel, output, bytes, durability);
+        return true;
+    } catch (const platform::FileError& e) {
+        const std::string reason = e.error_number() ? std::strerror(e.error_number()) : e.what();
+        print(err, output + ": cannot write the deck (" + e.operation() + " failed): " + reason);
+        return false;
+    }
+}
+
+}  // namespace
+
+int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
+    const char* command = request.write ? "quizdeck build" : "quizdeck check";
+    if (request.inputs.size() > 1 && (request.output || request.name)) {
+        print(err, std::string(command) + ": -o and -n need a single INPUT");
+        return kExitUsage;
+    }
+    std::size_t from_stdin = 0;
+    for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
+    if (from_stdin > 1) {
+        print(err, std::string(command) + ": standard input (-) can be read only once");
+        return kExitUsage;
+    }
+    std::optional<std::string> explicit_name;
+    if (request.name) {
+        try {
+            explicit_name = explicit_deck_name(*request.name);
+        } catch (const DeckNameError& e) {
+            print(err, std::string(command) + ": " + e.what());
+            return kExitUsage;
+        }
+    }
+    if (request.write && request.output == std::string(kStandardStream) && ::isatty(::fileno(out))) {
+        print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
+        return kExitUsage;
+    }
+
+    int status = kExitSuccess;
+    platform::FileChannels channels;
+    std::set<std::string> outputs_written;
+    for (const std::string& input : request.inputs) {
+        const std::string shown = display_name(input);
+        std::string bytes;
+        try {
+            bytes = read_input_file(input);
+        } catch (const InputFileError& e) {
+            print(err, shown + ": cannot read: " + e.what());
+            status = kExitProblems;
+            continue;
+        }
+
+        const InputFormat format = request.format ? *request.format : format_for_path(input);
+        const ImportedCards imported = import_cards(bytes, format, request.encoding);
+        if (!imported.problems.empty()) {
+            for (const auto& problem : imported.problems) {
+                print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
+            }
+            status = kExitProblems;
+            continue;
+        }
+        if (!request.write) {
+            print(out, shown + ": " + std::to_string(imported.cards.size()) +
+                           (imported.cards.size() == 1 ? " card" : " cards"));
+            continue;
+        }
+
+        const std::string output = request.output ? *request.output : output_for(input);
+        if (output != kStandardStream) {
+            const std::string id = identity(output);
+            if (input != kStandardStream && id == identity(input)) {
+                print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
+                status = kExitProblems;
+                continue;
+            }
+            if (!outputs_written.insert(id).second) {
+                print(err, shown + ": " + output + " was already written by an earlier input of this run; "
+                                                   "build this one on its own with -o");
+                status = kExitProblems;
+                continue;
+            }
+        }
+        const std::string name = explicit_name ? *explicit_name
+                                               : default_deck_name(output == kStandardStream ? fs::path()
+                                                                                             : fs::path(output));
+        if (!is_usual_calculator_name(name)) {
+            print(err, shown + ": warning: the name \"" + (request.name ? *request.name : name) +
+                           "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
+                           "and digits); the calculator may not list the deck");
+        }
+        if (!write_deck(output, make_deck_file(imported.cards, name), channels, request.durability, out, err)) {
+            status = kExitProblems;
+        }
+    }
+    return status;
+}
+
+}  // namespace quizdeck

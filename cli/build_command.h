@@ -1,0 +1,29 @@
+// `quizdeck build` and `quizdeck check`: every input read, checked and, for
+// build, written as a deck; problems go to `err`, one per line.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/card_import.h"
+#include "platform/atomic_file.h"
+
+namespace quizdeck {
+
+struct BuildRequest {
+    std::vector<std::string> inputs;     // "-" is standard input
+    std::optional<std::string> output;   // only with one input; "-" is standard output
+    std::optional<std::string> name;     // only with one input; UTF-8 as typed
+    std::optional<InputFormat> format;   // default: from each input's extension
+    std::optional<Encoding> encoding;    // default: detected for each input
+    bool write = true;                   // false: check only, report the card counts
+    platform::Durability durability = platform::Durability::Flush;
+};
+
+// Returns the exit status. Usage errors (several inputs with -o or -n, a name
+// too long) are reported before anything is read.
+int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err);
+
+}  // namespace quizdeck

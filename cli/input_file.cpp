@@ -1,0 +1,36 @@
+#include "cli/input_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace quizdeck {
+
+std::string read_input_file(const std::string& path, std::size_t max_bytes) {
+    const bool standard = path == kStandardStream;
+    std::FILE* file = standard ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw InputFileError(std::strerror(errno));
+    const auto closer = [standard](std::FILE* f) {
+        if (!standard) std::fclose(f);
+    };
+    const std::unique_ptr<std::FILE, decltype(closer)> guard(file, closer);
+
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        content.append(buffer, n);
+        if (content.size() > max_bytes) {
+            throw InputFileError("larger than " + std::to_string(max_bytes >> 20) +
+                                 " MiB; a deck holds at most 250 cards of 14 characters a side");
+        }
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(file)) throw InputFileError(std::strerror(errno));
+    return content;
+}
+
+std::string display_name(const std::string& path) { return path == kStandardStream ? "<stdin>" : path; }
+
+}  // namespace quizdeck

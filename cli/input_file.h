@@ -1,0 +1,27 @@
+// Reading an input or a deck whole: a file, or standard input for "-".
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace quizdeck {
+
+inline constexpr std::string_view kStandardStream = "-";
+
+// Larger inputs are refused rather than read into memory: a deck holds at
+// most 250 cards of 14 characters a side.
+inline constexpr std::size_t kMaxInputBytes = 16u << 20;
+
+class InputFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;  // the reason, e.g. "No such file or directory"
+};
+
+// The whole content of `path` ("-": standard input); raises InputFileError.
+std::string read_input_file(const std::string& path, std::size_t max_bytes = kMaxInputBytes);
+
+// How messages name an input: the path as given, or "<stdin>".
+std::string display_name(const std::string& path);
+
+}  // namespace quizdeck

@@ -1,0 +1,111 @@
+// quizdeck: build, check and read back calculator decks from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "cli/build_command.h"
+#include "cli/dump_command.h"
+#include "cli/exit_status.h"
+
+namespace {
+
+using quizdeck::Encoding;
+using quizdeck::InputFormat;
+
+const std::map<std::string, InputFormat> kInputFormats = {
+    {"lines", InputFormat::Lines}, {"tsv", InputFormat::Tsv}, {"csv", InputFormat::Csv}};
+const std::map<std::string, Encoding> kEncodings = {
+    {"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}};
+const std::map<std::string, quizdeck::DumpFormat> kDumpFormats = {
+    {"lines", quizdeck::DumpFormat::Lines}, {"tsv", quizdeck::DumpFormat::Tsv}};
+
+struct InputOptions {
+    std::vector<std::string> inputs;
+    std::string format;    // empty: from the extension
+    std::string encoding;  // empty: detected
+};
+
+template <typename Value>
+std::optional<Value> chosen(const std::map<std::string, Value>& choices, std::string word) {
+    if (word.empty()) return std::nullopt;
+    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return choices.at(word);  // CLI11 has already refused any other word
+}
+
+template <typename Value>
+std::vector<std::string> words(const std::map<std::string, Value>& choices) {
+    std::vector<std::string> out;
+    for (const auto& [word, value] : choices) out.push_back(word);
+    return out;
+}
+
+void add_input_options(CLI::App& command, InputOptions& options) {
+    command.add_option("INPUT", options.inputs, "Card files to read; - is standard input")->required();
+    command
+        .add_option("--format", options.format,
+                    "lines (a question line, then its answer line), tsv or csv; "
+                    "default: from the extension (.tsv, .csv, otherwise lines)")
+        ->check(CLI::IsMember(words(kInputFormats), CLI::ignore_case).description(""))
+        ->type_name("lines|tsv|csv");
+    command
+        .add_option("--encoding", options.encoding,
+                    "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252")
+        ->check(CLI::IsMember(words(kEncodings), CLI::ignore_case).description(""))
+        ->type_name("utf-8|windows-1252");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
+                 "quizdeck"};
+    app.set_version_flag("--version", std::string("quizdeck ") + QUIZDECK_VERSION);
+    app.require_subcommand(1);
+
+    InputOptions build_inputs;
+    std::optional<std::string> output, name;
+    auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
+    add_input_options(*build, build_inputs);
+    build->add_option("-o,--output", output,
+                      "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp");
+    build->add_option("-n,--name", name,
+                      "Calculator name, at most 8 characters (one INPUT only); "
+                      "default: the output's stem, letters and digits, upper-cased, or QDECK");
+
+    InputOptions check_inputs;
+    auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
+    add_input_options(*check, check_inputs);
+
+    quizdeck::DumpRequest dump_request;
+    auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
+    dump->add_option("DECK", dump_request.deck, "The .8xp deck to read; - is standard input")->required();
+    std::string dump_format;
+    dump->add_option("--format", dump_format, "lines (default) or tsv")
+        ->check(CLI::IsMember(words(kDumpFormats), CLI::ignore_case).description(""))
+        ->type_name("lines|tsv");
+    dump->add_flag("--info", dump_request.info,
+                   "Print the calculator name, variable type, card count, sizes and checksum instead");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? quizdeck::kExitSuccess : quizdeck::kExitUsage;
+    }
+
+    if (*build || *check) {
+        const InputOptions& inputs = *build ? build_inputs : check_inputs;
+        quizdeck::BuildRequest request;
+        request.inputs = inputs.inputs;
+        request.format = chosen(kInputFormats, inputs.format);
+        request.encoding = chosen(kEncodings, inputs.encoding);
+        request.write = static_cast<bool>(*build);
+        request.output = output;
+        request.name = name;
+        return quizdeck::run_build(request, stdout, stderr);
+    }
+    dump_request.format = chosen(kDumpFormats, dump_format).value_or(quizdeck::DumpFormat::Lines);
+    return quizdeck::run_dump(dump_request, stdout, stderr);
+}

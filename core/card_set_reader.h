@@ -1,0 +1,27 @@
+// Reads a card set body back: the inverse of build_body. Every marker, the
+// count and the split offset are checked against the strings actually found,
+// so a damaged body is refused rather than misread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/read_fault.h"
+
+namespace core {
+
+struct CardSet {
+    int count = 0;
+    std::size_t split_offset = 0;        // offset of the question-section marker in the body
+    std::vector<std::string> questions;  // calculator codes, without terminators
+    std::vector<std::string> answers;
+};
+
+// Raises ReadFault for the first fault; its offset is `body_offset` (where the
+// body sits in its file) plus the offset inside the body.
+CardSet read_card_set(std::span<const std::uint8_t> body, std::size_t body_offset = 0);
+
+}  // namespace core

@@ -1,0 +1,141 @@
+#include "cli/card_import.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quizdeck::Card;
+using quizdeck::InputFormat;
+using quizdeck::ProblemKind;
+using quizdeck::Side;
+
+// What a problem list says, in order: line, kind and its one telling detail.
+struct Expected {
+    std::size_t line;
+    ProblemKind kind;
+    std::size_t count = 0;
+    char32_t character = 0;
+    bool operator==(const Expected&) const = default;
+};
+
+std::vector<Expected> summary(const std::vector<quizdeck::InputProblem>& problems) {
+    std::vector<Expected> out;
+    for (const auto& p : problems) out.push_back({p.line, p.kind, p.count, p.character});
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const Expected& e) {
+    return os << "{line " << e.line << ", kind " << static_cast<int>(e.kind) << ", count " << e.count
+              << ", U+" << std::hex << static_cast<unsigned>(e.character) << std::dec << "}";
+}
+
+struct ProblemCase {
+    const char* what;
+    InputFormat format;
+    std::string bytes;
+    std::vector<Expected> problems;
+};
+
+class ErrorList : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(ErrorList, ReportsEveryProblemWithItsLine) {
+    const auto& c = GetParam();
+    const auto result = quizdeck::import_cards(c.bytes, c.format);
+    EXPECT_EQ(summary(result.problems), c.problems) << c.what;
+}
+
+std::string many_cards(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "Q" + std::to_string(i) + "\nA" + std::to_string(i) + "\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorList,
+    ::testing::Values(
+        ProblemCase{"a good deck has none", InputFormat::Lines, "Q\nA\n", {}},
+        ProblemCase{"14 characters pass, 15 do not", InputFormat::Lines,
+                    "Fourteen chars\nFifteen chars!!\n", {{2, ProblemKind::SideTooLong, 15}}},
+        ProblemCase{"every long side, question or answer, with its own line", InputFormat::Lines,
+                    "aaaaaaaaaaaaaaa\nok\nok\nbbbbbbbbbbbbbbbbbbbbbbbbb\n",
+                    {{1, ProblemKind::SideTooLong, 15}, {4, ProblemKind::SideTooLong, 25}}},
+        ProblemCase{"a question without an answer", InputFormat::Lines, "Q1\nA1\nQ2\n",
+                    {{3, ProblemKind::QuestionWithoutAnswer}}},
+        ProblemCase{"two final breaks leave an empty question without an answer", InputFormat::Lines,
+                    "Q1\nA1\n\n", {{3, ProblemKind::QuestionWithoutAnswer}}},
+        ProblemCase{"an empty input", InputFormat::Lines, "", {{1, ProblemKind::EmptyInput}}},
+        ProblemCase{"a single line break is empty too", InputFormat::Lines, "\n", {{1, ProblemKind::EmptyInput}}},
+        ProblemCase{"only Anki headers is empty", InputFormat::Tsv, "#separator:tab\n",
+                    {{1, ProblemKind::EmptyInput}}},
+        ProblemCase{"250 cards pass", InputFormat::Lines, many_cards(250), {}},
+        ProblemCase{"251 cards: the count, at the first card too many", InputFormat::Lines, many_cards(251),
+                    {{501, ProblemKind::TooManyCards, 251}}},
+        ProblemCase{"rows without two fields, each with its line", InputFormat::Tsv, "a\tb\nc\nd\te\tf\n",
+                    {{2, ProblemKind::WrongFieldCount, 1}, {3, ProblemKind::WrongFieldCount, 3}}},
+        ProblemCase{"characters without a Windows-1252 form are named, once a side", InputFormat::Tsv,
+                    "\xC5\x81\xC3\xB3" "d\xC5\xBA\tok\nok\t\xCE\x94\xCE\x94\n",
+                    {{1, ProblemKind::NoWindows1252Form, 0, 0x141}, {1, ProblemKind::NoWindows1252Form, 0, 0x17A},
+                     {2, ProblemKind::NoWindows1252Form, 0, 0x394}}},
+        ProblemCase{"the euro sign and curly quotes are Windows-1252", InputFormat::Lines,
+                    "\xE2\x82\xAC\n\xE2\x80\x9Cq\xE2\x80\x9D\n", {}},
+        ProblemCase{"a quoted line break in a side", InputFormat::Csv, "\"two\nlines\",x\n",
+                    {{1, ProblemKind::LineBreakInSide}}},
+        ProblemCase{"a NUL would end the side early", InputFormat::Lines, std::string("a\0b\nc\n", 6),
+                    {{1, ProblemKind::NulCharacter}}},
+        ProblemCase{"quoting faults and card faults together, in line order", InputFormat::Csv,
+                    "\"x\"y,z\nthis side is far too long,ok\nq,\"open\n",
+                    {{1, ProblemKind::TextAfterClosingQuote}, {2, ProblemKind::SideTooLong, 25},
+                     {3, ProblemKind::UnterminatedQuote}}}),
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+
+TEST(CardImport, SidesCountCharactersAfterNfcAndConversion) {
+    // "Pâtisseries" spelled with combining accents: 14 characters, not 16.
+    const auto result = quizdeck::import_cards("Pa\xCC\x82tisse\xCC\x81ries!!\ncre\xCC\x80me\n", InputFormat::Lines);
+    ASSERT_TRUE(result.problems.empty());
+    EXPECT_EQ(result.cards, (std::vector<Card>{{"P\xE2tiss\xE9ries!!", "cr\xE8me"}}));
+}
+
+TEST(CardImport, WindowsBytesAndUtf8GiveTheSameCards) {
+    const auto utf8 = quizdeck::import_cards("caf\xC3\xA9\n\xE2\x82\xAC" "5\n", InputFormat::Lines);
+    const auto cp1252 = quizdeck::import_cards("caf\xE9\n\x80" "5\n", InputFormat::Lines);
+    EXPECT_EQ(utf8.encoding, quizdeck::Encoding::Utf8);
+    EXPECT_EQ(cp1252.encoding, quizdeck::Encoding::Windows1252);
+    EXPECT_EQ(utf8.cards, cp1252.cards);
+    EXPECT_EQ(utf8.cards, (std::vector<Card>{{"caf\xE9", "\x80" "5"}}));
+}
+
+TEST(CardImport, ForcedUtf8OnWindowsBytesIsAProblemWithItsLine) {
+    const auto result = quizdeck::import_cards("ok\nok\ncaf\xE9\n", InputFormat::Lines, quizdeck::Encoding::Utf8);
+    EXPECT_EQ(summary(result.problems), (std::vector<Expected>{{3, ProblemKind::InvalidUtf8, 9}}));
+}
+
+TEST(CardImport, AnkiExportKeepsQuotedTabsAndQuotes) {
+    const auto result = quizdeck::import_cards("#separator:tab\n#html:false\n\"un \"\"mot\"\"\"\t\"a\tb\"\n",
+                                               InputFormat::Tsv);
+    ASSERT_TRUE(result.problems.empty());
+    EXPECT_EQ(result.cards, (std::vector<Card>{{"un \"mot\"", "a\tb"}}));
+}
+
+TEST(CardImport, FormatFollowsTheExtension) {
+    EXPECT_EQ(quizdeck::format_for_path("words.tsv"), InputFormat::Tsv);
+    EXPECT_EQ(quizdeck::format_for_path("WORDS.CSV"), InputFormat::Csv);
+    EXPECT_EQ(quizdeck::format_for_path("words.txt"), InputFormat::Lines);
+    EXPECT_EQ(quizdeck::format_for_path("words"), InputFormat::Lines);
+    EXPECT_EQ(quizdeck::format_for_path("tsv"), InputFormat::Lines);
+}
+
+TEST(CardImport, MessagesQuoteTheSideAndNameWhatToFix) {
+    std::vector<quizdeck::InputProblem> problems;
+    EXPECT_FALSE(quizdeck::side_to_windows1252(U"Extraordinarily \u0141", 7, Side::Answer, problems));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(quizdeck::describe(problems[0]),
+              "answer \"Extraordinarily \xC5\x81\" holds '\xC5\x81' (U+0141), which has no Windows-1252 form "
+              "and cannot go on the calculator");
+    EXPECT_EQ(quizdeck::describe(problems[1]), "answer \"Extraordinarily \xC5\x81\" is 17 characters long, more than 14");
+    EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::TooManyCards, .count = 251}),
+              "251 cards, more than the 250 a deck holds");
+    EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::WrongFieldCount, .count = 3, .separator = ','}),
+              "row has 3 fields, a card needs exactly 2 (question, answer)");
+}
+
+}  // namespace

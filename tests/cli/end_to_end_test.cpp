@@ -1,0 +1,397 @@
+// The quizdeck executable run as a user runs it, on the fixture files: exit
+// status, messages, the bytes written, and nothing written for a bad input.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/deck_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_bytes;
+using testing_support::folder_entries;
+
+const fs::path kFixtures = QUIZDECK_FIXTURES;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string shell_quoted(const std::string& word) {
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // Runs quizdeck in the work folder; `stdin_file` feeds standard input.
+    ToolRun quizdeck(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null") {
+        std::string command = "cd " + shell_quoted(work_.path().string()) + " && " + QUIZDECK_EXECUTABLE;
+        for (const auto& arg : args) command += " " + shell_quoted(arg);
+        command += " <" + shell_quoted(stdin_file) + " >" + shell_quoted(logs_ / "out") + " 2>" +
+                   shell_quoted(logs_ / "err");
+        const int raw = std::system(command.c_str());
+        ToolRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = read_text(logs_ / "out");
+        run.err = read_text(logs_ / "err");
+        return run;
+    }
+
+    // Copies a fixture into the work folder, where decks are written beside it.
+    std::string fixture(const std::string& name) {
+        fs::copy_file(kFixtures / name, work_ / name, fs::copy_options::overwrite_existing);
+        return name;
+    }
+
+    std::vector<std::string> entries() { return folder_entries(work_.path()); }
+
+    testing_support::TempFolder work_;
+    testing_support::TempFolder logs_;
+};
+
+std::vector<std::uint8_t> default_deck(std::string_view name) {
+    return quizdeck::make_deck_file({{"Question #1", "Answer #1"}, {"Question #2", "Answer #2"}}, name);
+}
+
+TEST_F(EndToEnd, BuildWritesTheDeckBesideItsInputNamedAfterIt) {
+    const auto run = quizdeck({"build", fixture("default.txt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_bytes(work_ / "default.8xp"), default_deck("DEFAULT"));
+}
+
+TEST_F(EndToEnd, DefaultCardsAndNameGiveThe128ByteDeckWithItsChecksum) {
+    for (const char* input : {"default.txt", "default_crlf.txt"}) {
+        const auto run = quizdeck({"build", fixture(input), "-o", "Quizdeck.8xp", "-n", "QDECK"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto deck = read_bytes(work_ / "Quizdeck.8xp");
+        ASSERT_EQ(deck.size(), 128u) << input;
+        EXPECT_EQ(deck[126], 0x90);
+        EXPECT_EQ(deck[127], 0x11);
+        EXPECT_EQ(deck, default_deck("QDECK"));
+    }
+}
+
+TEST_F(EndToEnd, LargestDeckIs7584Bytes) {
+    const auto run = quizdeck({"build", fixture("largest.txt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(work_ / "largest.8xp").size(), 7584u);
+}
+
+TEST_F(EndToEnd, TsvAndCsvInputsByExtension) {
+    const auto run = quizdeck({"build", fixture("anki.tsv"), fixture("words.csv")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(work_ / "anki.8xp"),
+              quizdeck::make_deck_file({{"la m\xE8re", "the mother"}, {"un \"mot\"", "a\tword"}, {"\xDF", "[x]"}},
+                                       "ANKI"));
+    EXPECT_EQ(read_bytes(work_ / "words.8xp"),
+              quizdeck::make_deck_file({{"question", "answer"}, {"Paris, FR", "capital"}, {"say \"hi\"", "bonjour"}},
+                                       "WORDS"));
+}
+
+TEST_F(EndToEnd, FormatAndEncodingCanBeGiven) {
+    const auto run = quizdeck({"build", fixture("windows1252.txt"), "--format", "lines", "--encoding",
+                               "windows-1252", "-o", "out.8xp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(work_ / "out.8xp"), quizdeck::make_deck_file({{"caf\xE9", "na\xEFve"}}, "OUT"));
+    const auto forced = quizdeck({"check", fixture("windows1252.txt"), "--encoding", "utf-8"});
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_EQ(forced.err,
+              "windows1252.txt:1: not valid UTF-8 (byte 3); leave out --encoding or give --encoding windows-1252\n");
+}
+
+TEST_F(EndToEnd, DecomposedAccentsAndABomAreNormalised) {
+    const auto run = quizdeck({"build", fixture("decomposed_bom.txt"), "-o", "n.8xp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(work_ / "n.8xp"), quizdeck::make_deck_file({{"caf\xE9", "\xC5ngstr\xF6m"}}, "N"));
+}
+
+TEST_F(EndToEnd, EveryProblemIsReportedWithFileAndLineAndNothingIsWritten) {
+    const auto run = quizdeck({"build", fixture("too_long.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "too_long.txt:4: answer \"an enzyme, too long\" is 19 characters long, more than 14\n"
+              "too_long.txt:6: answer \"Extraordinarily\" is 15 characters long, more than 14\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"too_long.txt"});
+}
+
+struct BrokenCase {
+    const char* fixture;
+    const char* messages;
+};
+
+class BrokenInput : public EndToEnd, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenInput, ExitsOneWithItsMessagesAndWritesNothing) {
+    const auto run = quizdeck({"build", fixture(GetParam().fixture)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, GetParam().messages);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(entries(), std::vector<std::string>{GetParam().fixture});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BrokenInput,
+    ::testing::Values(
+        BrokenCase{"no_answer.txt", "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"},
+        BrokenCase{"empty.txt", "empty.txt:1: no cards: the input is empty\n"},
+        BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds\n"},
+        BrokenCase{"bad_rows.tsv",
+                   "bad_rows.tsv:2: row has 1 field, a card needs exactly 2 (question TAB answer)\n"
+                   "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer)\n"},
+        BrokenCase{"unclosed.csv", "unclosed.csv:2: a quoted field is never closed: add the closing \"\n"},
+        BrokenCase{"unmappable.tsv",
+                   "unmappable.tsv:1: question \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" holds '\xC5\x81' (U+0141), which has no "
+                   "Windows-1252 form and cannot go on the calculator\n"
+                   "unmappable.tsv:1: question \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" holds '\xC5\xBA' (U+017A), which has no "
+                   "Windows-1252 form and cannot go on the calculator\n"
+                   "unmappable.tsv:2: answer \"\xCE\x94 delta\" holds '\xCE\x94' (U+0394), which has no "
+                   "Windows-1252 form and cannot go on the calculator\n"}),
+    [](const auto& param_info) {
+        std::string name = param_info.param.fixture;
+        for (auto& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(EndToEnd, OtherInputsAreStillBuilt) {
+    const auto run = quizdeck({"build", fixture("default.txt"), fixture("no_answer.txt"), fixture("anki.tsv")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"anki.8xp", "anki.tsv", "default.8xp", "default.txt",
+                                                   "no_answer.txt"}));
+}
+
+TEST_F(EndToEnd, ABadInputLeavesTheOldDeckAsItWas) {
+    testing_support::write_bytes(work_ / "no_answer.8xp", {'o', 'l', 'd'});
+    const auto run = quizdeck({"build", fixture("no_answer.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(read_bytes(work_ / "no_answer.8xp"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST_F(EndToEnd, AMissingInputIsReportedAndTheRestBuilt) {
+    const auto run = quizdeck({"build", "missing.txt", fixture("default.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "missing.txt: cannot read: No such file or directory\n");
+    EXPECT_TRUE(fs::exists(work_ / "default.8xp"));
+}
+
+TEST_F(EndToEnd, AFolderThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    const auto run = quizdeck({"build", fixture("default.txt"), "-o", "no/such/folder/deck.8xp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no/such/folder/deck.8xp: cannot write the deck"), std::string::npos) << run.err;
+    EXPECT_EQ(entries(), std::vector<std::string>{"default.txt"});
+}
+
+TEST_F(EndToEnd, StandardInputAndOutput) {
+    const auto run = quizdeck({"build", "-", "-o", "-"}, (kFixtures / "default.txt").string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::uint8_t> bytes(run.out.begin(), run.out.end());
+    EXPECT_EQ(bytes, default_deck("QDECK"));
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+}
+
+TEST_F(EndToEnd, NameRules) {
+    const auto usual = quizdeck({"build", fixture("default.txt"), "-n", "FRENCH1", "-o", "a.8xp"});
+    EXPECT_EQ(usual.status, 0);
+    EXPECT_EQ(usual.err, "");
+    EXPECT_EQ(read_bytes(work_ / "a.8xp"), default_deck("FRENCH1"));
+
+    const auto unusual = quizdeck({"build", fixture("default.txt"), "-n", "my deck", "-o", "b.8xp"});
+    EXPECT_EQ(unusual.status, 0);
+    EXPECT_EQ(unusual.err, "default.txt: warning: the name \"my deck\" is not of the calculator's usual form "
+                           "(a letter A-Z, then letters A-Z and digits); the calculator may not list the deck\n");
+    EXPECT_EQ(read_bytes(work_ / "b.8xp"), default_deck("my deck"));
+
+    const auto too_long = quizdeck({"build", fixture("default.txt"), "-n", "NINECHARS", "-o", "c.8xp"});
+    EXPECT_EQ(too_long.status, 2);
+    EXPECT_EQ(too_long.err, "quizdeck build: name \"NINECHARS\" has 9 characters, the calculator allows at most 8\n");
+    EXPECT_FALSE(fs::exists(work_ / "c.8xp"));
+}
+
+TEST_F(EndToEnd, CheckCountsCardsAndWritesNothing) {
+    const auto run = quizdeck({"check", fixture("default.txt"), fixture("anki.tsv"), fixture("too_long.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "default.txt: 2 cards\nanki.tsv: 3 cards\n");
+    EXPECT_NE(run.err.find("too_long.txt:4: "), std::string::npos);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"anki.tsv", "default.txt", "too_long.txt"}));
+}
+
+TEST_F(EndToEnd, UsageErrorsExitTwo) {
+    fixture("default.txt");
+    fixture("anki.tsv");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"frobnicate"},
+             {"build"},
+             {"build", "default.txt", "--format", "xml"},
+             {"build", "default.txt", "--encoding", "latin-2"},
+             {"build", "default.txt", "anki.tsv", "-o", "x.8xp"},
+             {"build", "default.txt", "anki.tsv", "-n", "X"},
+             {"build", "-", "-"},
+             {"dump"},
+             {"dump", "a.8xp", "--format", "csv"}}) {
+        const auto run = quizdeck(args);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "(no arguments)" : args[0] + " ...") << ": " << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"anki.tsv", "default.txt"}));
+}
+
+TEST_F(EndToEnd, HelpOnEveryLevelAndVersion) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"build", "--help"}, {"check", "--help"}, {"dump", "--help"}}) {
+        const auto run = quizdeck(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Usage: quizdeck"), std::string::npos) << run.out;
+    }
+    const auto version = quizdeck({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quizdeck 0.1.0\n");
+}
+
+TEST_F(EndToEnd, DumpPrintsTheCardsAsLinesOrTsv) {
+    ASSERT_EQ(quizdeck({"build", fixture("anki.tsv")}).status, 0);
+    const auto lines = quizdeck({"dump", "anki.8xp"});
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "la m\xC3\xA8re\nthe mother\nun \"mot\"\na\tword\n\xC3\x9F\n[x]\n");
+    const auto tsv = quizdeck({"dump", "anki.8xp", "--format", "tsv"});
+    EXPECT_EQ(tsv.status, 0);
+    EXPECT_EQ(tsv.out, "la m\xC3\xA8re\tthe mother\n\"un \"\"mot\"\"\"\t\"a\tword\"\n\xC3\x9F\t[x]\n");
+}
+
+TEST_F(EndToEnd, BuildThenDumpGivesTheInputBack) {
+    for (const char* input : {"default.txt", "largest.txt"}) {
+        ASSERT_EQ(quizdeck({"build", fixture(input), "-o", "r.8xp"}).status, 0);
+        const auto run = quizdeck({"dump", "r.8xp"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, read_text(kFixtures / input)) << input;
+    }
+    // TSV back into TSV, through a deck.
+    ASSERT_EQ(quizdeck({"build", fixture("anki.tsv")}).status, 0);
+    testing_support::write_bytes(work_ / "again.tsv", [&] {
+        const auto out = quizdeck({"dump", "anki.8xp", "--format", "tsv"}).out;
+        return std::vector<std::uint8_t>(out.begin(), out.end());
+    }());
+    ASSERT_EQ(quizdeck({"build", "again.tsv", "-n", "ANKI"}).status, 0);
+    EXPECT_EQ(read_bytes(work_ / "again.8xp"), read_bytes(work_ / "anki.8xp"));
+}
+
+TEST_F(EndToEnd, DumpInfo) {
+    testing_support::write_bytes(work_ / "Quizdeck.8xp", default_deck("QDECK"));
+    const auto run = quizdeck({"dump", "Quizdeck.8xp", "--info"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "name: QDECK\ntype: 6 (protected program)\ncards: 2\nfile size: 128 bytes\n"
+                       "card set size: 52 bytes\nchecksum: 0x1190, holds\n");
+}
+
+struct CorruptDeckCase {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> corrupt;
+    const char* message;
+};
+
+class CorruptDeckDump : public EndToEnd, public ::testing::WithParamInterface<CorruptDeckCase> {};
+
+TEST_P(CorruptDeckDump, ClearMessageAndExitOne) {
+    auto deck = default_deck("QDECK");
+    GetParam().corrupt(deck);
+    testing_support::write_bytes(work_ / "bad.8xp", deck);
+    const auto run = quizdeck({"dump", "bad.8xp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("bad.8xp: ") + GetParam().message + "\n");
+}
+
+void fix_checksum(std::vector<std::uint8_t>& deck) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 55; i + 2 < deck.size(); ++i) sum += deck[i];
+    deck[deck.size() - 2] = static_cast<std::uint8_t>(sum & 0xFF);
+    deck[deck.size() - 1] = static_cast<std::uint8_t>(sum >> 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CorruptDeckDump,
+    ::testing::Values(
+        CorruptDeckCase{"bad checksum", [](auto& d) { d[126] ^= 0x01; },
+                        "byte 126: checksum is 0x1191, but the bytes sum to 0x1190"},
+        CorruptDeckCase{"truncated to nothing", [](auto& d) { d.clear(); },
+                        "byte 0: signature is cut short: the file ends after 0 bytes, the field needs 8"},
+        CorruptDeckCase{"truncated in the header", [](auto& d) { d.resize(30); },
+                        "byte 53: data section length is cut short: the file ends after 30 bytes, the field needs 55"},
+        CorruptDeckCase{"truncated in the body", [](auto& d) { d.resize(100); },
+                        "byte 53: data section length is 71, which makes a 128-byte file, but the file has 100 bytes"},
+        CorruptDeckCase{"truncated by one byte", [](auto& d) { d.resize(127); },
+                        "byte 53: data section length is 71, which makes a 128-byte file, but the file has 127 bytes"},
+        CorruptDeckCase{"wrong type",
+                        [](auto& d) {
+                            d[59] = 0x15;
+                            fix_checksum(d);
+                        },
+                        "byte 59: variable type is 21, not a program (5) or protected program (6)"},
+        CorruptDeckCase{"bad set marker",
+                        [](auto& d) {
+                            d[74] = 0x00;
+                            fix_checksum(d);
+                        },
+                        "byte 74: set marker is 0x00, expected 0x9A"},
+        CorruptDeckCase{"not a deck", [](auto& d) { d[0] = 'P'; },
+                        "byte 0: signature is not \"**TI83F*\": not a TI-83 Plus variable file"}),
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+
+TEST_F(EndToEnd, DumpInfoShowsABadChecksumAndExitsOne) {
+    auto deck = default_deck("QDECK");
+    deck[127] = 0x12;
+    testing_support::write_bytes(work_ / "bad.8xp", deck);
+    const auto run = quizdeck({"dump", "bad.8xp", "--info"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("checksum: 0x1290, does not hold: the bytes sum to 0x1190\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "bad.8xp: byte 126: checksum does not match the deck's bytes\n");
+}
+
+TEST_F(EndToEnd, AFullDiskLeavesNoHalfWrittenDeck) {
+    fixture("largest.txt");
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::with_file_size_limit(4096), [&] {
+        const auto run = quizdeck({"build", "largest.txt"});
+        return run.status == 1 && run.err.find("largest.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(entries(), std::vector<std::string>{"largest.txt"});
+}
+
+TEST_F(EndToEnd, AWriteProtectedFolderAsAnOrdinaryUser) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "cannot become an unprivileged user";
+    fixture("default.txt");
+    work_.open_to_everybody();
+    fs::permissions(work_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(logs_.path(), fs::perms::all);
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+        const auto run = quizdeck({"build", "default.txt"});
+        return run.status == 1 && run.err.find("default.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(entries(), std::vector<std::string>{"default.txt"});
+}
+
+}  // namespace
