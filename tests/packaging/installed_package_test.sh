@@ -101,9 +101,8 @@ if has_program quizdeck-gui; then
   [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
 fi
 # A package from root-owned files only; nothing in it writable by others.
-if dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"' | grep -q .; then
-  dpkg-deb --contents "$deb"; fail "files not owned by root or writable by others"
-fi
+loose=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"')
+[[ -z "$loose" ]] || fail "files not owned by root or writable by others: $loose"
 
 # --- Install it into a scratch root --------------------------------------------
 root=$work/root
@@ -113,19 +112,31 @@ listing=$(cd "$root" && find . -type f | sort)
 echo "$listing"
 expect_file() { [[ -f "$root/$1" ]] || fail "the package lacks /$1"; }
 expect_file usr/share/doc/quizdeck/copyright
+expect_file usr/share/doc/quizdeck/changelog.gz
+changelog=$(zcat "$root/usr/share/doc/quizdeck/changelog.gz")
+[[ ${changelog%%$'\n'*} == "quizdeck ($version) "* ]] \
+  || fail "the changelog's newest entry is not for version $version"
+# Each manual page names the version it describes.
+check_man_page() {  # PAGE
+  expect_file usr/share/man/man1/$1.1.gz
+  local page rendered
+  page=$(zcat "$root/usr/share/man/man1/$1.1.gz")
+  grep -q "^\.TH .*\"Quizdeck $version\"" <<<"$page" \
+    || fail "the manual page $1(1) is not marked Quizdeck $version"
+  if command -v man >/dev/null; then
+    rendered=$(man -l "$root/usr/share/man/man1/$1.1.gz" 2>/dev/null)
+    grep -q "^NAME" <<<"$rendered" \
+      || fail "the installed manual page $1(1) does not render"
+  fi
+}
 expect_file usr/share/mime/packages/org.quizdeck.Quizdeck.xml
 if has_program quizdeck; then
   expect_file usr/bin/quizdeck
-  expect_file usr/share/man/man1/quizdeck.1.gz
-  if command -v man >/dev/null; then
-    man -l "$root/usr/share/man/man1/quizdeck.1.gz" 2>/dev/null | grep -q 'quizdeck build' \
-      || fail "the installed manual page does not render"
-  else
-    echo "note: man is not installed; the manual page's rendering is not checked"
-  fi
+  check_man_page quizdeck
 fi
 if has_program quizdeck-gui; then
   expect_file usr/bin/quizdeck-gui
+  check_man_page quizdeck-gui
   desktop=usr/share/applications/org.quizdeck.Quizdeck.desktop
   expect_file $desktop
   expect_file usr/share/metainfo/org.quizdeck.Quizdeck.metainfo.xml
