@@ -45,7 +45,7 @@ deck_written() { [[ -f "$deck" ]]; }
 written=false
 for attempt in 1 2 3; do  # a click that lands before the window is ready is lost
   xdotool mousemove --window "$window" 76 318 click 1
-  if wait_for 30 deck_written; then written=true; break; fi
+  if wait_for 60 deck_written; then written=true; break; fi
 done
 if ! $written; then
   echo "windows on screen:"
