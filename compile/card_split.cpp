@@ -37,7 +37,12 @@ std::optional<int> split_cards(WorkingState& state, std::string_view card_text,
     int ncards = 0;
     for (;;) {
         const std::string question = channels.read_line(kWholeText);
-        if (question == kEndMarker) break;
+        if (question == kEndMarker) {
+            // A card text that holds the marker line itself would end the
+            // split early and drop every card after it, or leave none.
+            if (!channels.at_end(kWholeText)) throw CardTextError("the card text holds the end marker line");
+            break;
+        }
         if (question.size() > core::kMaxSideLength) {
             messages.show(too_long_message(question));
             return std::nullopt;
@@ -64,6 +69,7 @@ std::optional<int> split_cards(WorkingState& state, std::string_view card_text,
     state.qtext = read_joined_lines(channels, kQuestions);
     state.atext = read_joined_lines(channels, kAnswers);
 
+    if (ncards == 0) throw CardTextError("no cards before the end marker");
     if (ncards > core::kMaxCards) {
         messages.show(too_many_message(ncards));
         return std::nullopt;

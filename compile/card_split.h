@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "compile/message_box.h"
@@ -13,6 +14,13 @@ namespace compile {
 
 // The line that ends the whole-text scratch file: 0x01 "EOF" 0x02.
 inline constexpr std::string_view kEndMarker = "\x01" "EOF" "\x02";
+
+// Raised when the card text itself holds the end marker line, which would
+// otherwise cut the deck short without a word (or leave it with no card).
+class CardTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // On success fills state.qtext and state.atext and returns the card count
 // (1 to 250); channels 2 and 3 stay open for reading on the question and

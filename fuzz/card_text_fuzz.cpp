@@ -59,7 +59,15 @@ Prediction predict(std::string text) {
     }
     Prediction p;
     for (std::size_t i = 0;; i += 2) {
-        if (i >= lines.size() || lines[i] == compile::kEndMarker) break;
+        // Running out of lines before the end marker is a read past the end.
+        if (i >= lines.size()) return {compile::WriteOutcome::Failed, compile::unknown_error_message(), {}, {}};
+        if (lines[i] == compile::kEndMarker) {
+            // Only the real end marker, the last line, ends the cards.
+            if (i + 1 != lines.size() || p.questions.empty()) {
+                return {compile::WriteOutcome::Failed, compile::unknown_error_message(), {}, {}};
+            }
+            break;
+        }
         if (lines[i].size() > 14) return {compile::WriteOutcome::Stopped, compile::too_long_message(lines[i]), {}, {}};
         if (i + 1 >= lines.size()) return {compile::WriteOutcome::Failed, compile::unknown_error_message(), {}, {}};
         if (lines[i + 1].size() > 14) {

@@ -80,6 +80,17 @@ std::string FileChannels::read_line(int channel) {
     return line;
 }
 
+bool FileChannels::at_end(int channel) {
+    Channel& c = open_channel(channel);
+    const int next = std::getc(c.file);
+    if (next == EOF) {
+        if (std::ferror(c.file)) throw FileError("read", c.path, errno);
+        return true;
+    }
+    std::ungetc(next, c.file);
+    return false;
+}
+
 std::string FileChannels::read_characters(int channel, std::size_t n) {
     Channel& c = open_channel(channel);
     std::string text(n, '\0');

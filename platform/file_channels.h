@@ -33,6 +33,8 @@ public:
     // Up to the next CR LF or lone CR, without it; a lone LF stays in the line.
     // Reading with no byte left raises an error.
     std::string read_line(int channel);
+    // Whether every byte of the file has been read.
+    bool at_end(int channel);
     // The next n characters (fewer raises an error).
     std::string read_characters(int channel, std::size_t n);
     std::uint64_t file_length(int channel);

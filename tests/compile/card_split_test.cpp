@@ -123,6 +123,18 @@ TEST_F(CardSplit, AQuestionWithoutAnAnswerRaisesAnError) {
     }
 }
 
+TEST_F(CardSplit, ACardTextHoldingTheEndMarkerLineIsRefusedNotCutShort) {
+    const std::string marker(compile::kEndMarker);
+    for (const std::string& text : {marker, marker + "\r\nA", "Q1\r\nA1\r\n" + marker + "\r\nQ2\r\nA2"}) {
+        testing_support::RecordingMessageBox messages;
+        state_.channels.close_all();
+        EXPECT_THROW(compile::split_cards(state_, text, folder_.path(), messages), compile::CardTextError);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    // As an answer it is only five characters of text.
+    EXPECT_EQ(split("Q\r\n" + marker).ncards, 1);
+}
+
 TEST_F(CardSplit, AMissingScratchFolderRaisesAnError) {
     testing_support::RecordingMessageBox messages;
     EXPECT_THROW(compile::split_cards(state_, "Q\r\nA", folder_ / "missing", messages), platform::FileError);

@@ -1,0 +1,87 @@
+// Arbitrary bytes as a card file for the command-line tool: the encoding
+// detection, NFC and the line, TSV and CSV readers. The first byte picks the
+// format and encoding. Whatever comes in, the import either lists problems
+// or gives cards within the calculator's limits; those cards make a deck
+// that reads back, and dumping it as TSV and importing that again gives the
+// very same deck.
+#include <cstdint>
+#include <string_view>
+
+#include "calcfile/program_file_layout.h"
+#include "calcfile/program_file_reader.h"
+#include "cli/card_import.h"
+#include "cli/deck_file.h"
+#include "cli/deck_text.h"
+#include "cli/text_decoding.h"
+#include "cli/utf8.h"
+#include "core/card_set_reader.h"
+#include "core/windows1252.h"
+#include "fuzz/property.h"
+
+using fuzzing::require;
+
+namespace {
+
+void check_decoding(std::string_view bytes) {
+    const auto decoded = quizdeck::decode_text(bytes);
+    if (decoded.encoding == quizdeck::Encoding::Utf8) {
+        std::string_view expected = bytes;
+        if (expected.starts_with("\xEF\xBB\xBF")) expected.remove_prefix(3);
+        require(quizdeck::encode_utf8(decoded.text) == expected, "UTF-8 decodes to the same text");
+    } else {
+        require(!quizdeck::decode_utf8(bytes).has_value(), "Windows-1252 only for bytes that are not UTF-8");
+        require(decoded.text.size() == bytes.size(), "one character per Windows-1252 byte");
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            require(decoded.text[i] == core::cp1252_to_unicode(static_cast<std::uint8_t>(bytes[i])),
+                    "Windows-1252 byte maps by the table");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size > 20000) return 0;
+    const std::uint8_t selector = data[0];
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    check_decoding(bytes);
+
+    static constexpr quizdeck::InputFormat kFormats[] = {quizdeck::InputFormat::Lines, quizdeck::InputFormat::Tsv,
+                                                         quizdeck::InputFormat::Csv};
+    const auto format = kFormats[selector % 3];
+    std::optional<quizdeck::Encoding> encoding;
+    if ((selector / 3) % 3 == 1) encoding = quizdeck::Encoding::Utf8;
+    if ((selector / 3) % 3 == 2) encoding = quizdeck::Encoding::Windows1252;
+
+    quizdeck::ImportedCards imported;
+    try {
+        imported = quizdeck::import_cards(bytes, format, encoding);
+    } catch (const quizdeck::InvalidUtf8&) {
+        require(encoding == quizdeck::Encoding::Utf8, "only forced UTF-8 can be invalid");
+        return 0;
+    }
+    if (!imported.problems.empty()) {
+        for (const auto& problem : imported.problems) require(problem.line >= 1, "problems name a line");
+        return 0;
+    }
+    require(!imported.cards.empty() && imported.cards.size() <= 250, "1 to 250 cards");
+    for (const auto& card : imported.cards) {
+        for (const auto* side : {&card.question, &card.answer}) {
+            require(side->size() <= 14, "sides within 14 characters");
+            require(side->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos,
+                    "no line break or NUL inside a side");
+        }
+    }
+
+    const auto deck = quizdeck::make_deck_file(imported.cards, "FUZZ");
+    const auto file = calcfile::read_program_file(deck);
+    const auto set = core::read_card_set(file.body, calcfile::layout::kBodyOffset);
+    require(set.questions.size() == imported.cards.size(), "the deck holds every card");
+
+    // What dump shows, imported again, is the same deck byte for byte.
+    const std::string tsv = quizdeck::format_tsv(quizdeck::cards_as_text(set));
+    const auto again = quizdeck::import_cards(tsv, quizdeck::InputFormat::Tsv, quizdeck::Encoding::Utf8);
+    require(again.problems.empty(), "a dump imports without problems");
+    require(quizdeck::make_deck_file(again.cards, "FUZZ") == deck, "dump then build gives the same deck");
+    return 0;
+}
