@@ -25,7 +25,7 @@ wait_for() {
 }
 
 # The X server picks a free display and writes its number to fd 3.
-display_file=$(mktemp)
+display_file=$HOME/x-display-number
 Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$display_file" 2>"$HOME/xvfb.log" &
 pids+=($!)
 wait_for 100 test -s "$display_file" || { cat "$HOME/xvfb.log"; fail "Xvfb did not start"; }
