@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root that only root may
+# write, and has an ordinary user (nobody) use both installed programs: each
+# must write the default deck. The programs' own folder is not writable for
+# that user, so this proves the scratch files go to the user's private folder.
+#
+# Needs root (to own the scratch root and to become nobody); exits 77, the
+# test's skip status, with the reason when it is not root or a tool is missing.
+set -euo pipefail
+
+build_dir="" sanitized=no cpack="" version="" programs="" close_helper="" window_driver=""
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --build-dir) build_dir=$2 ;;
+    --cpack) cpack=$2 ;;
+    --version) version=$2 ;;
+    --programs) programs=$2 ;;
+    --close-helper) close_helper=$2 ;;
+    --window-driver) window_driver=$2 ;;
+    --sanitized) sanitized=$2 ;;
+    *) echo "unknown argument $1"; exit 2 ;;
+  esac
+  shift 2
+done
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+[[ $sanitized == no ]] || skip "this build carries sanitizers; the package is tested from the plain build"
+[[ $(id -u) -eq 0 ]] || skip "needs root to own the install folder and to run as the user nobody"
+for tool in dpkg-deb setpriv timeout; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[[ -n "$programs" ]] || skip "neither quizdeck nor quizdeck-gui is built"
+has_program() { [[ ",$programs," == *",$1,"* ]]; }
+
+nobody=65534
+as_nobody() { setpriv --reuid=$nobody --regid=$nobody --clear-groups "$@"; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+# The default deck: the window's four sample lines, calculator name QDECK.
+# Written out by hand from the file layout, one field a row.
+expected_rows=(
+  2a2a54493833462a                          # signature "**TI83F*"
+  1a0a00                                    # signature tail
+  4d656d6f72697175657374205175697a6465636b  # comment "Memoriquest Quizdeck"
+  00000000000000000000000000000000000000000000  # ... zero-padded to 42 bytes
+  4700                                      # data section length 71 = 19 + 52
+  0d00                                      # entry header length 13
+  3600                                      # variable data length 54 = 2 + 52
+  06                                        # protected program
+  514445434b000000                          # name "QDECK", zero-padded
+  00 00                                     # version, flags
+  3600                                      # variable data length again
+  3400                                      # program length 52
+  9a 02 1c00                                # set marker, 2 cards, split offset 28
+  5175657374696f6e20233100                  # "Question #1"
+  5175657374696f6e20233200                  # "Question #2"
+  ac00                                      # question-section marker
+  416e7377657220233100                      # "Answer #1"
+  416e7377657220233200                      # "Answer #2"
+  af00                                      # answer-section marker
+  9011                                      # checksum: bytes 55..125 sum to 4,496
+)
+expected_hex=$(printf '%s' "${expected_rows[@]}")
+for ((i = 0; i < ${#expected_hex}; i += 2)); do printf "\\x${expected_hex:i:2}"; done > "$work/expected.8xp"
+[[ $(stat -c %s "$work/expected.8xp") -eq 128 ]] || fail "the expected deck fixture is not 128 bytes"
+
+check_deck() {  # FILE WHAT
+  [[ -f "$1" ]] || fail "$2 wrote no deck at $1"
+  if ! cmp -s "$work/expected.8xp" "$1"; then
+    echo "expected:"; od -A d -t x1 "$work/expected.8xp"
+    echo "written by $2:"; od -A d -t x1 "$1"
+    fail "$2 wrote a deck that differs from the default deck"
+  fi
+  echo "ok: $2 wrote the 128-byte default deck"
+}
+
+# --- Build the package ---------------------------------------------------------
+echo "building the package with cpack"
+"$cpack" --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+debs=("$work"/package/quizdeck_*.deb)
+[[ -f "${debs[0]}" && ${#debs[@]} -eq 1 ]] || { cat "$work/cpack.log"; fail "cpack made no single quizdeck .deb"; }
+deb=${debs[0]}
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ $(field Package) == quizdeck ]] || fail "package name is '$(field Package)'"
+[[ $(field Version) == "$version" ]] || fail "package version is '$(field Version)', not $version"
+[[ $(field Section) == education ]] || fail "section is '$(field Section)'"
+[[ $(field Maintainer) == *"<"*"@"*">" ]] || fail "maintainer '$(field Maintainer)' has no address"
+[[ -n $(field Description) ]] || fail "no description"
+depends=$(field Depends)
+echo "Depends: $depends"
+[[ $depends == *libc6* ]] || fail "dpkg-shlibdeps found no libc6 dependency"
+if has_program quizdeck-gui; then
+  [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
+fi
+# A package from root-owned files only; nothing in it writable by others.
+loose=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"')
+[[ -z "$loose" ]] || fail "files not owned by root or writable by others: $loose"
+
+# --- Install it into a scratch root --------------------------------------------
+root=$work/root
+mkdir -m 755 "$root"
+dpkg-deb --extract "$deb" "$root"
+listing=$(cd "$root" && find . -type f | sort)
+echo "$listing"
+expect_file() { [[ -f "$root/$1" ]] || fail "the package lacks /$1"; }
+expect_file usr/share/doc/quizdeck/copyright
+expect_file usr/share/doc/quizdeck/changelog.gz
+changelog=$(zcat "$root/usr/share/doc/quizdeck/changelog.gz")
+[[ ${changelog%%$'\n'*} == "quizdeck ($version) "* ]] \
+  || fail "the changelog's newest entry is not for version $version"
+# Each manual page names the version it describes.
+check_man_page() {  # PAGE
+  expect_file usr/share/man/man1/$1.1.gz
+  local page rendered
+  page=$(zcat "$root/usr/share/man/man1/$1.1.gz")
+  grep -q "^\.TH .*\"Quizdeck $version\"" <<<"$page" \
+    || fail "the manual page $1(1) is not marked Quizdeck $version"
+  if command -v man >/dev/null; then
+    rendered=$(man -l "$root/usr/share/man/man1/$1.1.gz" 2>/dev/null)
+    grep -q "^NAME" <<<"$rendered" \
+      || fail "the installed manual page $1(1) does not render"
+  fi
+}
+expect_file usr/share/mime/packages/org.quizdeck.Quizdeck.xml
+if has_program quizdeck; then
+  expect_file usr/bin/quizdeck
+  check_man_page quizdeck
+fi
+if has_program quizdeck-gui; then
+  expect_file usr/bin/quizdeck-gui
+  check_man_page quizdeck-gui
+  desktop=usr/share/applications/org.quizdeck.Quizdeck.desktop
+  expect_file $desktop
+  expect_file usr/share/metainfo/org.quizdeck.Quizdeck.metainfo.xml
+  expect_file usr/share/icons/hicolor/scalable/apps/org.quizdeck.Quizdeck.svg
+  for size in 16 22 24 32 48 64 128 256; do
+    expect_file usr/share/icons/hicolor/${size}x${size}/apps/org.quizdeck.Quizdeck.png
+  done
+  # What the desktop menu reads: the name, the category, a program that is there.
+  grep -qx 'Name=Quizdeck' "$root/$desktop" || fail "the menu entry is not named Quizdeck"
+  grep -qx 'Categories=Education;' "$root/$desktop" || fail "the menu entry is not under Education"
+  exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/$desktop")
+  [[ -x "$root/usr/bin/$exec_program" ]] || fail "the menu entry starts '$exec_program', which is not in the package"
+fi
+
+# --- Use it as an ordinary user --------------------------------------------------
+home=$work/home
+mkdir -m 700 "$home" "$home/Desktop"
+mkdir -m 700 "$work/runtime"
+chown -R $nobody:$nobody "$home" "$work/runtime"
+if as_nobody test -w "$root/usr/bin"; then fail "nobody can write the install folder; the test proves nothing"; fi
+
+if has_program quizdeck; then
+  printf 'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2\r\n' > "$home/qdeck.txt"
+  chown $nobody:$nobody "$home/qdeck.txt"
+  # No XDG_RUNTIME_DIR here: the fallback is then the user's cache folder.
+  if ! (cd "$home" && timeout 30 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+          setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+          "$root/usr/bin/quizdeck" build qdeck.txt) > "$work/cli.log" 2>&1; then
+    cat "$work/cli.log"; fail "the installed quizdeck build failed as nobody"
+  fi
+  cat "$work/cli.log"
+  check_deck "$home/qdeck.8xp" "the installed quizdeck build, as nobody"
+  if compgen -G "$home/.cache/quizdeck/~tmp*.tmp" >/dev/null; then
+    ls -la "$home/.cache/quizdeck"; fail "quizdeck left scratch files behind"
+  fi
+fi
+
+if has_program quizdeck-gui; then
+  [[ -n "$close_helper" ]] || skip "the window part needs libX11 headers for request_window_close (package libx11-dev)"
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (packages xvfb, xdotool)"
+  done
+  # Run the window under a private X server, all as nobody; the driver times
+  # out every wait, and the whole run is bounded here as well.
+  if ! timeout 120 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+         setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+         bash "$window_driver" "$root/usr/bin/quizdeck-gui" "$close_helper" "$work/runtime/quizdeck" \
+         > "$work/window.log" 2>&1; then
+    cat "$work/window.log"; fail "driving the installed window as nobody failed"
+  fi
+  cat "$work/window.log"
+  check_deck "$home/Desktop/Quizdeck.8xp" "the installed window's Write, as nobody"
+fi
+echo "PASSED"
