@@ -1,6 +1,7 @@
 #include "cli/build_command.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -38,6 +39,27 @@ std::string identity(const std::string& path) {
     return error ? path : canonical.string();
 }
 
+// A hint after the system's reason, naming what the user can change.
+std::string what_to_do(int error_number) {
+    switch (error_number) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return " (check that you may write to that folder, and to the old deck if there is one)";
+    case ENOENT:
+    case ENOTDIR:
+        return " (the folder does not exist: create it or give another -o)";
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return " (the disk is full: free some space)";
+    case EISDIR:
+        return " (that is a folder: give a file name)";
+    default:
+        return "";
+    }
+}
+
 bool write_deck(const std::string& output, const std::vector<std::uint8_t>& bytes,
                 platform::FileChannels& channels, platform::Durability durability,
                 std::FILE* out, std::FILE* err) {
@@ -53,7 +75,7 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
         return true;
     } catch (const platform::FileError& e) {
         const std::string reason = e.error_number() ? std::strerror(e.error_number()) : e.what();
-        print(err, output + ": cannot write the deck (" + e.operation() + " failed): " + reason);
+        print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
         return false;
     }
 }
