@@ -42,6 +42,18 @@ std::string shell_quoted(const std::string& word) {
 
 class EndToEnd : public ::testing::Test {
 protected:
+    // Builds `input` in a child set up by `options` (a file-size limit, an
+    // ordinary user) and checks there that the build failed to write `deck`.
+    void expect_build_cannot_write(const testing_support::ChildOptions& options, const std::string& input,
+                                   const std::string& deck) {
+        const auto result = testing_support::run_in_child(options, [&] {
+            const auto run = quizdeck({"build", input});
+            return run.status == 1 && run.err.find(deck + ": cannot write the deck") != std::string::npos ? 0 : 1;
+        });
+        ASSERT_TRUE(result.ran) << result.reason;
+        EXPECT_EQ(result.exit_code, 0);
+    }
+
     // Runs quizdeck in the work folder; `stdin_file` feeds standard input.
     ToolRun quizdeck(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null") {
         std::string command = "cd " + shell_quoted(work_.path().string()) + " && " + QUIZDECK_EXECUTABLE;
@@ -370,12 +382,7 @@ TEST_F(EndToEnd, DumpInfoShowsABadChecksumAndExitsOne) {
 
 TEST_F(EndToEnd, AFullDiskLeavesNoHalfWrittenDeck) {
     fixture("largest.txt");
-    const auto result = testing_support::run_in_child(testing_support::ChildOptions::with_file_size_limit(4096), [&] {
-        const auto run = quizdeck({"build", "largest.txt"});
-        return run.status == 1 && run.err.find("largest.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
-    });
-    ASSERT_TRUE(result.ran) << result.reason;
-    EXPECT_EQ(result.exit_code, 0);
+    expect_build_cannot_write(testing_support::ChildOptions::with_file_size_limit(4096), "largest.txt", "largest.8xp");
     EXPECT_EQ(entries(), std::vector<std::string>{"largest.txt"});
 }
 
@@ -386,12 +393,7 @@ TEST_F(EndToEnd, AWriteProtectedFolderAsAnOrdinaryUser) {
     fs::permissions(work_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(logs_.path(), fs::perms::all);
-    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
-        const auto run = quizdeck({"build", "default.txt"});
-        return run.status == 1 && run.err.find("default.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
-    });
-    ASSERT_TRUE(result.ran) << result.reason;
-    EXPECT_EQ(result.exit_code, 0);
+    expect_build_cannot_write(testing_support::ChildOptions::as_nobody(), "default.txt", "default.8xp");
     EXPECT_EQ(entries(), std::vector<std::string>{"default.txt"});
 }
 
@@ -401,12 +403,7 @@ TEST_F(EndToEnd, AFullDiskKeepsTheOldDeck) {
     fixture("largest.txt");
     const std::vector<std::uint8_t> old_deck = default_deck("OLD");
     testing_support::write_bytes(work_ / "largest.8xp", old_deck);
-    const auto result = testing_support::run_in_child(testing_support::ChildOptions::with_file_size_limit(4096), [&] {
-        const auto run = quizdeck({"build", "largest.txt"});
-        return run.status == 1 && run.err.find("largest.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
-    });
-    ASSERT_TRUE(result.ran) << result.reason;
-    EXPECT_EQ(result.exit_code, 0);
+    expect_build_cannot_write(testing_support::ChildOptions::with_file_size_limit(4096), "largest.txt", "largest.8xp");
     EXPECT_EQ(read_bytes(work_ / "largest.8xp"), old_deck);
     EXPECT_EQ(entries(), (std::vector<std::string>{"largest.8xp", "largest.txt"}));
 }
@@ -419,12 +416,7 @@ TEST_F(EndToEnd, AWriteProtectedOldDeckIsNotReplaced) {
     work_.open_to_everybody();
     fs::permissions(logs_.path(), fs::perms::all);
     fs::permissions(work_ / "default.8xp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
-        const auto run = quizdeck({"build", "default.txt"});
-        return run.status == 1 && run.err.find("default.8xp: cannot write the deck") != std::string::npos ? 0 : 1;
-    });
-    ASSERT_TRUE(result.ran) << result.reason;
-    EXPECT_EQ(result.exit_code, 0);
+    expect_build_cannot_write(testing_support::ChildOptions::as_nobody(), "default.txt", "default.8xp");
     EXPECT_EQ(read_bytes(work_ / "default.8xp"), old_deck);
 }
 
