@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "ui/card_editor_widget.h"
-#include "ui/qt_card_editor.h"
+#include "ui/qt/card_editor_widget.h"
+#include "ui/qt/qt_card_editor.h"
 
 class CardEditorWidgetTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // Window text to deck bytes: composed first, then Windows-1252, stopping at
 // the first character that has no Windows-1252 form.
-#include "ui/card_text_conversion.h"
+#include "ui/qt/card_text_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "message_box_watcher.h"
 #include "platform/scratch_folder.h"
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
 namespace {
 

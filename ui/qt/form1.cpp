@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -11,12 +11,12 @@
 #include <string>
 
 #include "compile/write_command.h"
-#include "ui/about_box.h"
-#include "ui/card_editor_widget.h"
-#include "ui/card_text_conversion.h"
-#include "ui/default_output_path.h"
+#include "ui/qt/about_box.h"
+#include "ui/qt/card_editor_widget.h"
+#include "ui/qt/card_text_conversion.h"
+#include "ui/qt/default_output_path.h"
 #include "ui/exit_cleanup.h"
-#include "ui/qt_card_editor.h"
+#include "ui/qt/qt_card_editor.h"
 
 namespace ui {
 namespace {

@@ -1,7 +1,7 @@
-#include "ui/about_box.h"
+#include "ui/qt/about_box.h"
 
 #include "compile/message_box.h"
-#include "ui/qt_message_box.h"
+#include "ui/qt/qt_message_box.h"
 
 namespace ui {
 

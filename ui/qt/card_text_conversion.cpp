@@ -1,4 +1,4 @@
-#include "ui/card_text_conversion.h"
+#include "ui/qt/card_text_conversion.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "ui/default_output_path.h"
+#include "ui/qt/default_output_path.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QTextStream>
 
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

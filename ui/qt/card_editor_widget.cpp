@@ -1,4 +1,4 @@
-#include "ui/card_editor_widget.h"
+#include "ui/qt/card_editor_widget.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 #include "core/accent_cycle.h"
 #include "core/windows1252.h"
 #include "ui/accent_key_handler.h"
-#include "ui/qt_card_editor.h"
+#include "ui/qt/qt_card_editor.h"
 
 namespace ui {
 namespace {

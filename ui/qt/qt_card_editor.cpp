@@ -1,4 +1,4 @@
-#include "ui/qt_card_editor.h"
+#include "ui/qt/qt_card_editor.h"
 
 #include <QList>
 #include <QPlainTextEdit>

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "compile/working_state.h"
-#include "ui/qt_message_box.h"
+#include "ui/qt/qt_message_box.h"
 
 class QLabel;
 class QLineEdit;

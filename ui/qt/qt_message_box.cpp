@@ -1,4 +1,4 @@
-#include "ui/qt_message_box.h"
+#include "ui/qt/qt_message_box.h"
 
 #include <QMessageBox>
 
