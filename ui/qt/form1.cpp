@@ -56,7 +56,8 @@ QLineEdit* make_text_box(QWidget* parent, const layout::Control& control, const 
 QPushButton* make_button(QWidget* parent, const layout::Control& control) {
     auto* button = new QPushButton(utf8(control.text), parent);
     button->setObjectName(utf8(control.name));
-    button->setAutoDefault(false);
+    // Enter and Return click the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     place(button, control);
     return button;
 }
