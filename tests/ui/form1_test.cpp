@@ -1,6 +1,7 @@
 // The real window, driven offscreen as a user drives it: keys typed into the
 // boxes, buttons clicked, message boxes read and dismissed.
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 
 #include "message_box_watcher.h"
 #include "platform/scratch_folder.h"
+#include "ui/qt/application.h"
 #include "ui/qt/form1.h"
 
 namespace {
@@ -360,6 +362,14 @@ private slots:
         QVERIFY(paragraphs[0].contains(QStringLiteral("TI-83+")));
         QVERIFY(paragraphs[1].contains(QStringLiteral("warranty")));
         QCOMPARE(editor()->toPlainText(), kDefaultCards);  // dismissing it changes nothing
+    }
+
+    void theWindowIconIsBuiltIntoTheProgram() {
+        ui::set_up_application();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.quizdeck.Quizdeck"));
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+        QVERIFY(!icon.pixmap(64, 64).isNull());
     }
 
     void closingTheWindowRemovesTheScratchFiles() {
