@@ -134,6 +134,18 @@ TEST_F(NfcAgainstIcu, EveryCanonicalDecompositionAndCompositionPair) {
     }
 }
 
+// Latin, Greek and IPA letters with each combining diacritical mark, alone,
+// followed by an acute, and behind a cedilla (a mark of lower class).
+TEST_F(NfcAgainstIcu, EveryLetterWithEveryCombiningMark) {
+    for (char32_t base = 0x20; base < 0x250; ++base) {
+        for (char32_t mark = 0x300; mark < 0x370; ++mark) {
+            expect_same({base, mark});
+            expect_same({base, mark, 0x301});
+            expect_same({base, 0x327, mark});
+        }
+    }
+}
+
 // Unicode's own list: every character UnicodeData.txt gives a canonical
 // decomposition, as itself and as its decomposition written out.
 TEST_F(NfcAgainstIcu, EveryDecomposableCharacterOfUnicodeData) {

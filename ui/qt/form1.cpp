@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "compile/write_command.h"
+#include "text/utf8.h"
 #include "text/windows1252.h"
 #include "ui/card_text_conversion.h"
 #include "ui/qt/about_box.h"
@@ -69,10 +71,12 @@ QString unencodable_warning(const text::NoWindows1252Form& found, bool in_name) 
         .arg(QString::fromUcs4(&ch, 1), QString::fromStdString(text::unicode_name(ch)), where);
 }
 
-// The boundary takes the toolkit's text as UTF-8.
+// The boundary takes the toolkit's text as UTF-8. A lone surrogate (half of
+// a pasted emoji) comes out of toUcs4 as U+FFFD, which the boundary refuses;
+// Qt's own UTF-8 would have made it a "?" and written that.
 std::variant<std::string, text::NoWindows1252Form> to_windows1252(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return card_text_to_windows1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    const QList<uint> characters = text.toUcs4();
+    return card_text_to_windows1252(text::encode_utf8(std::u32string(characters.begin(), characters.end())));
 }
 
 // The path box holds a native file name: its bytes go to the file system as
