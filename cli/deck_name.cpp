@@ -32,16 +32,13 @@ std::string explicit_deck_name(std::string_view utf8) {
                             " characters, the calculator allows at most " +
                             std::to_string(calcfile::layout::kNameSize));
     }
-    std::string name;
-    for (const char32_t ch : composed) {
-        const auto byte = text::unicode_to_cp1252(ch);
-        if (!byte) {
-            throw DeckNameError("name \"" + std::string(utf8) + "\" holds " +
-                                text::encode_utf8(std::u32string(1, ch)) + ", which has no Windows-1252 form");
-        }
-        name.push_back(static_cast<char>(*byte));
+    auto name = text::to_windows1252(composed);
+    if (const auto* missing = std::get_if<text::NoWindows1252Form>(&name)) {
+        throw DeckNameError("name \"" + std::string(utf8) + "\" holds " +
+                            text::encode_utf8(std::u32string(1, missing->character)) +
+                            ", which has no Windows-1252 form");
     }
-    return name;
+    return std::get<std::string>(std::move(name));
 }
 
 bool is_usual_calculator_name(std::string_view name) {
