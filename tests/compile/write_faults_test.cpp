@@ -13,6 +13,7 @@
 
 #include "compile/messages.h"
 #include "compile/write_command.h"
+#include "platform/interrupt_cleanup.h"
 #include "tests/support/child_process.h"
 #include "tests/support/decks.h"
 #include "tests/support/recording_message_box.h"
@@ -105,6 +106,18 @@ TEST_F(WriteFaults, FullDiskKeepsTheOldDeck) {
     EXPECT_EQ(read_bytes(deck_), kOldDeck);
 }
 
+// As a user's `ulimit -f` sets it: the window is not killed by the limit's
+// signal but shows the general message.
+TEST_F(WriteFaults, AFileSizeLimitGivesTheMessageInsteadOfEndingTheWindow) {
+    const auto result = testing_support::run_in_child(ChildOptions::with_file_size_limit_unhandled(100), [&] {
+        platform::install_interrupt_cleanup();  // as the window's start does
+        return write_and_check_old_deck_survives(scratch_, deck_, testing_support::kDefaultCardText);
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0) << "128 + 25 is death by SIGXFSZ";
+    EXPECT_EQ(read_bytes(deck_), kOldDeck);
+}
+
 TEST_F(WriteFaults, FullDiskWhileSplittingKeepsTheOldDeck) {
     const auto result = testing_support::run_in_child(ChildOptions::with_file_size_limit(1000), [&] {
         return write_and_check_old_deck_survives(scratch_, deck_, testing_support::largest_card_text());
@@ -175,6 +188,27 @@ TEST_F(WriteFaults, ScratchFilesAreTheUsersAlone) {
         ASSERT_EQ(::stat((scratch_ / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
     }
+}
+
+// The window's path box naming a device, FIFO or folder: the general
+// message, and the node stays what it was.
+TEST_F(WriteFaults, ATargetThatIsNotARegularFileIsRefused) {
+    const auto fifo = out_ / "fifo.8xp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& target : {fifo, out_}) {
+        SCOPED_TRACE(target.string());
+        compile::WorkingState state;
+        testing_support::RecordingMessageBox messages;
+        std::string editor = testing_support::kDefaultCardText;
+        compile::WriteOptions options;
+        options.scratch_folder = scratch_;
+        EXPECT_EQ(compile::write_command(state, editor, "QDECK", target, messages, options),
+                  compile::WriteOutcome::Failed);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0] == compile::unknown_error_message());
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(testing_support::folder_entries(out_), (std::vector<std::string>{"Quizdeck.8xp", "fifo.8xp"}));
 }
 
 }  // namespace
