@@ -2,6 +2,8 @@
 // cleanup to remove. Inside the POSIX backend only.
 #pragma once
 
+#include <signal.h>
+
 #include <filesystem>
 
 namespace platform::posix {
@@ -17,7 +19,7 @@ public:
     InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 
 private:
-    unsigned char saved_[256];  // the thread's previous signal mask
+    sigset_t saved_;  // the thread's signal mask before
 };
 
 // Names the file an interrupt must remove (one at a time), or none.

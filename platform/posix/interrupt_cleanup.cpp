@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/file_being_written.h"
 
@@ -51,18 +52,11 @@ void install_interrupt_cleanup() {
 namespace posix {
 
 InterruptsHeld::InterruptsHeld() noexcept {
-    static_assert(sizeof(sigset_t) <= sizeof saved_);
     const sigset_t set = interrupt_set();
-    sigset_t previous;
-    ::pthread_sigmask(SIG_BLOCK, &set, &previous);
-    std::memcpy(saved_, &previous, sizeof previous);
+    ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
 }
 
-InterruptsHeld::~InterruptsHeld() {
-    sigset_t previous;
-    std::memcpy(&previous, saved_, sizeof previous);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
+InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 void remove_on_interrupt(const std::filesystem::path& path) noexcept {
     armed.store(false);
