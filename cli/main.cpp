@@ -60,7 +60,7 @@ void add_input_options(CLI::App& command, InputOptions& options) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+static int run(int argc, char** argv) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     app.set_version_flag("--version", std::string("quizdeck ") + QUIZDECK_VERSION);
