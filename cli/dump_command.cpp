@@ -84,11 +84,8 @@ int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
             }
             text = *lines;
         }
+        // A failed write is reported once, when the command finishes.
         std::fwrite(text.data(), 1, text.size(), out);
-        if (std::fflush(out) != 0) {
-            print(err, "<stdout>: cannot write the cards");
-            return kExitProblems;
-        }
         return kExitSuccess;
     } catch (const core::ReadFault& fault) {
         print(err, fault_text(shown, fault));
