@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupt_cleanup.h"
 #include "ui/qt/application.h"
 #include "ui/qt/form1.h"
 #include "ui/window_layout.h"
@@ -77,11 +78,12 @@ std::unique_ptr<QWidget> bare_window() {
 }
 
 int probe(int argc, char* argv[], bool quizdeck) {
+    // What the program's main() does, in its order.
+    if (quizdeck) platform::install_interrupt_cleanup();
     QApplication app(argc, argv);
     ExitAfterFirstPaint exit_after_paint;
     std::unique_ptr<QWidget> window;
     if (quizdeck) {
-        // What the program's main() does.
         ui::set_up_application();
         window = std::make_unique<ui::Form1>();
     } else {
