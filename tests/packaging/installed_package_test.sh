@@ -133,6 +133,9 @@ expect_file usr/share/mime/packages/org.quizdeck.Quizdeck.xml
 if has_program quizdeck; then
   expect_file usr/bin/quizdeck
   check_man_page quizdeck
+  expect_file usr/share/bash-completion/completions/quizdeck
+  expect_file usr/share/zsh/vendor-completions/_quizdeck
+  expect_file usr/share/fish/vendor_completions.d/quizdeck.fish
 fi
 if has_program quizdeck-gui; then
   expect_file usr/bin/quizdeck-gui
