@@ -10,6 +10,8 @@
 #include "cli/command_words.h"
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ bool is_command(const CLI::App& app, const std::string& word) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     app.set_version_flag("-V,--version", std::string("quizdeck ") + QUIZDECK_VERSION);
@@ -190,4 +192,9 @@ int main(int argc, char** argv) {
     }
     dump_request.format = chosen(kDumpFormats, dump_format).value_or(quizdeck::DumpFormat::Lines);
     return quizdeck::run_dump(dump_request, stdout, stderr);
+}
+
+int main(int argc, char** argv) {
+    platform::install_interrupt_cleanup();
+    return quizdeck::finish_standard_output(run(argc, argv), stdout, stderr);
 }

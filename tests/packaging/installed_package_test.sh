@@ -103,8 +103,7 @@ if has_program quizdeck-gui; then
 fi
 [[ $(field Suggests) == tilp2 ]] || fail "the package does not suggest tilp2, which sends decks to the calculator"
 
-# lintian as Debian's reviewers run it, every tag shown: none may remain
-# (overrides shipped in the package carry their reasons).
+# lintian as Debian's reviewers run it, every tag shown: none may remain.
 lintian --pedantic --display-info "$deb" > "$work/lintian.log" 2>&1 || true
 tags=$(grep -E '^[EWIPX]: ' "$work/lintian.log" || true)
 [[ -z "$tags" ]] || { cat "$work/lintian.log"; fail "lintian reports: $tags"; }
