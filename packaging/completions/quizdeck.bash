@@ -8,6 +8,8 @@ _quizdeck() {
     _init_completion -s || return
 
     local quizdeck=${words[0]} command="" i
+    # ~/bin/quizdeck as typed: the shell has not expanded it yet.
+    [[ $quizdeck == \~* ]] && quizdeck=$HOME${quizdeck#\~}
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
             command=${words[i]}
