@@ -100,6 +100,7 @@ echo "Depends: $depends"
 [[ $depends == *libc6* ]] || fail "dpkg-shlibdeps found no libc6 dependency"
 if has_program quizdeck-gui; then
   [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
+  [[ $depends == *fonts-dejavu-extra* ]] || fail "the window's font package is not among the dependencies"
 fi
 [[ $(field Suggests) == tilp2 ]] || fail "the package does not suggest tilp2, which sends decks to the calculator"
 
