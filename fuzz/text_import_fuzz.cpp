@@ -9,7 +9,7 @@
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
-#include "cli/card_import.h"
+#include "import/card_import.h"
 #include "cli/deck_file.h"
 #include "cli/deck_text.h"
 #include "cli/text_decoding.h"

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"no_answer.txt", "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"},
         BrokenCase{"empty.txt", "empty.txt:1: no cards: the input is empty\n"},
-        BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds\n"},
+        BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds; give --split to write them as several decks\n"},
         BrokenCase{"bad_rows.tsv",
                    "bad_rows.tsv:2: row has 1 field, a card needs exactly 2 (question TAB answer)\n"
                    "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer)\n"},
@@ -424,8 +424,9 @@ TEST_F(EndToEnd, HugeAndBinaryInputsGiveAShortSafeReport) {
     struct Case { const char* name; std::string bytes; const char* expected; } cases[] = {
         {"10 MB on one line", std::string(10 * 1024 * 1024, 'x'), "...\" has no answer"},
         {"100,000 short lines", "", "50000 cards, more than the 250 a deck holds"},
-        {"100,000 long lines", "", "99901 more problems not listed"},
-        {"a deck given as card text", "", "holds a NUL character"},
+        // Past 250 cards, sides are only counted: 500 side problems, the count, 401 not listed.
+        {"100,000 long lines", "", "401 more problems not listed"},
+        {"a deck given as card text", "", "cards.txt:1: this is a calculator deck, not card text"},
     };
     for (int i = 0; i < 100000; ++i) cases[1].bytes += "x\n";
     for (int i = 0; i < 100000; ++i) cases[2].bytes += "this line is far too long\n";

@@ -1,4 +1,5 @@
-#include "cli/card_import.h"
+#include "import/card_import.h"
+#include "cli/problem_message.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST(CardImport, MessagesQuoteTheSideAndNameWhatToFix) {
               "and cannot go on the calculator");
     EXPECT_EQ(quizdeck::describe(problems[1]), "answer \"Extraordinarily \xC5\x81\" is 17 characters long, more than 14");
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::TooManyCards, .count = 251}),
-              "251 cards, more than the 250 a deck holds");
+              "251 cards, more than the 250 a deck holds; give --split to write them as several decks");
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::WrongFieldCount, .count = 3, .separator = ','}),
               "row has 3 fields, a card needs exactly 2 (question, answer)");
 }
