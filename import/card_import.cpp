@@ -24,8 +24,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // converted copy.
 struct Utf8Text {
     std::string converted;
-    std::string_view text;
+    std::string_view own;  // the input's own bytes, when they are UTF-8
     Encoding encoding = Encoding::Utf8;
+    std::string_view text() const { return encoding == Encoding::Utf8 ? own : std::string_view(converted); }
 };
 
 // Stretches of about 64 KiB, each ending after a line feed (which no UTF-8
@@ -62,7 +63,6 @@ Utf8Text from_windows1252(std::string_view bytes) {
         out.converted += encode_utf8(decode_text(stretch, Encoding::Windows1252).text);
         return true;
     });
-    out.text = out.converted;
     return out;
 }
 
@@ -245,7 +245,7 @@ void read_anki_into(std::string_view text, const std::string& default_separator,
     collector.html = headers.html.value_or(default_html);
     collector.cloze = true;
     collector.skip_empty_notes = true;
-    const auto [question_column, answer_column] = anki_card_columns(headers);
+    const auto columns = anki_card_columns(headers);
     const DelimitedDialect dialect{headers.separator.value_or(default_separator), HashLines::Comments};
     read_delimited(
         text.substr(headers.length), dialect,
@@ -255,8 +255,8 @@ void read_anki_into(std::string_view text, const std::string& default_separator,
                 if (column > row.fields.size()) return {row.line, {}};
                 return {row.fields[column - 1].line, row.fields[column - 1].text};
             };
-            const auto [question_line, question] = field(question_column);
-            const auto [answer_line, answer] = field(answer_column);
+            const auto [question_line, question] = field(columns.first);
+            const auto [answer_line, answer] = field(columns.second);
             collector.card(question_line, question, answer_line, answer);
         },
         [&](InputProblem&& p) { collector.problem(std::move(p)); }, headers.lines + 1);
@@ -323,7 +323,7 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     const auto utf8 = as_utf8(bytes, options.encoding, out.problems);
     if (!utf8) return out;
     out.encoding = utf8->encoding;
-    const std::string_view text = utf8->text;
+    const std::string_view text = utf8->text();
 
     CardCollector collector(options, out);
     collector.html = options.html;
