@@ -58,7 +58,8 @@ std::size_t line_of(std::string_view bytes, std::size_t offset) {
 Utf8Text from_windows1252(std::string_view bytes) {
     Utf8Text out;
     out.encoding = Encoding::Windows1252;
-    out.converted.reserve(bytes.size() + bytes.size() / 4);
+    // At most three UTF-8 bytes a character; pages never written take no memory.
+    out.converted.reserve(3 * bytes.size());
     for_each_stretch(bytes, [&](std::size_t, std::string_view stretch) {
         out.converted += encode_utf8(decode_text(stretch, Encoding::Windows1252).text);
         return true;
@@ -74,6 +75,7 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
     const std::string_view content = has_bom ? bytes.substr(kByteOrderMark.size()) : bytes;
     std::optional<std::size_t> bad;
     for_each_stretch(content, [&](std::size_t at, std::string_view stretch) {
+        if (std::all_of(stretch.begin(), stretch.end(), [](char c) { return (c & 0x80) == 0; })) return true;
         std::size_t offset = 0;
         if (decode_utf8(stretch, &offset)) return true;
         bad = at + offset;
@@ -144,6 +146,11 @@ public:
         if (qb && ab && found.empty()) out_.cards.push_back({std::move(*qb), std::move(*ab)});
     }
 
+    std::size_t max_cards() const { return options_.max_cards; }
+
+    // Cards past the limit, counted without being read.
+    void count_more(std::size_t n) { out_.card_count += n; }
+
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {
             kept_.push_back({.kind = ProblemKind::EmptyInput, .line = 1});
@@ -196,27 +203,37 @@ private:
 
 // Quizlet's default export: every non-empty line holds exactly one tab.
 bool is_one_tab_a_line(std::string_view text) {
+    if (text.find('\t') == std::string_view::npos) return false;
     bool any = false, all = true;
     for_each_line(text, [&](std::size_t, std::string_view line) {
-        if (!all || line.empty()) return;
+        if (line.empty()) return true;
         any = true;
         all = std::count(line.begin(), line.end(), '\t') == 1;
+        return all;
     });
     return any && all;
 }
 
 void read_lines_into(std::string_view text, CardCollector& collector) {
+    // Counted first: past the card after the last that fits, lines are not read at all.
+    const std::size_t lines = count_lines(text);
+    const std::size_t cards = lines / 2;
+    const std::size_t read_up_to = cards > collector.max_cards() ? 2 * (collector.max_cards() + 1) : lines;
     std::size_t question_line = 0;
     std::string_view question;
-    const std::size_t lines = for_each_line(text, [&](std::size_t n, std::string_view line) {
+    for_each_line(text, [&](std::size_t n, std::string_view line) {
+        if (n > read_up_to) return false;
         if (n % 2 == 1) {
             question_line = n;
             question = line;
         } else {
             collector.card(question_line, question, n, line);
         }
+        return true;
     });
-    if (lines % 2 == 1) {
+    if (read_up_to < lines) {
+        collector.count_more(cards - read_up_to / 2);
+    } else if (lines % 2 == 1) {
         std::u32string shown = decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
         shown.resize(std::min(shown.size(), kKeptTextLength));
         collector.problem({.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = shown});
