@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "cli/canonical_composition.h"
-#include "cli/utf8.h"
-#include "core/windows1252.h"
+#include "text/nfc.h"
+#include "text/typographic_signs.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 #include "import/anki_text.h"
 #include "import/delimited_reader.h"
 #include "import/file_kind.h"
@@ -61,7 +62,7 @@ Utf8Text from_windows1252(std::string_view bytes) {
     // At most three UTF-8 bytes a character; pages never written take no memory.
     out.converted.reserve(3 * bytes.size());
     for_each_stretch(bytes, [&](std::size_t, std::string_view stretch) {
-        out.converted += encode_utf8(decode_text(stretch, Encoding::Windows1252).text);
+        out.converted += text::windows1252_to_utf8(stretch);
         return true;
     });
     return out;
@@ -77,7 +78,7 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
     for_each_stretch(content, [&](std::size_t at, std::string_view stretch) {
         if (std::all_of(stretch.begin(), stretch.end(), [](char c) { return (c & 0x80) == 0; })) return true;
         std::size_t offset = 0;
-        if (decode_utf8(stretch, &offset)) return true;
+        if (text::decode_utf8(stretch, &offset)) return true;
         bad = at + offset;
         return false;
     });
@@ -88,26 +89,6 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
         return std::nullopt;
     }
     return from_windows1252(bytes);
-}
-
-// Word processors' signs and their plain forms, which the calculator shows
-// as typed.
-std::size_t fold_signs(std::u32string& text) {
-    std::size_t folded = 0;
-    std::u32string out;
-    for (const char32_t ch : text) {
-        switch (ch) {
-        case U'\u2018': case U'\u2019': out += U'\''; break;
-        case U'\u201C': case U'\u201D': out += U'"'; break;
-        case U'\u2013': case U'\u2014': out += U'-'; break;
-        case U'\u2026': out += U"..."; break;
-        case U'\u00A0': out += U' '; break;
-        default: out += ch; continue;
-        }
-        ++folded;
-    }
-    if (folded) text = std::move(out);
-    return folded;
 }
 
 // Every reader hands its questions and answers to one of these; it applies
@@ -189,9 +170,11 @@ private:
             converted = without_cloze_marks(side);
             side = converted;
         }
-        std::u32string text = decode_text(side, Encoding::Utf8).text;
-        if (!options_.keep_signs) signs_ += fold_signs(text);
-        return text;
+        std::u32string text = text::decode_text(side, Encoding::Utf8).text;
+        if (options_.keep_signs) return text;
+        text::FoldedSigns folded = text::fold_typographic_signs(text);
+        signs_ += folded.replaced;
+        return std::move(folded.text);
     }
 
     const ImportOptions& options_;
@@ -234,7 +217,7 @@ void read_lines_into(std::string_view text, CardCollector& collector) {
     if (read_up_to < lines) {
         collector.count_more(cards - read_up_to / 2);
     } else if (lines % 2 == 1) {
-        std::u32string shown = decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
+        std::u32string shown = text::decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
         shown.resize(std::min(shown.size(), kKeptTextLength));
         collector.problem({.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = shown});
     }
@@ -292,7 +275,7 @@ InputFormat format_for_path(const std::filesystem::path& path) {
 
 std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
                                                std::vector<InputProblem>& problems) {
-    const std::u32string composed = compose_canonically(text);
+    const std::u32string composed = text::nfc(text);
     const std::size_t before = problems.size();
     const auto problem = [&](ProblemKind kind) {
         return InputProblem{.kind = kind, .line = line, .side = side, .text = composed.substr(0, kKeptTextLength)};
@@ -308,7 +291,7 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
             continue;
         }
         if (is_line_break(ch)) continue;  // reported once below
-        const auto byte = core::unicode_to_cp1252(ch);
+        const auto byte = text::unicode_to_cp1252(ch);
         if (byte) {
             bytes.push_back(static_cast<char>(*byte));
         } else if (named.find(ch) == std::u32string::npos) {
