@@ -113,18 +113,16 @@ public:
             if (out_.card_count++ == options_.max_cards) first_too_many_ = question_line;
             return;
         }
-        std::u32string q = prepared(question), a = prepared(answer);
-        if (skip_empty_notes && q.empty() && a.empty()) return;
         ++out_.card_count;
         std::vector<InputProblem> found;
-        if (tab_is_problem) {
-            if (q.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(question_line, Side::Question, q));
-            if (a.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(answer_line, Side::Answer, a));
+        const auto q = converted(question_line, question, Side::Question, found);
+        const auto a = converted(answer_line, answer, Side::Answer, found);
+        if (skip_empty_notes && q.empty && a.empty) {
+            --out_.card_count;
+            return;
         }
-        auto qb = side_to_windows1252(q, question_line, Side::Question, found);
-        auto ab = side_to_windows1252(a, answer_line, Side::Answer, found);
         for (auto& p : found) problem(std::move(p));
-        if (qb && ab && found.empty()) out_.cards.push_back({std::move(*qb), std::move(*ab)});
+        if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
     }
 
     std::size_t max_cards() const { return options_.max_cards; }
@@ -154,6 +152,31 @@ public:
     }
 
 private:
+    // A side far longer than a calculator side is only measured: converting
+    // megabytes of it would cost many times the input in memory.
+    static constexpr std::size_t kMeasuredOnly = 1 << 16;
+
+    struct Converted {
+        std::optional<std::string> bytes;  // Windows-1252, when the side has no problem
+        bool empty = false;
+    };
+
+    Converted converted(std::size_t line, std::string_view side, Side which, std::vector<InputProblem>& found) {
+        if (side.size() > kMeasuredOnly) {
+            const auto characters = static_cast<std::size_t>(std::count_if(
+                side.begin(), side.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+            std::size_t cut = 4 * kKeptTextLength;
+            while (cut > 0 && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
+            const std::u32string start = text::nfc(text::decode_text(side.substr(0, cut), Encoding::Utf8).text);
+            found.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = which,
+                             .text = start.substr(0, kKeptTextLength), .count = characters});
+            return {};
+        }
+        std::u32string text = prepared(side);
+        if (tab_is_problem && text.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(line, which, text));
+        return {side_to_windows1252(text, line, which, found), text.empty()};
+    }
+
     static InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
         return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
     }

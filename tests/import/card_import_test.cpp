@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "#separator:tab\n#html:true\nok\tok\n<b>far too long for it</b>\tx\n",
                     {{4, ProblemKind::SideTooLong, 19}}},
         OptionsCase{"anki_empty_notes_only", {}, "#separator:tab\n\t\n\t\n", {{1, ProblemKind::EmptyInput}}},
+        OptionsCase{"a_huge_side_is_measured", {}, std::string(100000, 'x') + "\t\xC3\xA9\n",
+                    {{1, ProblemKind::SideTooLong, 100000}}},
         OptionsCase{"blank_lines_are_counted_not_converted", {}, std::string(1 << 20, '\n'),
                     {{501, ProblemKind::TooManyCards, (1 << 20) / 2}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
