@@ -18,6 +18,14 @@ namespace {
 
 bool is_line_break(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
 
+// The start of a side as a message quotes it: enough bytes for the quote,
+// cut where a character starts, normalised.
+std::u32string quoted_start(std::string_view side) {
+    std::size_t cut = std::min(side.size(), 4 * kKeptTextLength);
+    while (cut > 0 && cut < side.size() && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
+    return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The input as UTF-8, decoded a stretch at a time so that a large input is
@@ -165,11 +173,8 @@ private:
         if (side.size() > kMeasuredOnly) {
             const auto characters = static_cast<std::size_t>(std::count_if(
                 side.begin(), side.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-            std::size_t cut = 4 * kKeptTextLength;
-            while (cut > 0 && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
-            const std::u32string start = text::nfc(text::decode_text(side.substr(0, cut), Encoding::Utf8).text);
             found.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = which,
-                             .text = start.substr(0, kKeptTextLength), .count = characters});
+                             .text = quoted_start(side), .count = characters});
             return {};
         }
         std::u32string text = prepared(side);
@@ -240,9 +245,8 @@ void read_lines_into(std::string_view text, CardCollector& collector) {
     if (read_up_to < lines) {
         collector.count_more(cards - read_up_to / 2);
     } else if (lines % 2 == 1) {
-        std::u32string shown = text::decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
-        shown.resize(std::min(shown.size(), kKeptTextLength));
-        collector.problem({.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = shown});
+        collector.problem(
+            {.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = quoted_start(question)});
     }
 }
 
