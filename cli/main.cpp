@@ -88,7 +88,7 @@ void add_input_options(CLI::App& command, InputOptions& options) {
                       "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
                       "sounds and images left out (an Anki export's #html:true says so itself)");
     command.add_flag("--keep-signs", options.keep_signs,
-                      "Keep typographic signs as typed (\xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+                      "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
                       "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
     command.add_flag("--split", options.split,
                       "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
