@@ -17,6 +17,7 @@
 #include "cli/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/file_channels.h"
+#include "text/windows1252.h"
 #include "platform/standard_input.h"
 
 namespace quizdeck {
@@ -117,7 +118,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    if (request.write && requested_output == std::string(kStandardStream) && ::isatty(::fileno(out))) {
+    // A deck read from standard input goes to standard output unless -o is given.
+    const bool to_stdout = requested_output ? *requested_output == kStandardStream : from_stdin > 0;
+    if (request.write && to_stdout && ::isatty(::fileno(out))) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
@@ -229,6 +232,13 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
                                           imported.cards.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
             if (!write_deck(part.output, make_deck_file(cards, part.name), channels, request.durability, out, err)) {
                 status = kExitProblems;
+            } else if (!request.quiet) {
+                const std::string written_name = request.name && parts.size() == 1
+                                                     ? *request.name
+                                                     : text::windows1252_to_utf8(part.name);
+                print(err, "wrote " + (part.output == kStandardStream ? std::string("<stdout>") : part.output) +
+                               ": " + std::to_string(part.count) + (part.count == 1 ? " card" : " cards") +
+                               ", calculator name " + written_name);
             }
         }
     }
