@@ -158,6 +158,9 @@ static int run(int argc, char** argv) {
     build->footer("Examples:\n"
                   "  quizdeck build french.txt                  french.8xp, calculator name FRENCH\n"
                   "  quizdeck build unit1.tsv unit2.csv         one deck per input\n"
+                  "  quizdeck build anki-export.txt             Anki's Notes in Plain Text, by its #headers\n"
+                  "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
+                  "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
                   "  quizdeck build - -n VERBS < cards.txt > verbs.8xp");
 
     InputOptions check_inputs;
