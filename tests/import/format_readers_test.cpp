@@ -4,6 +4,10 @@
 
 #include "import/delimited_reader.h"
 #include "import/line_reader.h"
+#include "import/separated_reader.h"
+
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -117,6 +121,46 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         DelimitedCase{"a quoted line break moves the line count on", quizdeck::kCsv, "\"a\r\nb\",c\nd,e",
                       {row(1, {{"a\r\nb", 1}, {"c", 2}}), row(3, {{"d", 3}, {"e", 3}})}, {}}),
+    [](const auto& param_info) { return test_name(param_info.param.what); });
+
+}  // namespace
+
+namespace {
+
+struct SeparatedCase {
+    const char* what;
+    std::string text, separator;
+    std::optional<std::string> row_separator;
+    std::vector<std::tuple<std::size_t, std::string, std::size_t, std::string>> rows;  // lines and sides
+};
+
+class SeparatedFormat : public ::testing::TestWithParam<SeparatedCase> {};
+
+TEST_P(SeparatedFormat, SplitsEachRowAtItsFirstSeparator) {
+    const auto& c = GetParam();
+    std::vector<std::tuple<std::size_t, std::string, std::size_t, std::string>> rows;
+    quizdeck::read_separated(
+        c.text, c.separator, c.row_separator,
+        [&](const quizdeck::SeparatedRow& r) {
+            rows.emplace_back(r.question_line, std::string(r.question), r.answer_line, std::string(r.answer));
+        },
+        [](quizdeck::InputProblem&&) { ADD_FAILURE() << "no problem expected"; });
+    EXPECT_EQ(rows, c.rows) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quizlet, SeparatedFormat,
+    ::testing::Values(
+        SeparatedCase{"tab and line breaks, CR LF too", "a\tb\r\nc\td\n", "\t", std::nullopt,
+                      {{1, "a", 1, "b"}, {2, "c", 2, "d"}}},
+        SeparatedCase{"the first separator splits, quotes are text", "\"a\" - b - c\n", " - ", std::nullopt,
+                      {{1, "\"a\"", 1, "b - c"}}},
+        SeparatedCase{"rows on one line, a trailing row separator", "a,b;c,d;", ",", ";",
+                      {{1, "a", 1, "b"}, {1, "c", 1, "d"}}},
+        SeparatedCase{"rows on lines of their own keep their line numbers", "a,b;\r\nc,d;\n\ne,f", ",", ";",
+                      {{1, "a", 1, "b"}, {2, "c", 2, "d"}, {4, "e", 4, "f"}}},
+        SeparatedCase{"a row separator of several characters", "a = b\n\nc = d\n\n", " = ", "\n\n",
+                      {{1, "a", 1, "b"}, {3, "c", 3, "d"}}}),
     [](const auto& param_info) { return test_name(param_info.param.what); });
 
 }  // namespace
