@@ -13,6 +13,10 @@
 #include "cli/deck_name.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
+#if QUIZDECK_ANKI_PACKAGES
+#include "cli/package_input.h"
+#include "import/anki_package.h"
+#endif
 #include "platform/file_channels.h"
 
 namespace quizdeck {
@@ -80,6 +84,25 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
     }
 }
 
+// The cards of a card text; every problem is printed, "FILE:LINE: ...".
+ImportedCards text_cards(const std::string& input, const std::string& bytes, const BuildRequest& request,
+                         std::FILE* err) {
+    const std::string shown = display_name(input);
+    const InputFormat format = request.format ? *request.format : format_for_path(input);
+    ImportedCards imported = import_cards(bytes, format, request.encoding);
+    // A whole book pasted in would bury the terminal; the first hundred
+    // problems say what to fix.
+    const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const auto& problem = imported.problems[i];
+        print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
+    }
+    if (listed < imported.problems.size()) {
+        print(err, shown + ": " + std::to_string(imported.problems.size() - listed) + " more problems not listed");
+    }
+    return imported;
+}
+
 }  // namespace
 
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
@@ -113,37 +136,66 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     std::set<std::string> outputs_written;
     for (const std::string& input : request.inputs) {
         const std::string shown = display_name(input);
+        std::vector<Card> cards;
+#if QUIZDECK_ANKI_PACKAGES
+        // A package is read from its file: its media need not fit in memory.
+        const bool named_package = input != kStandardStream && is_package_path(input) && !request.format;
+#else
+        const bool named_package = false;
+#endif
         std::string bytes;
-        try {
-            bytes = read_input_file(input);
-        } catch (const InputFileError& e) {
-            print(err, shown + ": cannot read: " + e.what());
+        if (!named_package) {
+            try {
+                bytes = read_input_file(input);
+            } catch (const InputFileError& e) {
+                print(err, shown + ": cannot read: " + e.what());
+                status = kExitProblems;
+                continue;
+            }
+        }
+#if QUIZDECK_ANKI_PACKAGES
+        const bool package = named_package || (!request.format && anki::looks_like_zip(bytes));
+#else
+        const bool package = false;
+#endif
+        if (!package && (request.deck || request.list_decks)) {
+            print(err, shown + ": not an Anki package: " +
+                           (request.list_decks ? "--list-decks" : "--deck") +
+                           " is for .apkg and .colpkg files");
             status = kExitProblems;
+            continue;
+        }
+#if QUIZDECK_ANKI_PACKAGES
+        if (package && request.list_decks) {
+            if (request.inputs.size() > 1) print(out, shown + ":");
+            if (!list_package_decks(input, shown, named_package ? nullptr : &bytes, out, err)) {
+                status = kExitProblems;
+            }
+            continue;
+        }
+        if (package) {
+            PackageOptions options{.deck = request.deck};
+            auto read = read_package_cards(input, shown, named_package ? nullptr : &bytes, options, err);
+            if (!read) {
+                status = kExitProblems;
+                continue;
+            }
+            cards = std::move(*read);
+        }
+#endif
+        if (!package) {
+            ImportedCards imported = text_cards(input, bytes, request, err);
+            if (!imported.problems.empty()) {
+                status = kExitProblems;
+                continue;
+            }
+            cards = std::move(imported.cards);
+        }
+        if (!request.write) {
+            print(out, shown + ": " + std::to_string(cards.size()) + (cards.size() == 1 ? " card" : " cards"));
             continue;
         }
 
-        const InputFormat format = request.format ? *request.format : format_for_path(input);
-        const ImportedCards imported = import_cards(bytes, format, request.encoding);
-        if (!imported.problems.empty()) {
-            // A whole book pasted in would bury the terminal; the first
-            // hundred problems say what to fix.
-            const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
-            for (std::size_t i = 0; i < listed; ++i) {
-                const auto& problem = imported.problems[i];
-                print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
-            }
-            if (listed < imported.problems.size()) {
-                print(err, shown + ": " + std::to_string(imported.problems.size() - listed) +
-                               " more problems not listed");
-            }
-            status = kExitProblems;
-            continue;
-        }
-        if (!request.write) {
-            print(out, shown + ": " + std::to_string(imported.cards.size()) +
-                           (imported.cards.size() == 1 ? " card" : " cards"));
-            continue;
-        }
 
         const std::string output = request.output ? *request.output : output_for(input);
         if (output != kStandardStream) {
@@ -168,7 +220,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
                            "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
                            "and digits); the calculator may not list the deck");
         }
-        if (!write_deck(output, make_deck_file(imported.cards, name), channels, request.durability, out, err)) {
+        if (!write_deck(output, make_deck_file(cards, name), channels, request.durability, out, err)) {
             status = kExitProblems;
         }
     }

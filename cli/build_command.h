@@ -19,6 +19,8 @@ struct BuildRequest {
     std::optional<InputFormat> format;   // default: from each input's extension
     std::optional<Encoding> encoding;    // default: detected for each input
     bool write = true;                   // false: check only, report the card counts
+    std::optional<std::string> deck;     // Anki packages: the one deck to read
+    bool list_decks = false;             // Anki packages: print their decks, build nothing
     platform::Durability durability = platform::Durability::Flush;
 };
 

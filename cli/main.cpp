@@ -25,6 +25,8 @@ struct InputOptions {
     std::vector<std::string> inputs;
     std::string format;    // empty: from the extension
     std::string encoding;  // empty: detected
+    std::optional<std::string> deck;
+    bool list_decks = false;
 };
 
 template <typename Value>
@@ -42,7 +44,10 @@ std::vector<std::string> words(const std::map<std::string, Value>& choices) {
 }
 
 void add_input_options(CLI::App& command, InputOptions& options) {
-    command.add_option("INPUT", options.inputs, "Card files to read; - is standard input")->required();
+    command
+        .add_option("INPUT", options.inputs,
+                    "Card files or Anki packages (.apkg, .colpkg) to read; - is standard input")
+        ->required();
     command
         .add_option("--format", options.format,
                     "lines (a question line, then its answer line), tsv or csv; "
@@ -54,6 +59,15 @@ void add_input_options(CLI::App& command, InputOptions& options) {
                     "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252")
         ->check(CLI::IsMember(words(kEncodings), CLI::ignore_case).description(""))
         ->type_name("utf-8|windows-1252");
+    command.add_option("--deck", options.deck,
+                       "Anki packages: read only the notes of the deck NAME, as Anki shows it "
+                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note. "
+                       "Each note gives one card, its first field the question, its second the answer, "
+                       "in the order the notes were created (Anki's default order)")
+        ->type_name("NAME");
+    command.add_flag("--list-decks", options.list_decks,
+                     "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
+                     "build nothing");
 }
 
 }  // namespace
@@ -102,6 +116,8 @@ int main(int argc, char** argv) {
         request.format = chosen(kInputFormats, inputs.format);
         request.encoding = chosen(kEncodings, inputs.encoding);
         request.write = static_cast<bool>(*build);
+        request.deck = inputs.deck;
+        request.list_decks = inputs.list_decks;
         request.output = output;
         request.name = name;
         return quizdeck::run_build(request, stdout, stderr);
