@@ -239,8 +239,8 @@ void read_zstd(zip_t* archive, zip_uint64_t index, const char* name, SqliteBuffe
         }
     }
     if (first) damaged(std::string(name) + " is empty");
-    // Flush what the decoder still holds.
-    for (;;) {
+    // Flush what the decoder still holds once the input is all in.
+    while (last_hint != 0) {
         char* into = out.room(kChunk, kMaxCollectionBytes + 1);
         ZSTD_inBuffer in{nullptr, 0, 0};
         ZSTD_outBuffer dest{into, out.free_space(), 0};
@@ -381,8 +381,12 @@ public:
 
     Statement prepare(const char* sql) {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+        if (const int result = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr); result != SQLITE_OK) {
             sqlite3_finalize(raw);
+            const int code = result & 0xFF;
+            if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+                damaged(name_ + " is damaged (" + sqlite3_errmsg(db_.get()) + ")");
+            }
             damaged(name_ + " is not an Anki collection (" + sqlite3_errmsg(db_.get()) + ")");
         }
         return Statement(raw);
@@ -409,6 +413,7 @@ public:
 
     std::string text(sqlite3_stmt* statement, int column, const char* what) {
         const int type = sqlite3_column_type(statement, column);
+        if (type == SQLITE_NULL) damaged(name_ + ": " + what + " is missing");
         if (type != SQLITE_TEXT && type != SQLITE_BLOB) damaged(name_ + ": " + what + " is not text");
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
         const int size = sqlite3_column_bytes(statement, column);
@@ -524,7 +529,7 @@ Package read_collection(Collection& collection) {
             Note note;
             note.id = collection.integer(statement.get(), 0, "a note's id");
             const std::string fields =
-                checked_utf8(collection, collection.text(statement.get(), 1, "a note's fields"), "a note's fields");
+                checked_utf8(collection, collection.text(statement.get(), 1, "a note's field list"), "a note's field list");
             const std::size_t first_end = fields.find('\x1F');
             note.field_count = static_cast<std::size_t>(std::count(fields.begin(), fields.end(), '\x1F')) + 1;
             note.first = fields.substr(0, first_end);
