@@ -528,6 +528,11 @@ Package read_collection(Collection& collection) {
         while (collection.step(statement.get())) {
             Note note;
             note.id = collection.integer(statement.get(), 0, "a note's id");
+            // Anki gives every note an id of its own; a damaged index could
+            // even give them out of order.
+            if (!package.notes.empty() && note.id <= package.notes.back().id) {
+                damaged(collection.name() + ": two notes share an id, or the notes are out of order");
+            }
             const std::string fields =
                 checked_utf8(collection, collection.text(statement.get(), 1, "a note's field list"), "a note's field list");
             const std::size_t first_end = fields.find('\x1F');

@@ -2,6 +2,7 @@
 """Writes Anki packages shaped as Anki writes them, for the package tests.
 
 Usage: make_anki_packages.py OUTPUT_FOLDER
+       make_anki_packages.py --seeds FOLDER   (small seeds for the fuzz target)
 
 Current Anki (2.1.50 and later) writes a zip holding `meta` (a protocol
 buffer: field 1, the format version, 3), `collection.anki21b` (the SQLite
@@ -91,11 +92,12 @@ def unicase(a, b):
     return (a.lower() > b.lower()) - (a.lower() < b.lower())
 
 
-def collection(notes, decks, schema, wal=False, notes_sql=None):
+def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
     """The bytes of a collection database holding `notes`."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "collection")
         db = sqlite3.connect(path)
+        db.execute("PRAGMA page_size=%d" % page_size)
         db.create_collation("unicase", unicase)
         db.executescript(SCHEMA11)
         models = {str(ntid): {"id": ntid, "name": name, "type": 1 if ntid == CLOZE else 0,
@@ -170,7 +172,22 @@ def sized_notes(count):
     return notes, {DEFAULT: "Default", **{3001 + d: "Bench::Part %02d" % d for d in range(20)}}
 
 
+def seeds(out):
+    os.makedirs(out, exist_ok=True)
+    few = [n for n in NOTES if n[0] in (1600000000001, 1600000000002, 1600000000004, 1600000000007)]
+    for schema in (11, 18):
+        data = collection(few, DECKS, schema, page_size=512)
+        with open(os.path.join(out, "collection-%d.anki2" % schema), "wb") as f:
+            f.write(data)
+    package(os.path.join(out, "oldest.apkg"), [("collection.anki2", collection(few, DECKS, 11, page_size=512), False)])
+    package(os.path.join(out, "current.apkg"),
+            [("meta", meta(3), True), ("collection.anki21b", zstd(collection(few, DECKS, 18, page_size=512)), True)])
+
+
 def main():
+    if sys.argv[1] == "--seeds":
+        seeds(sys.argv[2])
+        return
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     w = lambda name: os.path.join(out, name)
