@@ -204,7 +204,11 @@ def main():
     package(w("many.apkg"), current(notes, decks))
     for count in (250, 5000):
         notes, decks = sized_notes(count)
-        package(w("bench-%d.apkg" % count), current(notes, decks, wal=False))
+        entries = current(notes, decks, wal=False)
+        package(w("bench-%d.apkg" % count), entries)
+        # The benchmark sets peak memory against the collection's own size.
+        with open(w("bench-%d.collection-bytes" % count), "w") as f:
+            f.write("%d\n" % len(collection(notes, decks, 18)))
 
     # Errors.
     with open(w("not-a-zip.apkg"), "wb") as f:
