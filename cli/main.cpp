@@ -46,7 +46,9 @@ std::vector<std::string> words(const std::map<std::string, Value>& choices) {
 void add_input_options(CLI::App& command, InputOptions& options) {
     command
         .add_option("INPUT", options.inputs,
-                    "Card files or Anki packages (.apkg, .colpkg) to read; - is standard input")
+                    "Card files or Anki packages to read; - is standard input. A package (.apkg, .colpkg, "
+                    "or any zip) gives one card a note: its first field the question, its second the answer, "
+                    "in the order the notes were created, as Anki shows a deck by default")
         ->required();
     command
         .add_option("--format", options.format,
@@ -61,9 +63,7 @@ void add_input_options(CLI::App& command, InputOptions& options) {
         ->type_name("utf-8|windows-1252");
     command.add_option("--deck", options.deck,
                        "Anki packages: read only the notes of the deck NAME, as Anki shows it "
-                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note. "
-                       "Each note gives one card, its first field the question, its second the answer, "
-                       "in the order the notes were created (Anki's default order)")
+                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note")
         ->type_name("NAME");
     command.add_flag("--list-decks", options.list_decks,
                      "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
