@@ -1,0 +1,26 @@
+# Cross-builds the Windows programs (x86-64) with Debian's mingw-w64, posix
+# thread model. The tests run under Wine through the emulator below.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUIZDECK_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUIZDECK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUIZDECK_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUIZDECK_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUIZDECK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Everything static: the programs run from an unpacked folder with no DLLs beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+find_program(QUIZDECK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(NOT QUIZDECK_WINE)
+  find_program(QUIZDECK_WINE NAMES wine64 wine)
+endif()
+if(QUIZDECK_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUIZDECK_WINE})
+endif()
