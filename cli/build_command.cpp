@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "cli/deck_file.h"
@@ -17,6 +18,8 @@
 #include "cli/package_input.h"
 #include "import/anki_package.h"
 #endif
+#include "cli/problem_message.h"
+#include "cli/split_decks.h"
 #include "platform/file_channels.h"
 
 namespace quizdeck {
@@ -36,11 +39,13 @@ std::string output_for(const std::string& input) {
     return fs::path(input).replace_extension(".8xp").string();
 }
 
-// Two paths that name one file, existing or not.
+// Two paths that name one file, existing or not, relative or absolute.
 std::string identity(const std::string& path) {
     std::error_code error;
-    const auto canonical = fs::weakly_canonical(path, error);
-    return error ? path : canonical.string();
+    const auto absolute = fs::absolute(path, error);
+    if (error) return path;
+    const auto canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal().string() : canonical.string();
 }
 
 // A hint after the system's reason, naming what the user can change.
@@ -84,25 +89,6 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
     }
 }
 
-// The cards of a card text; every problem is printed, "FILE:LINE: ...".
-ImportedCards text_cards(const std::string& input, const std::string& bytes, const BuildRequest& request,
-                         std::FILE* err) {
-    const std::string shown = display_name(input);
-    const InputFormat format = request.format ? *request.format : format_for_path(input);
-    ImportedCards imported = import_cards(bytes, format, request.encoding);
-    // A whole book pasted in would bury the terminal; the first hundred
-    // problems say what to fix.
-    const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
-    for (std::size_t i = 0; i < listed; ++i) {
-        const auto& problem = imported.problems[i];
-        print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
-    }
-    if (listed < imported.problems.size()) {
-        print(err, shown + ": " + std::to_string(imported.problems.size() - listed) + " more problems not listed");
-    }
-    return imported;
-}
-
 }  // namespace
 
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
@@ -131,12 +117,39 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
 
+    if (request.split && request.output == std::string(kStandardStream)) {
+        print(err, std::string(command) + ": --split writes files; give -o FILE or no -o");
+        return kExitUsage;
+    }
+
+    // Two inputs that would write one deck: told before anything is read or written.
+    if (request.write && !request.output) {
+        std::map<std::string, std::string> first_input_of;
+        bool clash = false;
+        for (const std::string& input : request.inputs) {
+            if (input == kStandardStream) continue;
+            const auto [it, added] = first_input_of.emplace(identity(output_for(input)), input);
+            if (!added) {
+                print(err, display_name(input) + ": would write " + output_for(input) + " as " + it->second +
+                               " does; build one of them on its own with -o");
+                clash = true;
+            }
+        }
+        if (clash) return kExitProblems;
+    }
+
     int status = kExitSuccess;
     platform::FileChannels channels;
     std::set<std::string> outputs_written;
     for (const std::string& input : request.inputs) {
         const std::string shown = display_name(input);
-        std::vector<Card> cards;
+        const std::string output = request.output ? *request.output : output_for(input);
+        if (request.write && input != kStandardStream && output != kStandardStream &&
+            identity(output) == identity(input)) {
+            print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
+            status = kExitProblems;
+            continue;
+        }
 #if QUIZDECK_ANKI_PACKAGES
         // A package is read from its file: its media need not fit in memory.
         const bool named_package = input != kStandardStream && is_package_path(input) && !request.format;
@@ -159,12 +172,22 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         const bool package = false;
 #endif
         if (!package && (request.deck || request.list_decks)) {
-            print(err, shown + ": not an Anki package: " +
-                           (request.list_decks ? "--list-decks" : "--deck") +
+            print(err, shown + ": not an Anki package: " + (request.list_decks ? "--list-decks" : "--deck") +
                            " is for .apkg and .colpkg files");
             status = kExitProblems;
             continue;
         }
+
+        ImportOptions options;
+        options.format = request.format;
+        options.encoding = request.encoding;
+        if (input != kStandardStream) options.path = input;
+        options.separator = request.separator;
+        options.row_separator = request.row_separator;
+        options.html = request.html;
+        options.keep_signs = request.keep_signs;
+        if (request.split) options.max_cards = kMaxSplitCards;
+        ImportedCards imported;
 #if QUIZDECK_ANKI_PACKAGES
         if (package && request.list_decks) {
             if (request.inputs.size() > 1) print(out, shown + ":");
@@ -174,54 +197,72 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             continue;
         }
         if (package) {
-            PackageOptions options{.deck = request.deck};
-            auto read = read_package_cards(input, shown, named_package ? nullptr : &bytes, options, err);
+            auto read = read_package_cards(input, shown, named_package ? nullptr : &bytes, request.deck, options, err);
+            std::string().swap(bytes);
             if (!read) {
                 status = kExitProblems;
                 continue;
             }
-            cards = std::move(*read);
+            imported = std::move(*read);
         }
 #endif
+        if (!package) imported = import_cards(bytes, options);
+        std::string().swap(bytes);  // the cards are all that is needed now
         if (!package) {
-            ImportedCards imported = text_cards(input, bytes, request, err);
-            if (!imported.problems.empty()) {
-                status = kExitProblems;
-                continue;
-            }
-            cards = std::move(imported.cards);
+            for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
         }
-        if (!request.write) {
-            print(out, shown + ": " + std::to_string(cards.size()) + (cards.size() == 1 ? " card" : " cards"));
+        if (!imported.problems.empty()) {
+            // A whole book pasted in would bury the terminal; the first
+            // hundred problems say what to fix.
+            const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
+            for (std::size_t i = 0; i < listed; ++i) {
+                const auto& problem = imported.problems[i];
+                print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
+            }
+            const std::size_t more = imported.problems.size() - listed + imported.problems_not_kept;
+            if (more > 0) print(err, shown + ": " + std::to_string(more) + " more problems not listed");
+            status = kExitProblems;
             continue;
         }
 
-
-        const std::string output = request.output ? *request.output : output_for(input);
-        if (output != kStandardStream) {
-            const std::string id = identity(output);
-            if (input != kStandardStream && id == identity(input)) {
-                print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
-                status = kExitProblems;
-                continue;
-            }
-            if (!outputs_written.insert(id).second) {
-                print(err, shown + ": " + output + " was already written by an earlier input of this run; "
-                                                   "build this one on its own with -o");
-                status = kExitProblems;
-                continue;
-            }
+        const std::string name_base = explicit_name ? *explicit_name
+                                                    : default_deck_name(output == kStandardStream ? fs::path()
+                                                                                                  : fs::path(output));
+        const auto parts = request.split ? split_into_decks(imported.cards.size(), output, name_base)
+                                         : std::vector<DeckPart>{{output, name_base, 0, imported.cards.size()}};
+        if (!request.write) {
+            std::string line = shown + ": " + std::to_string(imported.cards.size()) +
+                               (imported.cards.size() == 1 ? " card" : " cards");
+            if (parts.size() > 1) line += ", " + std::to_string(parts.size()) + " decks";
+            print(out, line);
+            continue;
         }
-        const std::string name = explicit_name ? *explicit_name
-                                               : default_deck_name(output == kStandardStream ? fs::path()
-                                                                                             : fs::path(output));
-        if (!is_usual_calculator_name(name)) {
-            print(err, shown + ": warning: the name \"" + (request.name ? *request.name : name) +
+
+        if (!is_usual_calculator_name(parts.front().name)) {
+            print(err, shown + ": warning: the name \"" + (request.name ? *request.name : name_base) +
                            "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
                            "and digits); the calculator may not list the deck");
         }
-        if (!write_deck(output, make_deck_file(cards, name), channels, request.durability, out, err)) {
-            status = kExitProblems;
+        for (const DeckPart& part : parts) {
+            if (part.output != kStandardStream) {
+                const std::string id = identity(part.output);
+                if (input != kStandardStream && id == identity(input)) {
+                    print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
+                    status = kExitProblems;
+                    continue;
+                }
+                if (!outputs_written.insert(id).second) {
+                    print(err, shown + ": " + part.output + " was already written by an earlier input of this run; "
+                                                            "build this one on its own with -o");
+                    status = kExitProblems;
+                    continue;
+                }
+            }
+            const std::vector<Card> cards(imported.cards.begin() + static_cast<std::ptrdiff_t>(part.first),
+                                          imported.cards.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
+            if (!write_deck(part.output, make_deck_file(cards, part.name), channels, request.durability, out, err)) {
+                status = kExitProblems;
+            }
         }
     }
     return status;

@@ -23,11 +23,23 @@ const std::map<std::string, quizdeck::DumpFormat> kDumpFormats = {
 
 struct InputOptions {
     std::vector<std::string> inputs;
-    std::string format;    // empty: from the extension
+    std::string format;    // empty: from the content and the extension
     std::string encoding;  // empty: detected
     std::optional<std::string> deck;
     bool list_decks = false;
+    std::optional<std::string> separator, row_separator;
+    bool html = false, keep_signs = false, split = false;
 };
+
+// Quizlet's export dialog names its separators; any other text stands for itself.
+std::optional<std::string> separator_text(const std::optional<std::string>& given,
+                                          const std::map<std::string, std::string>& words) {
+    if (!given) return std::nullopt;
+    std::string word = *given;
+    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto named = words.find(word);
+    return named != words.end() ? named->second : *given;
+}
 
 template <typename Value>
 std::optional<Value> chosen(const std::map<std::string, Value>& choices, std::string word) {
@@ -52,8 +64,9 @@ void add_input_options(CLI::App& command, InputOptions& options) {
         ->required();
     command
         .add_option("--format", options.format,
-                    "lines (a question line, then its answer line), tsv or csv; "
-                    "default: from the extension (.tsv, .csv, otherwise lines)")
+                    "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
+                    "when the first line is one of its #headers, else from the extension (.tsv, .csv), "
+                    "else tsv when every non-empty line holds one tab, else lines")
         ->check(CLI::IsMember(words(kInputFormats), CLI::ignore_case).description(""))
         ->type_name("lines|tsv|csv");
     command
@@ -68,6 +81,30 @@ void add_input_options(CLI::App& command, InputOptions& options) {
     command.add_flag("--list-decks", options.list_decks,
                      "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
                      "build nothing");
+    const auto not_empty = CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("give a separator, not an empty text") : std::string(); },
+        "");
+    command
+        .add_option("--separator", options.separator,
+                    "Between question and answer: tab, comma or any text such as \" - \" "
+                    "(Quizlet's export); the input is read as such a list whatever its name")
+        ->check(not_empty)
+        ->type_name("TEXT");
+    command
+        .add_option("--row-separator", options.row_separator,
+                    "Between rows: newline, semicolon or any text (Quizlet's export); "
+                    "the input is read as such a list whatever its name")
+        ->check(not_empty)
+        ->type_name("TEXT");
+    command.add_flag("--html", options.html,
+                      "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
+                      "sounds and images left out (an Anki export's #html:true says so itself)");
+    command.add_flag("--keep-signs", options.keep_signs,
+                      "Keep typographic signs as typed (\xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+                      "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
+    command.add_flag("--split", options.split,
+                      "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
+                      "INPUT-2.8xp as NAME2...");
 }
 
 }  // namespace
@@ -115,6 +152,20 @@ int main(int argc, char** argv) {
         request.inputs = inputs.inputs;
         request.format = chosen(kInputFormats, inputs.format);
         request.encoding = chosen(kEncodings, inputs.encoding);
+        request.separator = separator_text(inputs.separator, {{"tab", "\t"}, {"comma", ","}});
+        request.row_separator = separator_text(inputs.row_separator, {{"newline", "\n"}, {"semicolon", ";"}});
+        if (request.row_separator == std::string("\n")) {
+            request.row_separator.reset();  // one row a line, however the lines end
+            if (!request.separator) request.separator = "\t";
+        }
+        request.html = inputs.html;
+        request.keep_signs = inputs.keep_signs;
+        request.split = inputs.split;
+        if ((request.separator || request.row_separator) && request.format) {
+            std::fprintf(stderr, "quizdeck: --format and --separator/--row-separator cannot go together: "
+                                 "the separators say how to read the input\n");
+            return quizdeck::kExitUsage;
+        }
         request.write = static_cast<bool>(*build);
         request.deck = inputs.deck;
         request.list_decks = inputs.list_decks;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "cli/build_command.h"
-#include "cli/utf8.h"
+#include "cli/problem_message.h"
 #include "core/card_set_body.h"
 #include "import/anki_package.h"
 
@@ -85,18 +85,19 @@ bool is_package_path(const std::string& path) {
     return extension == ".apkg" || extension == ".colpkg";
 }
 
-std::optional<std::vector<Card>> read_package_cards(const std::string& path, const std::string& shown,
-                                                    const std::string* bytes, const PackageOptions& options,
-                                                    std::FILE* err) {
+std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
+                                                const std::string* bytes, const std::optional<std::string>& deck_name,
+                                                const ImportOptions& options, std::FILE* err) {
     const auto package = open_package(path, shown, bytes, err);
     if (!package) return std::nullopt;
     std::optional<std::size_t> deck;
-    if (options.deck) {
-        deck = chosen_deck(*package, *options.deck, shown, err);
+    if (deck_name) {
+        deck = chosen_deck(*package, *deck_name, shown, err);
         if (!deck) return std::nullopt;
     }
-    const anki::PackageCards found = anki::package_cards(*package, deck);
-    const std::string where = options.deck ? "deck \"" + *options.deck + "\"" : "the package";
+    anki::PackageCards found = anki::import_package(*package, deck, options);
+    ImportedCards& imported = found.imported;
+    const std::string where = deck_name ? "deck \"" + *deck_name + "\"" : "the package";
 
     if (found.one_field) {
         print(err, shown + ": warning: " + plural(found.one_field, "note", "notes") +
@@ -105,7 +106,7 @@ std::optional<std::vector<Card>> read_package_cards(const std::string& path, con
     if (found.empty) {
         print(err, shown + ": warning: " + plural(found.empty, "note", "notes") + " skipped: both fields empty");
     }
-    if (found.cards.empty()) {
+    if (imported.card_count == 0) {
         if (found.notes == 0) {
             print(err, shown + ": no cards: " + where + " holds no notes");
         } else {
@@ -114,47 +115,27 @@ std::optional<std::vector<Card>> read_package_cards(const std::string& path, con
         }
         return std::nullopt;
     }
-    if (found.cards.size() > static_cast<std::size_t>(core::kMaxCards) && !options.split) {
-        std::string message = shown + ": " + std::to_string(found.cards.size()) + " cards, more than the " +
-                              std::to_string(core::kMaxCards) +
-                              " a deck holds: give --split to write several decks";
-        if (package->decks.size() > 1 && !options.deck) {
-            message += ", or pick one deck with --deck NAME (--list-decks lists them)";
-        }
-        print(err, message);
-        return std::nullopt;
-    }
+    for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
+    if (imported.problems.empty()) return std::move(imported);
 
-    std::vector<Card> cards;
-    std::vector<InputProblem> problems;
-    for (const auto& card : found.cards) {
-        const auto question = decode_utf8(card.question);
-        const auto answer = decode_utf8(card.answer);
-        // The reader hands over UTF-8 only; anything else is a fault here.
-        if (!question || !answer) continue;
-        auto q = side_to_windows1252(*question, card.note, Side::Question, problems);
-        auto a = side_to_windows1252(*answer, card.note, Side::Answer, problems);
-        if (q && a) cards.push_back({std::move(*q), std::move(*a)});
-    }
-    if (!problems.empty()) {
-        const std::size_t listed = std::min(problems.size(), kMaxProblemsListed);
-        for (std::size_t i = 0; i < listed; ++i) {
-            print(err, shown + ": note " + std::to_string(problems[i].line) + ": " + describe(problems[i]));
+    const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const InputProblem& problem = imported.problems[i];
+        if (problem.kind == ProblemKind::TooManyCards) {
+            std::string message = shown + ": " + describe(problem);
+            const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
+                                               [](const anki::Deck& d) { return d.notes > 0; });
+            if (!deck_name && holding > 1) {
+                message += ", or pick one deck with --deck NAME (--list-decks lists them)";
+            }
+            print(err, message);
+        } else {
+            print(err, shown + ": note " + std::to_string(problem.line) + ": " + describe(problem));
         }
-        if (listed < problems.size()) {
-            print(err, shown + ": " + std::to_string(problems.size() - listed) + " more problems not listed");
-        }
-        return std::nullopt;
     }
-    if (found.joined) {
-        print(err, shown + ": warning: " + plural(found.joined, "side", "sides") +
-                       " held line breaks, each now one space: the calculator shows a side on one line");
-    }
-    if (found.media) {
-        print(err, shown + ": warning: " + plural(found.media, "note", "notes") +
-                       " held images or sounds, left out: media cannot go on the calculator");
-    }
-    return cards;
+    const std::size_t more = imported.problems.size() - listed + imported.problems_not_kept;
+    if (more > 0) print(err, shown + ": " + std::to_string(more) + " more problems not listed");
+    return std::nullopt;
 }
 
 bool list_package_decks(const std::string& path, const std::string& shown, const std::string* bytes,

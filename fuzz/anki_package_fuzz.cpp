@@ -2,9 +2,9 @@
 // collection inside. Bytes that start like an SQLite database are first put
 // into a zip as its collection, so that the fuzzer reaches the database
 // reader without having to find a zip's checksums. Whatever comes in, the
-// reader either gives a package or says what is wrong with it; the cards it
-// gives are in note order, each from a note of the package, their sides
-// holding no field separator.
+// reader either gives a package or says what is wrong with it; its notes
+// are each counted once, as a card or as skipped, and the cards it gives
+// fit the calculator.
 #include <zip.h>
 
 #include <cstdint>
@@ -51,10 +51,6 @@ std::string zip_with_collection(std::string_view collection) {
     return out;
 }
 
-bool utf8_without_separator(std::string_view text) {
-    return text.find('\x1F') == std::string_view::npos;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,18 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& deck : package.decks) counted += deck.notes;
     require(counted == in_decks, "deck note counts add up");
 
-    const auto all = quizdeck::anki::package_cards(package);
+    quizdeck::ImportOptions options;
+    const auto all = quizdeck::anki::import_package(package, std::nullopt, options);
     require(all.notes == package.notes.size(), "every note looked at");
-    require(all.cards.size() + all.one_field + all.empty == all.notes, "every note a card or counted as skipped");
+    if (all.imported.card_count <= options.max_cards) {
+        require(all.imported.card_count + all.one_field + all.empty == all.notes,
+                "every note a card or counted as skipped");
+    }
+    if (all.imported.problems.empty()) {
+        require(all.imported.cards.size() == all.imported.card_count, "every card counted");
+        require(all.imported.cards.size() <= options.max_cards, "no more cards than a deck holds");
+        for (const auto& card : all.imported.cards) {
+            require(card.question.size() <= 14 && card.answer.size() <= 14, "sides within the calculator's limit");
+            require(card.question.find('\x1F') == std::string::npos && card.answer.find('\x1F') == std::string::npos,
+                    "sides hold no field separator");
+        }
+    }
     std::size_t last = 0;
-    for (const auto& card : all.cards) {
-        require(card.note > last && card.note <= package.notes.size(), "cards in note order");
-        last = card.note;
-        require(utf8_without_separator(card.question) && utf8_without_separator(card.answer),
-                "sides hold no field separator");
+    for (const auto& problem : all.imported.problems) {
+        require(problem.line >= last, "problems in note order");
+        last = problem.line;
     }
     for (std::size_t deck = 0; deck < package.decks.size(); ++deck) {
-        const auto some = quizdeck::anki::package_cards(package, deck);
+        const auto some = quizdeck::anki::import_package(package, deck, options);
         require(some.notes == package.decks[deck].notes, "a deck gives the notes it counts");
     }
     return 0;

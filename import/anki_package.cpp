@@ -4,7 +4,6 @@
 #include <zip.h>
 #include <zstd.h>
 
-#include "import/html_field.h"
 
 #include <algorithm>
 #include <charconv>
@@ -627,8 +626,9 @@ std::optional<std::size_t> find_deck(const Package& package, std::string_view na
     return std::nullopt;
 }
 
-PackageCards package_cards(const Package& package, std::optional<std::size_t> deck) {
+PackageCards import_package(const Package& package, std::optional<std::size_t> deck, const ImportOptions& options) {
     PackageCards out;
+    std::vector<HtmlNote> notes;
     for (std::size_t i = 0; i < package.notes.size(); ++i) {
         const Note& note = package.notes[i];
         if (deck && std::find(note.decks.begin(), note.decks.end(), *deck) == note.decks.end()) continue;
@@ -637,16 +637,11 @@ PackageCards package_cards(const Package& package, std::optional<std::size_t> de
             ++out.one_field;
             continue;
         }
-        HtmlField question = html_field_to_text(note.first);
-        HtmlField answer = html_field_to_text(note.second);
-        if (question.text.empty() && answer.text.empty()) {
-            ++out.empty;
-            continue;
-        }
-        out.joined += std::size_t{question.joined} + std::size_t{answer.joined};
-        out.media += question.media || answer.media;
-        out.cards.push_back({i + 1, std::move(question.text), std::move(answer.text)});
+        notes.push_back({i + 1, note.first, note.second});
     }
+    out.imported = import_html_notes(notes, options);
+    // Past the most cards asked for, sides are only counted, not converted.
+    if (out.imported.card_count <= options.max_cards) out.empty = notes.size() - out.imported.card_count;
     return out;
 }
 

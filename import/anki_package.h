@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/card_import.h"
+
 namespace quizdeck::anki {
 
 // The most the collection may take once uncompressed; a larger one is
@@ -83,24 +85,18 @@ bool looks_like_zip(std::string_view bytes);
 std::optional<std::size_t> find_deck(const Package& package, std::string_view name);
 
 // The cards a package gives: one for each note, its first field the question
-// and its second the answer, as text once the HTML is taken off; by note id,
-// the order in which Anki shows a deck by default.
-struct PackageCard {
-    std::size_t note = 0;  // 1-based place of the note among all the package's notes
-    std::string question, answer;  // UTF-8
-};
-
+// and its second the answer, through the rules of HTML fields; by note id,
+// the order in which Anki brings a deck's new cards by default. A problem's
+// line is the note's place among all the package's notes (1 for the first).
 struct PackageCards {
-    std::vector<PackageCard> cards;
+    ImportedCards imported;
     std::size_t notes = 0;      // the notes looked at: all, or those of the deck
     std::size_t one_field = 0;  // skipped: a note type of one field has no answer
-    std::size_t empty = 0;      // skipped: both fields empty
-    std::size_t joined = 0;     // sides in which a line break became a space
-    std::size_t media = 0;      // notes whose images or sounds were left out
+    std::size_t empty = 0;      // skipped: both fields empty once the HTML is off
 };
 
-// Every note of the package, or only those with a card in deck `deck`
-// (an index into package.decks).
-PackageCards package_cards(const Package& package, std::optional<std::size_t> deck = std::nullopt);
+// Every note of the package, or only those with a card in deck `deck` (an
+// index into package.decks).
+PackageCards import_package(const Package& package, std::optional<std::size_t> deck, const ImportOptions& options);
 
 }  // namespace quizdeck::anki

@@ -1,152 +1,215 @@
 #include "import/html_field.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "cli/text_decoding.h"
+#include "cli/utf8.h"
+#include "core/windows1252.h"
 
 namespace quizdeck {
 namespace {
 
-void append_utf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
+struct NamedReference {
+    std::string_view name;
+    char32_t character;
+};
 
-bool starts_with_word(std::string_view tag, std::string_view word) {
-    if (tag.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = tag[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != word[i]) return false;
-    }
-    return tag.size() == word.size() || !((tag[word.size()] >= 'a' && tag[word.size()] <= 'z') ||
-                                          (tag[word.size()] >= 'A' && tag[word.size()] <= 'Z'));
-}
+constexpr NamedReference kNamedReferences[] = {
+#include "import/html_entities.inc"
+};
 
-std::string decode(std::string_view html, bool& joined, bool& media) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < html.size()) {
-        const char c = html[i];
-        if (c == '<') {
-            const std::size_t end = html.find('>', i);
-            if (end == std::string_view::npos) {
-                out.append(html.substr(i));
-                break;
+constexpr std::size_t kLongestReferenceName = 32;
+
+bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+char32_t lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
+
+class Converter {
+public:
+    Converter(std::u32string_view text, bool html) : in_(text), html_(html) {}
+
+    HtmlSide run() {
+        while (pos_ < in_.size()) step();
+        HtmlSide side;
+        side.text = encode_utf8(out_);
+        side.lines_joined = joined_;
+        side.media_removed = media_;
+        return side;
+    }
+
+private:
+    bool at(std::u32string_view s) const { return in_.substr(pos_).starts_with(s); }
+
+    void emit(char32_t c) {
+        if (!out_.empty()) {
+            if (pending_break_) {
+                out_.push_back(U' ');
+                joined_ = true;
+            } else if (pending_space_) {
+                out_.push_back(U' ');
             }
-            const std::string_view tag = html.substr(i + 1, end - i - 1);
-            if (starts_with_word(tag, "br") || starts_with_word(tag, "/div") || starts_with_word(tag, "/p") ||
-                starts_with_word(tag, "/li")) {
-                out += '\n';
-            } else if (starts_with_word(tag, "img")) {
-                media = true;
-            }
-            i = end + 1;
-        } else if (c == '&') {
-            const std::size_t end = html.find(';', i);
-            if (end == std::string_view::npos || end - i > 10) {
-                out += c;
-                ++i;
-                continue;
-            }
-            const std::string_view name = html.substr(i + 1, end - i - 1);
-            char32_t ch = 0;
-            if (name.size() > 1 && name[0] == '#') {
-                std::uint32_t value = 0;
-                const bool hex = name[1] == 'x' || name[1] == 'X';
-                bool ok = name.size() > (hex ? 2u : 1u);
-                for (std::size_t k = hex ? 2 : 1; ok && k < name.size(); ++k) {
-                    const char d = name[k];
-                    int digit = d >= '0' && d <= '9' ? d - '0'
-                                : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
-                                : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
-                                                              : -1;
-                    if (digit < 0 || value > 0x10FFFF) ok = false;
-                    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-                }
-                if (ok && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) ch = value;
-            } else if (name == "nbsp") {
-                ch = U' ';
-            } else if (name == "amp") {
-                ch = U'&';
-            } else if (name == "lt") {
-                ch = U'<';
-            } else if (name == "gt") {
-                ch = U'>';
-            } else if (name == "quot") {
-                ch = U'"';
-            } else if (name == "apos") {
-                ch = U'\'';
-            }
-            if (ch == 0) {
-                out += c;
-                ++i;
-                continue;
-            }
-            append_utf8(out, ch);
-            i = end + 1;
-        } else if (html.substr(i, 7) == "[sound:") {
-            const std::size_t end = html.find(']', i);
-            if (end == std::string_view::npos) {
-                out.append(html.substr(i));
-                break;
-            }
-            media = true;
-            i = end + 1;
-        } else if (html.substr(i, 3) == "{{c") {
-            const std::size_t colons = html.find("::", i);
-            const std::size_t end = html.find("}}", i);
-            bool cloze = colons != std::string_view::npos && end != std::string_view::npos && colons < end &&
-                         colons > i + 3;
-            for (std::size_t k = i + 3; cloze && k < colons; ++k) cloze = html[k] >= '0' && html[k] <= '9';
-            if (!cloze) {
-                out += c;
-                ++i;
-                continue;
-            }
-            const std::string_view inner = html.substr(colons + 2, end - colons - 2);
-            out.append(decode(inner.substr(0, inner.find("::")), joined, media));
-            i = end + 2;
-        } else {
-            out += c;
-            ++i;
         }
+        pending_break_ = pending_space_ = false;
+        out_.push_back(c);
     }
-    return out;
-}
+
+    void step() {
+        const char32_t c = in_[pos_];
+        if (html_ && c == U'<' && tag()) return;
+        if (html_ && c == U'&' && reference()) return;
+        if (c == U'[' && sound()) return;
+        if (c == U'{' && cloze_start()) return;
+        if (cloze_depth_ > 0 && c == U':' && at(U"::")) {
+            skip_hint();
+            return;
+        }
+        if (cloze_depth_ > 0 && c == U'}' && at(U"}}")) {
+            --cloze_depth_;
+            pos_ += 2;
+            return;
+        }
+        ++pos_;
+        if (html_ && is_space(c)) pending_space_ = true;  // plain text keeps its own spacing
+        else emit(c);
+    }
+
+    // A tag, comment or declaration starting at '<'; false when the '<' is
+    // plain text (no name after it, or no '>' to close it).
+    bool tag() {
+        if (at(U"<!--")) {
+            const std::size_t end = in_.find(U"-->", pos_ + 4);
+            pos_ = end == std::u32string_view::npos ? in_.size() : end + 3;
+            return true;
+        }
+        std::size_t i = pos_ + 1;
+        const bool closing = i < in_.size() && in_[i] == U'/';
+        if (closing) ++i;
+        if (i >= in_.size() || !(is_ascii_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
+        std::u32string name;
+        while (i < in_.size() && (is_ascii_letter(in_[i]) || is_ascii_digit(in_[i]))) name.push_back(lower(in_[i++]));
+        char32_t quote = 0;
+        for (; i < in_.size(); ++i) {
+            if (quote) {
+                if (in_[i] == quote) quote = 0;
+            } else if (in_[i] == U'"' || in_[i] == U'\'') {
+                quote = in_[i];
+            } else if (in_[i] == U'>') {
+                break;
+            }
+        }
+        if (i >= in_.size()) return false;
+        pos_ = i + 1;
+        if (name == U"br" || name == U"div" || name == U"p" || name == U"li") {
+            pending_break_ = true;
+        } else if (name == U"img" && !closing) {
+            ++media_;
+        } else if ((name == U"style" || name == U"script") && !closing) {
+            const std::u32string end = U"</" + name;
+            std::size_t found = pos_;
+            for (; found < in_.size(); ++found) {
+                if (in_.size() - found >= end.size()) {
+                    bool same = true;
+                    for (std::size_t k = 0; k < end.size() && same; ++k) same = lower(in_[found + k]) == end[k];
+                    if (same) break;
+                }
+            }
+            const std::size_t close = in_.find(U'>', found);
+            pos_ = close == std::u32string_view::npos ? in_.size() : close + 1;
+        }
+        return true;
+    }
+
+    // A character reference at '&'; false when it is a plain '&'.
+    bool reference() {
+        const std::size_t semicolon = in_.find(U';', pos_ + 1);
+        if (semicolon == std::u32string_view::npos || semicolon - pos_ - 1 > kLongestReferenceName) return false;
+        const std::u32string_view body = in_.substr(pos_ + 1, semicolon - pos_ - 1);
+        if (body.empty()) return false;
+        char32_t ch = 0;
+        if (body[0] == U'#') {
+            const bool hex = body.size() > 1 && (body[1] == U'x' || body[1] == U'X');
+            const std::u32string_view digits = body.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.size() > 8) return false;
+            std::uint32_t value = 0;
+            for (const char32_t d : digits) {
+                std::uint32_t v;
+                if (is_ascii_digit(d)) v = d - U'0';
+                else if (hex && lower(d) >= U'a' && lower(d) <= U'f') v = lower(d) - U'a' + 10;
+                else return false;
+                value = value * (hex ? 16 : 10) + v;
+            }
+            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+                ch = 0xFFFD;
+            } else if (value >= 0x80 && value <= 0x9F) {
+                // Browsers read these as the Windows-1252 signs, and so do the pages people copy from.
+                ch = core::cp1252_to_unicode(static_cast<std::uint8_t>(value));
+            } else {
+                ch = value;
+            }
+        } else {
+            std::string name;
+            for (const char32_t n : body) {
+                if (!is_ascii_letter(n) && !is_ascii_digit(n)) return false;
+                name.push_back(static_cast<char>(n));
+            }
+            const auto found = std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
+                                                [](const NamedReference& r, const std::string& n) { return r.name < n; });
+            if (found == std::end(kNamedReferences) || found->name != name) return false;
+            ch = found->character;
+        }
+        pos_ = semicolon + 1;
+        if (is_space(ch) || ch == 0xA0) pending_space_ = true;  // &nbsp; is a space like any other
+        else emit(ch);
+        return true;
+    }
+
+    bool sound() {
+        if (!at(U"[sound:")) return false;
+        const std::size_t end = in_.find(U']', pos_);
+        if (end == std::u32string_view::npos) return false;
+        pos_ = end + 1;
+        ++media_;
+        return true;
+    }
+
+    bool cloze_start() {
+        if (!at(U"{{c")) return false;
+        std::size_t i = pos_ + 3;
+        const std::size_t digits = i;
+        while (i < in_.size() && is_ascii_digit(in_[i])) ++i;
+        if (i == digits || in_.substr(i, 2) != U"::") return false;
+        pos_ = i + 2;
+        ++cloze_depth_;
+        return true;
+    }
+
+    void skip_hint() {
+        const std::size_t end = in_.find(U"}}", pos_);
+        pos_ = end == std::u32string_view::npos ? in_.size() : end + 2;
+        --cloze_depth_;
+    }
+
+    std::u32string_view in_;
+    bool html_;
+    std::size_t pos_ = 0;
+    std::u32string out_;
+    bool pending_space_ = false, pending_break_ = false, joined_ = false;
+    std::size_t media_ = 0;
+    int cloze_depth_ = 0;
+};
 
 }  // namespace
 
-HtmlField html_field_to_text(std::string_view html) {
-    HtmlField field;
-    const std::string decoded = decode(html, field.joined, field.media);
-    bool space = false, line_break = false;
-    for (const char c : decoded) {
-        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-        if (blank) {
-            line_break = line_break || c == '\n';
-            space = !field.text.empty();
-            continue;
-        }
-        if (space) {
-            field.text += ' ';
-            field.joined = field.joined || line_break;
-        }
-        space = line_break = false;
-        field.text += c;
-    }
-    return field;
+HtmlSide html_field_to_side(std::string_view utf8_field) {
+    return Converter(decode_text(utf8_field).text, true).run();
+}
+
+std::string without_cloze_marks(std::string_view utf8_field) {
+    if (utf8_field.find("{{c") == std::string_view::npos) return std::string(utf8_field);
+    return Converter(decode_text(utf8_field).text, false).run().text;
 }
 
 }  // namespace quizdeck

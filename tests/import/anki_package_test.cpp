@@ -28,41 +28,34 @@ std::string read_text(const fs::path& path) {
     return s.str();
 }
 
-struct ExpectedCard {
-    std::size_t note;
-    std::string question, answer;
-    bool operator==(const ExpectedCard&) const = default;
-};
+using quizdeck::Card;
+using quizdeck::ImportNote;
+using quizdeck::NoteKind;
 
-std::ostream& operator<<(std::ostream& out, const ExpectedCard& c) {
-    return out << "note " << c.note << ": \"" << c.question << "\" / \"" << c.answer << "\"";
-}
-
-std::vector<ExpectedCard> cards_of(const PackageCards& found) {
-    std::vector<ExpectedCard> out;
-    for (const auto& card : found.cards) out.push_back({card.note, card.question, card.answer});
-    return out;
+PackageCards import_all(const Package& package, std::optional<std::size_t> deck = std::nullopt) {
+    return import_package(package, deck, quizdeck::ImportOptions{});
 }
 
 // The nine notes of the fixture, by id: HTML, a cloze, a one-field note type,
-// media, entities, a note in both decks, a card in a filtered deck, an empty note.
-const std::vector<ExpectedCard> kAllCards = {
-    {1, "comer", "to eat (food)"}, {2, "Paris est", "capitale"}, {3, "hablar", "to speak"},
-    {5, "el gato", "the cat"},     {6, "R&D", "\xC3\xA9t\xC3\xA9"}, {7, "ser", "to be"},
-    {8, "tener", "to have"},
+// media, entities, a note in both decks, a card in a filtered deck, an empty
+// note. Sides in Windows-1252, as the deck holds them.
+const std::vector<Card> kAllCards = {
+    {"comer", "to eat (food)"}, {"Paris est", "capitale"}, {"hablar", "to speak"}, {"el gato", "the cat"},
+    {"R&D", "\xE9t\xE9"},       {"ser", "to be"},         {"tener", "to have"},
 };
 
 class EveryLayout : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryLayout, GivesTheSameCardsAndDecks) {
     const Package package = read_package_file((kPackages / GetParam()).string());
-    const PackageCards found = package_cards(package);
-    EXPECT_EQ(cards_of(found), kAllCards);
+    const PackageCards found = import_all(package);
+    EXPECT_TRUE(found.imported.problems.empty());
+    EXPECT_EQ(found.imported.cards, kAllCards);
     EXPECT_EQ(found.notes, 9u);
     EXPECT_EQ(found.one_field, 1u);
     EXPECT_EQ(found.empty, 1u);
-    EXPECT_EQ(found.joined, 1u);  // "to eat<br>(food)"
-    EXPECT_EQ(found.media, 1u);   // [sound:] and <img> in one note
+    const std::vector<ImportNote> notes = {{NoteKind::SidesJoined, 1}, {NoteKind::MediaRemoved, 2}};
+    EXPECT_EQ(found.imported.notes, notes);  // "to eat<br>(food)"; [sound:] and <img> in one note
 
     std::vector<std::pair<std::string, std::size_t>> decks;
     for (const auto& deck : package.decks) decks.emplace_back(deck.name, deck.notes);
@@ -72,9 +65,9 @@ TEST_P(EveryLayout, GivesTheSameCardsAndDecks) {
 
     const auto verbs = find_deck(package, "Spanish::Verbs");
     ASSERT_TRUE(verbs);
-    const std::vector<ExpectedCard> verb_cards = {
-        {1, "comer", "to eat (food)"}, {3, "hablar", "to speak"}, {7, "ser", "to be"}, {8, "tener", "to have"}};
-    EXPECT_EQ(cards_of(package_cards(package, verbs)), verb_cards);
+    const std::vector<Card> verb_cards = {
+        {"comer", "to eat (food)"}, {"hablar", "to speak"}, {"ser", "to be"}, {"tener", "to have"}};
+    EXPECT_EQ(import_all(package, verbs).imported.cards, verb_cards);
 }
 
 // current: zstd collection.anki21b beside the placeholder collection.anki2,
@@ -96,7 +89,16 @@ TEST(AnkiPackage, ReadsTheNewestCollectionNeverThePlaceholder) {
 TEST(AnkiPackage, BytesInMemoryReadAsTheFile) {
     const std::string bytes = read_text(kPackages / "current.apkg");
     ASSERT_TRUE(looks_like_zip(bytes));
-    EXPECT_EQ(cards_of(package_cards(read_package(bytes))), kAllCards);
+    EXPECT_EQ(import_all(read_package(bytes)).imported.cards, kAllCards);
+}
+
+TEST(AnkiPackage, ProblemsNameTheNotesPlace) {
+    // 600 notes: past 250 the cards are counted, not converted.
+    const PackageCards many = import_all(read_package_file((kPackages / "many.apkg").string()));
+    EXPECT_EQ(many.imported.card_count, 600u);
+    ASSERT_EQ(many.imported.problems.size(), 1u);
+    EXPECT_EQ(many.imported.problems[0].kind, quizdeck::ProblemKind::TooManyCards);
+    EXPECT_EQ(many.imported.problems[0].line, 251u);
 }
 
 struct Refusal {
@@ -158,8 +160,8 @@ TEST(AnkiPackage, MissingFileCannotBeRead) {
 }
 
 TEST(AnkiPackage, EmptyNotesGiveNoCards) {
-    const PackageCards found = package_cards(read_package_file((kPackages / "empty-notes.apkg").string()));
-    EXPECT_TRUE(found.cards.empty());
+    const PackageCards found = import_all(read_package_file((kPackages / "empty-notes.apkg").string()));
+    EXPECT_EQ(found.imported.card_count, 0u);
     EXPECT_EQ(found.notes, 3u);
     EXPECT_EQ(found.one_field, 1u);
     EXPECT_EQ(found.empty, 2u);
@@ -212,9 +214,9 @@ TEST_F(PackageTool, BuildsTheDeckOfAPackage) {
     EXPECT_EQ(run.err,
               "current.apkg: warning: 1 note skipped: a note type of one field gives no answer\n"
               "current.apkg: warning: 1 note skipped: both fields empty\n"
-              "current.apkg: warning: 1 side held line breaks, each now one space: the calculator shows a side "
-              "on one line\n"
-              "current.apkg: warning: 1 note held images or sounds, left out: media cannot go on the calculator\n");
+              "current.apkg: warning: 1 side held line breaks or blocks, joined with a space: the calculator "
+              "shows each side on one line\n"
+              "current.apkg: warning: 2 sounds and images left out: media cannot go on the calculator\n");
     const auto dump = quizdeck({"dump", "--format", "tsv", "current.8xp"});
     EXPECT_EQ(dump.out,
               "comer\tto eat (food)\nParis est\tcapitale\nhablar\tto speak\nel gato\tthe cat\nR&D\t\xC3\xA9t\xC3\xA9\n"
@@ -254,12 +256,43 @@ TEST_F(PackageTool, MoreThanADeckHoldsNamesSplit) {
     const auto all = quizdeck({"build", input});
     EXPECT_EQ(all.status, 1);
     EXPECT_EQ(all.err,
-              "many.apkg: 600 cards, more than the 250 a deck holds: give --split to write several decks, or pick "
-              "one deck with --deck NAME (--list-decks lists them)\n");
+              "many.apkg: 600 cards, more than the 250 a deck holds; give --split to write them as several decks, "
+              "or pick one deck with --deck NAME (--list-decks lists them)\n");
     const auto one = quizdeck({"build", "--deck", "French::Verbs", input});
     EXPECT_EQ(one.status, 1);
-    EXPECT_EQ(one.err, "many.apkg: 450 cards, more than the 250 a deck holds: give --split to write several decks\n");
+    EXPECT_EQ(one.err, "many.apkg: 450 cards, more than the 250 a deck holds; give --split to write them as several "
+                       "decks\n");
     EXPECT_TRUE(decks_written().empty());
+}
+
+TEST_F(PackageTool, SplitWritesDecksOf250InNoteOrder) {
+    const auto input = fixture("many.apkg");
+    const auto all = quizdeck({"build", "--split", input});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(decks_written(), (std::vector<std::string>{"many-1.8xp", "many-2.8xp", "many-3.8xp"}));
+    const struct { const char* deck; const char* name; std::size_t cards; const char* first; } parts[] = {
+        {"many-1.8xp", "MANY1", 250, "q000\na000\n"},
+        {"many-2.8xp", "MANY2", 250, "q250\na250\n"},
+        {"many-3.8xp", "MANY3", 100, "q500\na500\n"},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.deck);
+        const auto dump = quizdeck({"dump", part.deck});
+        EXPECT_EQ(static_cast<std::size_t>(std::count(dump.out.begin(), dump.out.end(), '\n')), 2 * part.cards);
+        EXPECT_EQ(dump.out.substr(0, 10), part.first);
+        EXPECT_NE(quizdeck({"dump", "--info", part.deck}).out.find(part.name), std::string::npos);
+    }
+
+    fs::remove_all(work_.path() / "many-1.8xp");
+    fs::remove_all(work_.path() / "many-2.8xp");
+    fs::remove_all(work_.path() / "many-3.8xp");
+    const auto verbs = quizdeck({"build", "--split", "--deck", "French::Verbs", input, "-n", "VERBS"});
+    EXPECT_EQ(verbs.status, 0) << verbs.err;
+    EXPECT_EQ(decks_written(), (std::vector<std::string>{"many-1.8xp", "many-2.8xp"}));
+    const auto second = quizdeck({"dump", "many-2.8xp"});
+    EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 400);  // 200 cards
+    EXPECT_EQ(second.out.substr(0, 10), "q250\na250\n");
+    EXPECT_NE(quizdeck({"dump", "--info", "many-2.8xp"}).out.find("VERBS2"), std::string::npos);
 }
 
 TEST_F(PackageTool, DeckNamesAreMatchedExactly) {

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "import/delimited_reader.h"
+#include "import/line_reader.h"
+
+namespace {
+
+using quizdeck::DelimitedDialect;
+using quizdeck::DelimitedField;
+using quizdeck::DelimitedRow;
+using quizdeck::ProblemKind;
+
+struct LinesCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class LinesFormat : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(LinesFormat, SplitsLikeTheWindow) { EXPECT_EQ(quizdeck::read_lines(GetParam().text), GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinesFormat,
+    ::testing::Values(LinesCase{"empty text has no lines", "", {}},
+                      LinesCase{"LF breaks, final one dropped", "Q\nA\n", {"Q", "A"}},
+                      LinesCase{"CR LF breaks", "Q\r\nA\r\n", {"Q", "A"}},
+                      LinesCase{"lone CR breaks", "Q\rA", {"Q", "A"}},
+                      LinesCase{"no final break", "Q\nA", {"Q", "A"}},
+                      LinesCase{"only one final break is dropped", "Q\nA\n\n", {"Q", "A", ""}},
+                      LinesCase{"a lone break is no line at all", "\n", {}},
+                      LinesCase{"two breaks are two empty lines", "\r\n\r\n", {"", ""}},
+                      LinesCase{"empty lines between", "Q\n\nQ2\nA2", {"Q", "", "Q2", "A2"}},
+                      LinesCase{"tabs and quotes are text", "a\t\"b\"\nc", {"a\t\"b\"", "c"}}),
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+
+struct DelimitedCase {
+    const char* what;
+    DelimitedDialect dialect;
+    std::string text;
+    std::vector<DelimitedRow> rows;
+    std::vector<std::pair<ProblemKind, std::size_t>> problems;  // kind, line
+};
+
+DelimitedRow row(std::size_t line, std::vector<DelimitedField> fields) { return {line, std::move(fields)}; }
+
+class DelimitedFormat : public ::testing::TestWithParam<DelimitedCase> {};
+
+TEST_P(DelimitedFormat, ReadsRowsFieldsAndLines) {
+    const auto& c = GetParam();
+    const auto result = quizdeck::read_delimited(c.text, c.dialect);
+    EXPECT_EQ(result.rows, c.rows) << c.what;
+    std::vector<std::pair<ProblemKind, std::size_t>> problems;
+    for (const auto& p : result.problems) problems.emplace_back(p.kind, p.line);
+    EXPECT_EQ(problems, c.problems) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tsv, DelimitedFormat,
+    ::testing::Values(
+        DelimitedCase{"plain rows, Quizlet style", quizdeck::kTsv, "a\tb\nc\td\n",
+                      {row(1, {{"a", 1}, {"b", 1}}), row(2, {{"c", 2}, {"d", 2}})}, {}},
+        DelimitedCase{"Anki header lines are skipped, line numbers still count them", quizdeck::kTsv,
+                      "#separator:tab\n#html:false\nq\ta\n", {row(3, {{"q", 3}, {"a", 3}})}, {}},
+        DelimitedCase{"a # after the first row is card text", quizdeck::kTsv, "q\ta\n#1\tone\n",
+                      {row(1, {{"q", 1}, {"a", 1}}), row(2, {{"#1", 2}, {"one", 2}})}, {}},
+        DelimitedCase{"quoted fields hold tabs, doubled quotes and line breaks", quizdeck::kTsv,
+                      "\"a\tb\"\t\"say \"\"hi\"\"\"\n\"two\nlines\"\tx\nlast\tone",
+                      {row(1, {{"a\tb", 1}, {"say \"hi\"", 1}}), row(2, {{"two\nlines", 2}, {"x", 3}}),
+                       row(4, {{"last", 4}, {"one", 4}})},
+                      {}},
+        DelimitedCase{"a quote inside an unquoted field is text", quizdeck::kTsv, "5\" nail\tclou\r\n",
+                      {row(1, {{"5\" nail", 1}, {"clou", 1}})}, {}},
+        DelimitedCase{"empty lines are skipped, empty fields kept", quizdeck::kTsv, "\n\t\n\r\na\t\n",
+                      {row(2, {{"", 2}, {"", 2}}), row(4, {{"a", 4}, {"", 4}})}, {}},
+        DelimitedCase{"one field and three fields are rows too", quizdeck::kTsv, "a\nb\tc\td\n",
+                      {row(1, {{"a", 1}}), row(2, {{"b", 2}, {"c", 2}, {"d", 2}})}, {}},
+        DelimitedCase{"text after a closing quote spoils only its row", quizdeck::kTsv,
+                      "\"a\"b\tc\nd\te\n", {row(2, {{"d", 2}, {"e", 2}})},
+                      {{ProblemKind::TextAfterClosingQuote, 1}}},
+        DelimitedCase{"an unclosed quote runs to the end", quizdeck::kTsv, "a\tb\nc\t\"d\ne\tf\n",
+                      {row(1, {{"a", 1}, {"b", 1}})}, {{ProblemKind::UnterminatedQuote, 2}}}),
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, DelimitedFormat,
+    ::testing::Values(
+        DelimitedCase{"RFC 4180 rows with CR LF", quizdeck::kCsv, "a,b\r\n\"c,d\",\"e\"\"f\"\r\n",
+                      {row(1, {{"a", 1}, {"b", 1}}), row(2, {{"c,d", 2}, {"e\"f", 2}})}, {}},
+        DelimitedCase{"tabs are text in CSV", quizdeck::kCsv, "a\tb,c\n", {row(1, {{"a\tb", 1}, {"c", 1}})},
+                      {}},
+        DelimitedCase{"# lines are rows in CSV", quizdeck::kCsv, "#q,a\n", {row(1, {{"#q", 1}, {"a", 1}})},
+                      {}},
+        DelimitedCase{"a quoted line break moves the line count on", quizdeck::kCsv, "\"a\r\nb\",c\nd,e",
+                      {row(1, {{"a\r\nb", 1}, {"c", 2}}), row(3, {{"d", 3}, {"e", 3}})}, {}}),
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+
+}  // namespace
