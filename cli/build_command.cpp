@@ -21,6 +21,7 @@
 #include "cli/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/file_channels.h"
+#include "platform/standard_input.h"
 
 namespace quizdeck {
 namespace {
@@ -73,15 +74,15 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
                 platform::FileChannels& channels, platform::Durability durability,
                 std::FILE* out, std::FILE* err) {
     if (output == kStandardStream) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
-            print(err, "<stdout>: cannot write the deck: " + std::string(std::strerror(errno)));
-            return false;
-        }
-        return true;
+        // A failed write is reported once, when the command finishes.
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
     }
     try {
         platform::write_file_atomically(channels, kDeckChannel, output, bytes, durability);
         return true;
+    } catch (const platform::NotRegularFileError&) {
+        print(err, output + ": not a regular file (a device, FIFO or folder); give a file name or use -o -");
+        return false;
     } catch (const platform::FileError& e) {
         const std::string reason = e.error_number() ? std::strerror(e.error_number()) : e.what();
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
@@ -89,10 +90,18 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
     }
 }
 
+// "/dev/stdout" is standard output by another name: written to like "-", not
+// replaced by a regular file.
+std::optional<std::string> output_as_given(const std::optional<std::string>& output) {
+    if (output == std::string("/dev/stdout")) return std::string(kStandardStream);
+    return output;
+}
+
 }  // namespace
 
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     const char* command = request.write ? "quizdeck build" : "quizdeck check";
+    const std::optional<std::string> requested_output = output_as_given(request.output);
     if (request.inputs.size() > 1 && (request.output || request.name)) {
         print(err, std::string(command) + ": -o and -n need a single INPUT");
         return kExitUsage;
@@ -112,18 +121,18 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    if (request.write && request.output == std::string(kStandardStream) && ::isatty(::fileno(out))) {
+    if (request.write && requested_output == std::string(kStandardStream) && ::isatty(::fileno(out))) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
 
-    if (request.split && request.output == std::string(kStandardStream)) {
+    if (request.split && requested_output == std::string(kStandardStream)) {
         print(err, std::string(command) + ": --split writes files; give -o FILE or no -o");
         return kExitUsage;
     }
 
     // Two inputs that would write one deck: told before anything is read or written.
-    if (request.write && !request.output) {
+    if (request.write && !requested_output) {
         std::map<std::string, std::string> first_input_of;
         bool clash = false;
         for (const std::string& input : request.inputs) {
@@ -143,9 +152,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     std::set<std::string> outputs_written;
     for (const std::string& input : request.inputs) {
         const std::string shown = display_name(input);
-        const std::string output = request.output ? *request.output : output_for(input);
-        if (request.write && input != kStandardStream && output != kStandardStream &&
-            identity(output) == identity(input)) {
+        const std::string output = requested_output ? *requested_output : output_for(input);
+        if (request.write && output != kStandardStream &&
+            (input == kStandardStream ? platform::is_standard_input(output) : identity(output) == identity(input))) {
             print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
             status = kExitProblems;
             continue;
@@ -246,7 +255,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         for (const DeckPart& part : parts) {
             if (part.output != kStandardStream) {
                 const std::string id = identity(part.output);
-                if (input != kStandardStream && id == identity(input)) {
+                const bool own_input = input == kStandardStream ? platform::is_standard_input(part.output)
+                                                                : id == identity(input);
+                if (own_input) {
                     print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
                     status = kExitProblems;
                     continue;

@@ -8,6 +8,8 @@
 #include "cli/build_command.h"
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ void add_input_options(CLI::App& command, InputOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     app.set_version_flag("--version", std::string("quizdeck ") + QUIZDECK_VERSION);
@@ -175,4 +177,9 @@ int main(int argc, char** argv) {
     }
     dump_request.format = chosen(kDumpFormats, dump_format).value_or(quizdeck::DumpFormat::Lines);
     return quizdeck::run_dump(dump_request, stdout, stderr);
+}
+
+int main(int argc, char** argv) {
+    platform::install_interrupt_cleanup();
+    return quizdeck::finish_standard_output(run(argc, argv), stdout, stderr);
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "cli/canonical_composition.h"
-#include "cli/utf8.h"
-#include "core/windows1252.h"
+#include "text/nfc.h"
+#include "text/typographic_signs.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 #include "import/anki_text.h"
 #include "import/delimited_reader.h"
 #include "import/file_kind.h"
@@ -58,9 +59,10 @@ std::size_t line_of(std::string_view bytes, std::size_t offset) {
 Utf8Text from_windows1252(std::string_view bytes) {
     Utf8Text out;
     out.encoding = Encoding::Windows1252;
-    out.converted.reserve(bytes.size() + bytes.size() / 4);
+    // At most three UTF-8 bytes a character; pages never written take no memory.
+    out.converted.reserve(3 * bytes.size());
     for_each_stretch(bytes, [&](std::size_t, std::string_view stretch) {
-        out.converted += encode_utf8(decode_text(stretch, Encoding::Windows1252).text);
+        out.converted += text::windows1252_to_utf8(stretch);
         return true;
     });
     return out;
@@ -74,8 +76,9 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
     const std::string_view content = has_bom ? bytes.substr(kByteOrderMark.size()) : bytes;
     std::optional<std::size_t> bad;
     for_each_stretch(content, [&](std::size_t at, std::string_view stretch) {
+        if (std::all_of(stretch.begin(), stretch.end(), [](char c) { return (c & 0x80) == 0; })) return true;
         std::size_t offset = 0;
-        if (decode_utf8(stretch, &offset)) return true;
+        if (text::decode_utf8(stretch, &offset)) return true;
         bad = at + offset;
         return false;
     });
@@ -86,26 +89,6 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
         return std::nullopt;
     }
     return from_windows1252(bytes);
-}
-
-// Word processors' signs and their plain forms, which the calculator shows
-// as typed.
-std::size_t fold_signs(std::u32string& text) {
-    std::size_t folded = 0;
-    std::u32string out;
-    for (const char32_t ch : text) {
-        switch (ch) {
-        case U'\u2018': case U'\u2019': out += U'\''; break;
-        case U'\u201C': case U'\u201D': out += U'"'; break;
-        case U'\u2013': case U'\u2014': out += U'-'; break;
-        case U'\u2026': out += U"..."; break;
-        case U'\u00A0': out += U' '; break;
-        default: out += ch; continue;
-        }
-        ++folded;
-    }
-    if (folded) text = std::move(out);
-    return folded;
 }
 
 // Every reader hands its questions and answers to one of these; it applies
@@ -143,6 +126,11 @@ public:
         for (auto& p : found) problem(std::move(p));
         if (qb && ab && found.empty()) out_.cards.push_back({std::move(*qb), std::move(*ab)});
     }
+
+    std::size_t max_cards() const { return options_.max_cards; }
+
+    // Cards past the limit, counted without being read.
+    void count_more(std::size_t n) { out_.card_count += n; }
 
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {
@@ -182,9 +170,11 @@ private:
             converted = without_cloze_marks(side);
             side = converted;
         }
-        std::u32string text = decode_text(side, Encoding::Utf8).text;
-        if (!options_.keep_signs) signs_ += fold_signs(text);
-        return text;
+        std::u32string text = text::decode_text(side, Encoding::Utf8).text;
+        if (options_.keep_signs) return text;
+        text::FoldedSigns folded = text::fold_typographic_signs(text);
+        signs_ += folded.replaced;
+        return std::move(folded.text);
     }
 
     const ImportOptions& options_;
@@ -196,28 +186,38 @@ private:
 
 // Quizlet's default export: every non-empty line holds exactly one tab.
 bool is_one_tab_a_line(std::string_view text) {
+    if (text.find('\t') == std::string_view::npos) return false;
     bool any = false, all = true;
     for_each_line(text, [&](std::size_t, std::string_view line) {
-        if (!all || line.empty()) return;
+        if (line.empty()) return true;
         any = true;
         all = std::count(line.begin(), line.end(), '\t') == 1;
+        return all;
     });
     return any && all;
 }
 
 void read_lines_into(std::string_view text, CardCollector& collector) {
+    // Counted first: past the card after the last that fits, lines are not read at all.
+    const std::size_t lines = count_lines(text);
+    const std::size_t cards = lines / 2;
+    const std::size_t read_up_to = cards > collector.max_cards() ? 2 * (collector.max_cards() + 1) : lines;
     std::size_t question_line = 0;
     std::string_view question;
-    const std::size_t lines = for_each_line(text, [&](std::size_t n, std::string_view line) {
+    for_each_line(text, [&](std::size_t n, std::string_view line) {
+        if (n > read_up_to) return false;
         if (n % 2 == 1) {
             question_line = n;
             question = line;
         } else {
             collector.card(question_line, question, n, line);
         }
+        return true;
     });
-    if (lines % 2 == 1) {
-        std::u32string shown = decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
+    if (read_up_to < lines) {
+        collector.count_more(cards - read_up_to / 2);
+    } else if (lines % 2 == 1) {
+        std::u32string shown = text::decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
         shown.resize(std::min(shown.size(), kKeptTextLength));
         collector.problem({.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = shown});
     }
@@ -275,7 +275,7 @@ InputFormat format_for_path(const std::filesystem::path& path) {
 
 std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
                                                std::vector<InputProblem>& problems) {
-    const std::u32string composed = compose_canonically(text);
+    const std::u32string composed = text::nfc(text);
     const std::size_t before = problems.size();
     const auto problem = [&](ProblemKind kind) {
         return InputProblem{.kind = kind, .line = line, .side = side, .text = composed.substr(0, kKeptTextLength)};
@@ -291,7 +291,7 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
             continue;
         }
         if (is_line_break(ch)) continue;  // reported once below
-        const auto byte = core::unicode_to_cp1252(ch);
+        const auto byte = text::unicode_to_cp1252(ch);
         if (byte) {
             bytes.push_back(static_cast<char>(*byte));
         } else if (named.find(ch) == std::u32string::npos) {

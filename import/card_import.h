@@ -12,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/text_decoding.h"
+#include "text/text_decoding.h"
 #include "core/card_set_body.h"
 #include "import/input_problem.h"
 
 namespace quizdeck {
+
+using text::Encoding;
 
 // The formats a user can name. Anki's text export and lists with their own
 // separators are recognised by their content or by their options.

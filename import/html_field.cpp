@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "cli/text_decoding.h"
-#include "cli/utf8.h"
-#include "core/windows1252.h"
+#include "text/text_decoding.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
@@ -34,7 +34,7 @@ public:
     HtmlSide run() {
         while (pos_ < in_.size()) step();
         HtmlSide side;
-        side.text = encode_utf8(out_);
+        side.text = text::encode_utf8(out_);
         side.lines_joined = joined_;
         side.media_removed = media_;
         return side;
@@ -145,7 +145,7 @@ private:
                 ch = 0xFFFD;
             } else if (value >= 0x80 && value <= 0x9F) {
                 // Browsers read these as the Windows-1252 signs, and so do the pages people copy from.
-                ch = core::cp1252_to_unicode(static_cast<std::uint8_t>(value));
+                ch = text::cp1252_to_unicode(static_cast<std::uint8_t>(value));
             } else {
                 ch = value;
             }
@@ -204,12 +204,12 @@ private:
 }  // namespace
 
 HtmlSide html_field_to_side(std::string_view utf8_field) {
-    return Converter(decode_text(utf8_field).text, true).run();
+    return Converter(text::decode_text(utf8_field).text, true).run();
 }
 
 std::string without_cloze_marks(std::string_view utf8_field) {
     if (utf8_field.find("{{c") == std::string_view::npos) return std::string(utf8_field);
-    return Converter(decode_text(utf8_field).text, false).run().text;
+    return Converter(text::decode_text(utf8_field).text, false).run().text;
 }
 
 }  // namespace quizdeck

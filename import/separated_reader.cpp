@@ -1,6 +1,6 @@
 #include "import/separated_reader.h"
 
-#include "cli/text_decoding.h"
+#include "text/text_decoding.h"
 #include "import/line_reader.h"
 
 namespace quizdeck {
@@ -27,7 +27,7 @@ void read_separated(std::string_view text, std::string_view separator,
         if (content.empty()) return;
         const std::size_t at = content.find(separator);
         if (at == std::string_view::npos) {
-            problem({.kind = ProblemKind::NoSeparatorInRow, .line = line, .text = decode_text(separator).text});
+            problem({.kind = ProblemKind::NoSeparatorInRow, .line = line, .text = text::decode_text(separator).text});
             return;
         }
         SeparatedRow r;
