@@ -4,6 +4,8 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include "text/utf8.h"
+
 
 #include <algorithm>
 #include <charconv>
@@ -426,40 +428,9 @@ private:
     Db db_;
 };
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t length;
-        char32_t min;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i < length) return false;
-        char32_t value = c & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string checked_utf8(Collection& collection, std::string text, const char* what) {
-    if (!valid_utf8(text)) damaged(collection.name() + ": " + what + " is not UTF-8 text");
-    return text;
+std::string checked_utf8(Collection& collection, std::string value, const char* what) {
+    if (!text::decode_utf8(value)) damaged(collection.name() + ": " + what + " is not UTF-8 text");
+    return value;
 }
 
 // Decks live in their own table since Anki 2.1.28, with 0x1F between the
