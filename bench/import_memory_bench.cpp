@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         {"accented (Windows-1252), 16 MiB", "cp.txt",
          [] { return repeat_to(16 * kMiB, [](std::size_t) { return std::string("\xE9t\xE9\n"); }); }},
         {"one line, 16 MiB", "line.txt", [] { return std::string(16 * kMiB, 'x'); }},
+        {"one TSV row of 16 MiB", "row.tsv", [] { return std::string(16 * kMiB - 3, 'x') + "\ty\n"; }},
     };
     std::printf("%-34s %8s %10s %8s %9s %6s\n", "input", "MiB", "peak MB", "x input", "seconds", "exit");
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "cli/deck_text.h"
 #include "core/card_set_reader.h"
 #include "fuzz/property.h"
+#include "import/file_kind.h"
 #include "import/html_field.h"
 #include "text/text_decoding.h"
 #include "text/utf8.h"
@@ -92,7 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What dump shows, imported again, is the same deck byte for byte.
     const std::string tsv = quizdeck::format_tsv(quizdeck::cards_as_text(set));
-    const auto again = quizdeck::import_cards(tsv, quizdeck::InputFormat::Tsv, quizdeck::Encoding::Utf8);
+    // (Unless its first card starts like a zip or a PDF, which the import refuses as such.)
+    if (quizdeck::non_text_kind(tsv)) return 0;
+    quizdeck::ImportOptions as_dumped;
+    as_dumped.format = quizdeck::InputFormat::Tsv;
+    as_dumped.encoding = quizdeck::Encoding::Utf8;
+    as_dumped.keep_signs = true;  // the deck's signs are the ones to keep
+    const auto again = quizdeck::import_cards(tsv, as_dumped);
     require(again.problems.empty(), "a dump imports without problems");
     require(quizdeck::make_deck_file(again.cards, "FUZZ") == deck, "dump then build gives the same deck");
     return 0;

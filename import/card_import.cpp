@@ -18,6 +18,14 @@ namespace {
 
 bool is_line_break(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
 
+// The start of a side as a message quotes it: enough bytes for the quote,
+// cut where a character starts, normalised.
+std::u32string quoted_start(std::string_view side) {
+    std::size_t cut = std::min(side.size(), 4 * kKeptTextLength);
+    while (cut > 0 && cut < side.size() && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
+    return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The input as UTF-8, decoded a stretch at a time so that a large input is
@@ -113,18 +121,16 @@ public:
             if (out_.card_count++ == options_.max_cards) first_too_many_ = question_line;
             return;
         }
-        std::u32string q = prepared(question), a = prepared(answer);
-        if (skip_empty_notes && q.empty() && a.empty()) return;
         ++out_.card_count;
         std::vector<InputProblem> found;
-        if (tab_is_problem) {
-            if (q.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(question_line, Side::Question, q));
-            if (a.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(answer_line, Side::Answer, a));
+        const auto q = converted(question_line, question, Side::Question, found);
+        const auto a = converted(answer_line, answer, Side::Answer, found);
+        if (skip_empty_notes && q.empty && a.empty) {
+            --out_.card_count;
+            return;
         }
-        auto qb = side_to_windows1252(q, question_line, Side::Question, found);
-        auto ab = side_to_windows1252(a, answer_line, Side::Answer, found);
         for (auto& p : found) problem(std::move(p));
-        if (qb && ab && found.empty()) out_.cards.push_back({std::move(*qb), std::move(*ab)});
+        if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
     }
 
     std::size_t max_cards() const { return options_.max_cards; }
@@ -154,6 +160,28 @@ public:
     }
 
 private:
+    // A side far longer than a calculator side is only measured: converting
+    // megabytes of it would cost many times the input in memory.
+    static constexpr std::size_t kMeasuredOnly = 1 << 16;
+
+    struct Converted {
+        std::optional<std::string> bytes;  // Windows-1252, when the side has no problem
+        bool empty = false;
+    };
+
+    Converted converted(std::size_t line, std::string_view side, Side which, std::vector<InputProblem>& found) {
+        if (side.size() > kMeasuredOnly) {
+            const auto characters = static_cast<std::size_t>(std::count_if(
+                side.begin(), side.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+            found.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = which,
+                             .text = quoted_start(side), .count = characters});
+            return {};
+        }
+        std::u32string text = prepared(side);
+        if (tab_is_problem && text.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(line, which, text));
+        return {side_to_windows1252(text, line, which, found), text.empty()};
+    }
+
     static InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
         return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
     }
@@ -217,9 +245,8 @@ void read_lines_into(std::string_view text, CardCollector& collector) {
     if (read_up_to < lines) {
         collector.count_more(cards - read_up_to / 2);
     } else if (lines % 2 == 1) {
-        std::u32string shown = text::decode_text(question.substr(0, 4 * kKeptTextLength), Encoding::Utf8).text;
-        shown.resize(std::min(shown.size(), kKeptTextLength));
-        collector.problem({.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = shown});
+        collector.problem(
+            {.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = quoted_start(question)});
     }
 }
 

@@ -84,6 +84,7 @@ private:
             pos_ = end == std::u32string_view::npos ? in_.size() : end + 3;
             return true;
         }
+        if (last_tag_end_ == std::u32string_view::npos || last_tag_end_ < pos_) return false;
         std::size_t i = pos_ + 1;
         const bool closing = i < in_.size() && in_[i] == U'/';
         if (closing) ++i;
@@ -124,8 +125,8 @@ private:
 
     // A character reference at '&'; false when it is a plain '&'.
     bool reference() {
-        const std::size_t semicolon = in_.find(U';', pos_ + 1);
-        if (semicolon == std::u32string_view::npos || semicolon - pos_ - 1 > kLongestReferenceName) return false;
+        const std::size_t semicolon = in_.substr(0, pos_ + 2 + kLongestReferenceName).find(U';', pos_ + 1);
+        if (semicolon == std::u32string_view::npos) return false;
         const std::u32string_view body = in_.substr(pos_ + 1, semicolon - pos_ - 1);
         if (body.empty()) return false;
         char32_t ch = 0;
@@ -168,8 +169,12 @@ private:
 
     bool sound() {
         if (!at(U"[sound:")) return false;
+        if (no_sound_end_) return false;
         const std::size_t end = in_.find(U']', pos_);
-        if (end == std::u32string_view::npos) return false;
+        if (end == std::u32string_view::npos) {
+            no_sound_end_ = true;
+            return false;
+        }
         pos_ = end + 1;
         ++media_;
         return true;
@@ -199,6 +204,10 @@ private:
     bool pending_space_ = false, pending_break_ = false, joined_ = false;
     std::size_t media_ = 0;
     int cloze_depth_ = 0;
+    // Past the last '>', a '<' is plain text without a search; so is each
+    // "[sound:" once one has found no ']'.
+    std::size_t last_tag_end_ = in_.rfind(U'>');
+    bool no_sound_end_ = false;
 };
 
 }  // namespace

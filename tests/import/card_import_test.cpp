@@ -3,7 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
+
+// A case's description as a test name: "a quote" -> "a_quote".
+std::string test_name(const char* what) {
+    std::string name;
+    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 using quizdeck::Card;
 using quizdeck::InputFormat;
@@ -87,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"x\"y,z\nthis side is far too long,ok\nq,\"open\n",
                     {{1, ProblemKind::TextAfterClosingQuote}, {2, ProblemKind::SideTooLong, 25},
                      {3, ProblemKind::UnterminatedQuote}}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return test_name(param_info.param.what); });
 
 struct OptionsCase {
     const char* name;
@@ -126,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "#separator:tab\n#html:true\nok\tok\n<b>far too long for it</b>\tx\n",
                     {{4, ProblemKind::SideTooLong, 19}}},
         OptionsCase{"anki_empty_notes_only", {}, "#separator:tab\n\t\n\t\n", {{1, ProblemKind::EmptyInput}}},
+        OptionsCase{"a_long_question_without_an_answer_is_quoted_whole_characters", {},
+                    [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xC3\xA9"; return s + "\n"; }(),
+                    {{1, ProblemKind::QuestionWithoutAnswer}}},
+        OptionsCase{"a_huge_side_is_measured", {}, std::string(100000, 'x') + "\t\xC3\xA9\n",
+                    {{1, ProblemKind::SideTooLong, 100000}}},
         OptionsCase{"blank_lines_are_counted_not_converted", {}, std::string(1 << 20, '\n'),
                     {{501, ProblemKind::TooManyCards, (1 << 20) / 2}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "import/delimited_reader.h"
 #include "import/line_reader.h"
 
 namespace {
+
+// A case's description as a test name: "a quote" -> "a_quote".
+std::string test_name(const char* what) {
+    std::string name;
+    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 using quizdeck::DelimitedDialect;
 using quizdeck::DelimitedField;
@@ -18,7 +27,10 @@ struct LinesCase {
 
 class LinesFormat : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(LinesFormat, SplitsLikeTheWindow) { EXPECT_EQ(quizdeck::read_lines(GetParam().text), GetParam().lines); }
+TEST_P(LinesFormat, SplitsLikeTheWindow) {
+    EXPECT_EQ(quizdeck::read_lines(GetParam().text), GetParam().lines);
+    EXPECT_EQ(quizdeck::count_lines(GetParam().text), GetParam().lines.size());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinesFormat,
@@ -32,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"two breaks are two empty lines", "\r\n\r\n", {"", ""}},
                       LinesCase{"empty lines between", "Q\n\nQ2\nA2", {"Q", "", "Q2", "A2"}},
                       LinesCase{"tabs and quotes are text", "a\t\"b\"\nc", {"a\t\"b\"", "c"}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return test_name(param_info.param.what); });
 
 struct DelimitedCase {
     const char* what;
@@ -80,7 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {{ProblemKind::TextAfterClosingQuote, 1}}},
         DelimitedCase{"an unclosed quote runs to the end", quizdeck::kTsv, "a\tb\nc\t\"d\ne\tf\n",
                       {row(1, {{"a", 1}, {"b", 1}})}, {{ProblemKind::UnterminatedQuote, 2}}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return test_name(param_info.param.what); });
+
+const DelimitedDialect kAnkiSemicolon{";", quizdeck::HashLines::Comments};
+const DelimitedDialect kTwoByteSeparator{"\xC2\xA7", quizdeck::HashLines::Text};
+
+INSTANTIATE_TEST_SUITE_P(
+    Anki, DelimitedFormat,
+    ::testing::Values(
+        DelimitedCase{"comments anywhere, a quoted # is text", kAnkiSemicolon, "#c\na;b\n# note\n\"#2\";c\n",
+                      {row(2, {{"a", 2}, {"b", 2}}), row(4, {{"#2", 4}, {"c", 4}})}, {}},
+        DelimitedCase{"a separator of two bytes", kTwoByteSeparator, "a\xC2\xA7" "b\xC2\xA7\n",
+                      {row(1, {{"a", 1}, {"b", 1}, {"", 1}})}, {}}),
+    [](const auto& param_info) { return test_name(param_info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     Csv, DelimitedFormat,
@@ -93,6 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         DelimitedCase{"a quoted line break moves the line count on", quizdeck::kCsv, "\"a\r\nb\",c\nd,e",
                       {row(1, {{"a\r\nb", 1}, {"c", 2}}), row(3, {{"d", 3}, {"e", 3}})}, {}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return test_name(param_info.param.what); });
 
 }  // namespace
