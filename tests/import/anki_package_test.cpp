@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"not_a_zip", "not-a-zip.apkg", PackageFault::NotZip, ""},
                       Refusal{"zip_without_collection", "other-zip.apkg", PackageFault::NotPackage, ""},
                       Refusal{"newer_format", "newer.apkg", PackageFault::NewerFormat, ""},
+                      Refusal{"placeholder_without_its_collection", "placeholder-only.apkg", PackageFault::Damaged,
+                              "collection.anki21b is missing"},
                       Refusal{"zip_cut_in_half", "truncated.apkg", PackageFault::Damaged, "truncated"},
                       Refusal{"entry_failing_its_crc", "bad-crc.colpkg", PackageFault::Damaged, "anki21b"},
                       Refusal{"zstd_stream_cut", "cut-zstd.apkg", PackageFault::Damaged, "truncated"},

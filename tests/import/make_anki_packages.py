@@ -215,6 +215,8 @@ def main():
         f.write(b"#separator:tab\nchat\tcat\n")
     package(w("other-zip.apkg"), [("hello.txt", b"hello", False)])
     package(w("newer.apkg"), current(NOTES, version=4))
+    # Meta says current Anki wrote it, yet only the placeholder is there.
+    package(w("placeholder-only.apkg"), [e for e in current(NOTES) if e[0] != "collection.anki21b"])
     with open(w("current.apkg"), "rb") as f:
         whole = f.read()
     with open(w("truncated.apkg"), "wb") as f:
