@@ -121,7 +121,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    if (request.write && requested_output == std::string(kStandardStream) && ::isatty(::fileno(out))) {
+    // A deck read from standard input goes to standard output unless -o is given.
+    const bool to_stdout = requested_output ? *requested_output == kStandardStream : from_stdin > 0;
+    if (request.write && to_stdout && ::isatty(::fileno(out))) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
@@ -273,6 +275,10 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
                                           imported.cards.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
             if (!write_deck(part.output, make_deck_file(cards, part.name), channels, request.durability, out, err)) {
                 status = kExitProblems;
+            } else if (!request.quiet) {
+                print(err, "wrote " + (part.output == kStandardStream ? std::string("<stdout>") : part.output) +
+                               ": " + std::to_string(cards.size()) + (cards.size() == 1 ? " card" : " cards") +
+                               ", calculator name " + (request.name && parts.size() == 1 ? *request.name : part.name));
             }
         }
     }

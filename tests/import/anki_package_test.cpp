@@ -218,7 +218,8 @@ TEST_F(PackageTool, BuildsTheDeckOfAPackage) {
               "current.apkg: warning: 1 note skipped: both fields empty\n"
               "current.apkg: warning: 1 side held line breaks or blocks, joined with a space: the calculator "
               "shows each side on one line\n"
-              "current.apkg: warning: 2 sounds and images left out: media cannot go on the calculator\n");
+              "current.apkg: warning: 2 sounds and images left out: media cannot go on the calculator\n"
+              "wrote current.8xp: 7 cards, calculator name CURRENT\n");
     const auto dump = quizdeck({"dump", "--format", "tsv", "current.8xp"});
     EXPECT_EQ(dump.out,
               "comer\tto eat (food)\nParis est\tcapitale\nhablar\tto speak\nel gato\tthe cat\nR&D\t\xC3\xA9t\xC3\xA9\n"
