@@ -360,6 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolRefusal{"all_notes_empty", "empty-notes.apkg",
                     "no cards: every note of the package is empty or has a single field; a card needs a question "
                     "and an answer"},
+        ToolRefusal{"side_too_long_names_its_note", "long-side.apkg",
+                    "note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"},
         ToolRefusal{"over_the_cap", "huge.apkg",
                     "the collection is too large: collection.anki21b is larger than 256 MiB uncompressed, the most "
                     "quizdeck reads; export only the deck you need"}),

@@ -232,6 +232,9 @@ def main():
                    (1600000000002, ONE_FIELD, ["solo"], [(VERBS, 0)]),
                    (1600000000003, BASIC, ["&nbsp;", " "], [(NOUNS, 0)])]
     package(w("empty-notes.apkg"), current(empty_notes))
+    long_side = [(1600000000001, BASIC, ["chat", "cat"], [(VERBS, 0)]),
+                 (1600000000002, BASIC, ["<b>le</b> papillon de nuit", "moth"], [(VERBS, 0)])]
+    package(w("long-side.apkg"), current(long_side))
     package(w("null-fields.apkg"),
             current(NOTES, notes_sql="CREATE TABLE loose AS SELECT * FROM notes; DROP TABLE notes;"
                                      "ALTER TABLE loose RENAME TO notes;"
