@@ -21,6 +21,7 @@
 #include "cli/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/file_channels.h"
+#include "text/windows1252.h"
 #include "platform/standard_input.h"
 
 namespace quizdeck {
@@ -276,9 +277,12 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             if (!write_deck(part.output, make_deck_file(cards, part.name), channels, request.durability, out, err)) {
                 status = kExitProblems;
             } else if (!request.quiet) {
+                const std::string written_name = request.name && parts.size() == 1
+                                                     ? *request.name
+                                                     : text::windows1252_to_utf8(part.name);
                 print(err, "wrote " + (part.output == kStandardStream ? std::string("<stdout>") : part.output) +
-                               ": " + std::to_string(cards.size()) + (cards.size() == 1 ? " card" : " cards") +
-                               ", calculator name " + (request.name && parts.size() == 1 ? *request.name : part.name));
+                               ": " + std::to_string(part.count) + (part.count == 1 ? " card" : " cards") +
+                               ", calculator name " + written_name);
             }
         }
     }

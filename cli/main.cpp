@@ -104,7 +104,7 @@ void add_input_options(CLI::App& command, InputOptions& options, const std::stri
                       "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
                       "sounds and images left out (an Anki export's #html:true says so itself)");
     command.add_flag("--keep-signs", options.keep_signs,
-                      "Keep typographic signs as typed (\xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+                      "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
                       "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
     command.add_flag("--split", options.split,
                       "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
@@ -172,6 +172,9 @@ static int run(int argc, char** argv) {
     build->footer("Examples:\n"
                   "  quizdeck build french.txt                  french.8xp, calculator name FRENCH\n"
                   "  quizdeck build unit1.tsv unit2.csv         one deck per input\n"
+                  "  quizdeck build anki-export.txt             Anki's Notes in Plain Text, by its #headers\n"
+                  "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
+                  "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
                   "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
                   "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   one deck of an Anki package");
 

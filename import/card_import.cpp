@@ -103,11 +103,12 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
 // the card rules, keeps the first problems and counts the cards.
 class CardCollector {
 public:
-    CardCollector(const ImportOptions& options, ImportedCards& out) : options_(options), out_(out) {}
+    CardCollector(const ImportOptions& options, ImportedCards& out) : options_(options), out_(out) {
+        rules.html = options.html;
+        rules.keep_signs = options.keep_signs;
+    }
 
-    bool html = false;
-    bool cloze = false;           // Anki's own text: cloze deletions become their answers
-    bool tab_is_problem = false;  // lines: a tab means the list was meant as TSV
+    SideRules rules;
     bool skip_empty_notes = false;
 
     void problem(InputProblem&& p) {
@@ -123,8 +124,8 @@ public:
         }
         ++out_.card_count;
         std::vector<InputProblem> found;
-        const auto q = converted(question_line, question, Side::Question, found);
-        const auto a = converted(answer_line, answer, Side::Answer, found);
+        auto q = field_to_side(question, question_line, Side::Question, rules, tally_, found);
+        auto a = field_to_side(answer, answer_line, Side::Answer, rules, tally_, found);
         if (skip_empty_notes && q.empty && a.empty) {
             --out_.card_count;
             return;
@@ -154,62 +155,15 @@ public:
                               too_many);
         }
         out_.problems = std::move(kept_);
-        if (joined_) out_.notes.push_back({NoteKind::SidesJoined, joined_});
-        if (media_) out_.notes.push_back({NoteKind::MediaRemoved, media_});
-        if (signs_) out_.notes.push_back({NoteKind::SignsReplaced, signs_});
+        for (const auto& note : notes_of(tally_)) out_.notes.push_back(note);
     }
 
 private:
-    // A side far longer than a calculator side is only measured: converting
-    // megabytes of it would cost many times the input in memory.
-    static constexpr std::size_t kMeasuredOnly = 1 << 16;
-
-    struct Converted {
-        std::optional<std::string> bytes;  // Windows-1252, when the side has no problem
-        bool empty = false;
-    };
-
-    Converted converted(std::size_t line, std::string_view side, Side which, std::vector<InputProblem>& found) {
-        if (side.size() > kMeasuredOnly) {
-            const auto characters = static_cast<std::size_t>(std::count_if(
-                side.begin(), side.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-            found.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = which,
-                             .text = quoted_start(side), .count = characters});
-            return {};
-        }
-        std::u32string text = prepared(side);
-        if (tab_is_problem && text.find(U'\t') != std::u32string::npos) found.push_back(tab_problem(line, which, text));
-        return {side_to_windows1252(text, line, which, found), text.empty()};
-    }
-
-    static InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
-        return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
-    }
-
-    std::u32string prepared(std::string_view side) {
-        std::string converted;
-        if (html) {
-            HtmlSide plain = html_field_to_side(side);
-            joined_ += plain.lines_joined;
-            media_ += plain.media_removed;
-            converted = std::move(plain.text);
-            side = converted;
-        } else if (cloze) {
-            converted = without_cloze_marks(side);
-            side = converted;
-        }
-        std::u32string text = text::decode_text(side, Encoding::Utf8).text;
-        if (options_.keep_signs) return text;
-        text::FoldedSigns folded = text::fold_typographic_signs(text);
-        signs_ += folded.replaced;
-        return std::move(folded.text);
-    }
-
     const ImportOptions& options_;
     ImportedCards& out_;
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
-    std::size_t joined_ = 0, media_ = 0, signs_ = 0;
+    SideTally tally_;
 };
 
 // Quizlet's default export: every non-empty line holds exactly one tab.
@@ -269,8 +223,8 @@ void read_rows_into(std::string_view text, const DelimitedDialect& dialect, Card
 void read_anki_into(std::string_view text, const std::string& default_separator, bool default_html,
                     CardCollector& collector) {
     const AnkiHeaders headers = read_anki_headers(text);
-    collector.html = headers.html.value_or(default_html);
-    collector.cloze = true;
+    collector.rules.html = headers.html.value_or(default_html);
+    collector.rules.cloze = true;
     collector.skip_empty_notes = true;
     const auto columns = anki_card_columns(headers);
     const DelimitedDialect dialect{headers.separator.value_or(default_separator), HashLines::Comments};
@@ -341,6 +295,56 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
     return bytes;
 }
 
+namespace {
+
+// A side far longer than a calculator side is only measured: converting
+// megabytes of it would cost many times the input in memory.
+constexpr std::size_t kMeasuredOnly = 1 << 16;
+
+InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
+    return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
+}
+
+}  // namespace
+
+ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
+                            SideTally& tally, std::vector<InputProblem>& problems) {
+    if (field.size() > kMeasuredOnly) {
+        const auto characters = static_cast<std::size_t>(std::count_if(
+            field.begin(), field.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        problems.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = side,
+                            .text = quoted_start(field), .count = characters});
+        return {};
+    }
+    std::string plain;
+    if (rules.html) {
+        HtmlSide html = html_field_to_side(field);
+        tally.joined += html.lines_joined;
+        tally.media += html.media_removed;
+        plain = std::move(html.text);
+        field = plain;
+    } else if (rules.cloze) {
+        plain = without_cloze_marks(field);
+        field = plain;
+    }
+    std::u32string text = text::decode_text(field, Encoding::Utf8).text;
+    if (!rules.keep_signs) {
+        text::FoldedSigns folded = text::fold_typographic_signs(text);
+        tally.signs += folded.replaced;
+        text = std::move(folded.text);
+    }
+    if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
+    return {side_to_windows1252(text, line, side, problems), text.empty()};
+}
+
+std::vector<ImportNote> notes_of(const SideTally& tally) {
+    std::vector<ImportNote> notes;
+    if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
+    if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
+    if (tally.signs) notes.push_back({NoteKind::SignsReplaced, tally.signs});
+    return notes;
+}
+
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
     ImportedCards out;
     if (const auto kind = non_text_kind(bytes)) {
@@ -353,19 +357,19 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     const std::string_view text = utf8->text();
 
     CardCollector collector(options, out);
-    collector.html = options.html;
-    if (options.separator || options.row_separator) {
+        if (options.separator || options.row_separator) {
         out.read_as = ReadAs::Separated;
         const std::string separator = options.separator.value_or("\t");
         read_separated(
             text, separator, options.row_separator,
             [&](const SeparatedRow& r) { collector.card(r.question_line, r.question, r.answer_line, r.answer); },
             [&](InputProblem&& p) { collector.problem(std::move(p)); });
-    } else if (options.format != InputFormat::Lines && starts_with_anki_header(text)) {
+    } else if (const InputFormat format = options.format.value_or(format_for_path(options.path));
+               options.format != InputFormat::Lines && starts_with_anki_header(text)) {
+        // Without a #separator: header, the format the file is named for says it.
         out.read_as = ReadAs::AnkiText;
-        read_anki_into(text, options.format == InputFormat::Csv ? "," : "\t", options.html, collector);
+        read_anki_into(text, format == InputFormat::Csv ? "," : "\t", options.html, collector);
     } else {
-        const InputFormat format = options.format.value_or(format_for_path(options.path));
         if (format == InputFormat::Tsv) {
             out.read_as = ReadAs::Tsv;
             read_rows_into(text, kTsv, collector);
@@ -382,7 +386,7 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
                 [&](InputProblem&& p) { collector.problem(std::move(p)); });
         } else {
             out.read_as = ReadAs::Lines;
-            collector.tab_is_problem = true;
+            collector.rules.tab_is_problem = true;
             read_lines_into(text, collector);
         }
     }
@@ -393,7 +397,7 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
 ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options) {
     ImportedCards out;
     CardCollector collector(options, out);
-    collector.html = true;
+    collector.rules.html = true;
     collector.skip_empty_notes = true;
     for (const HtmlNote& note : notes) collector.card(note.line, note.question, note.line, note.answer);
     collector.finish();

@@ -77,6 +77,34 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
 ImportedCards import_cards(std::string_view bytes, InputFormat format,
                            std::optional<Encoding> encoding = std::nullopt);
 
+// How one field becomes a side, whatever read it (a package's notes too).
+struct SideRules {
+    bool html = false;            // the field is HTML (see html_field.h)
+    bool cloze = false;           // cloze deletions become their answers, as in Anki's own text
+    bool keep_signs = false;      // keep typographic signs as typed
+    bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
+};
+
+// What was done to an input's sides on the way, told as notes.
+struct SideTally {
+    std::size_t joined = 0;  // sides whose lines were joined
+    std::size_t media = 0;   // sounds and images left out
+    std::size_t signs = 0;   // typographic signs folded
+};
+
+struct ConvertedSide {
+    std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
+    bool empty = false;                // the side is empty once converted
+};
+
+// A UTF-8 field through every rule: HTML (or cloze marks), sign folding, NFC,
+// Windows-1252 and the card rules. Problems are added at `line`.
+ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side side, const SideRules& rules,
+                            SideTally& tally, std::vector<InputProblem>& problems);
+
+// The notes for a tally: sides joined, media left out, signs replaced.
+std::vector<ImportNote> notes_of(const SideTally& tally);
+
 // Notes whose two fields are HTML, as an Anki package holds them: each goes
 // through the rules of an HTML field; a note whose fields are both empty is
 // skipped. `line` is where a note's problems are reported (its place in the

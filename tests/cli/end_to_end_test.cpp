@@ -598,6 +598,9 @@ TEST_F(EndToEnd, SplitWrites600CardsAsThreeDecksInInputOrder) {
 
     const auto run = quizdeck({"build", "french.txt", "--split"});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "wrote french-1.8xp: 250 cards, calculator name FRENCH1\n"
+                       "wrote french-2.8xp: 250 cards, calculator name FRENCH2\n"
+                       "wrote french-3.8xp: 100 cards, calculator name FRENCH3\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"french-1.8xp", "french-2.8xp", "french-3.8xp", "french.txt"}));
     const struct { const char* deck; const char* name; int first, last; } parts[] = {
         {"french-1.8xp", "FRENCH1", 1, 250}, {"french-2.8xp", "FRENCH2", 251, 500}, {"french-3.8xp", "FRENCH3", 501, 600}};
@@ -676,7 +679,7 @@ TEST_F(EndToEnd, FilesThatAreNoCardTextSayWhatTheyAre) {
 
 TEST_F(EndToEnd, AnkiExportSavedAsTxtIsReadByItsHeaders) {
     fs::copy_file(fs::path(QUIZDECK_IMPORT_FIXTURES) / "anki_default.txt", work_ / "vocab.txt");
-    const auto run = quizdeck({"build", "vocab.txt"});
+    const auto run = quizdeck({"build", "vocab.txt", "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "vocab.txt: warning: 1 side held line breaks or blocks, joined with a space: "
                        "the calculator shows each side on one line\n");
@@ -687,14 +690,14 @@ TEST_F(EndToEnd, AnkiExportSavedAsTxtIsReadByItsHeaders) {
 
 TEST_F(EndToEnd, QuizletSeparatorsAndItsPastedExport) {
     fs::copy_file(fs::path(QUIZDECK_IMPORT_FIXTURES) / "quizlet_dash_semicolon.txt", work_ / "q.txt");
-    const auto run = quizdeck({"build", "q.txt", "--separator", " - ", "--row-separator", "semicolon"});
+    const auto run = quizdeck({"build", "q.txt", "-q", "--separator", " - ", "--row-separator", "semicolon"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_bytes(work_ / "q.8xp"),
               quizdeck::make_deck_file(
                   {{"chat", "cat"}, {"chien", "dog"}, {"la m\xE8re", "the mother"}, {"moins", "minus - less"}}, "Q"));
 
     write_text(work_ / "pasted.txt", "chat\tcat\r\nchien\tdog\r\n");
-    const auto pasted = quizdeck({"build", "pasted.txt"});
+    const auto pasted = quizdeck({"build", "pasted.txt", "-q"});
     EXPECT_EQ(pasted.status, 0) << pasted.err;
     EXPECT_EQ(pasted.err, "pasted.txt: note: every line holds one tab: read as question TAB answer (Quizlet's "
                           "export); give --format lines to read it as lines\n");
@@ -709,13 +712,13 @@ TEST_F(EndToEnd, QuizletSeparatorsAndItsPastedExport) {
 
 TEST_F(EndToEnd, TypographicSignsArePlainUnlessKept) {
     write_text(work_ / "signs.txt", "it\xE2\x80\x99s\n\xE2\x80\x9Coui\xE2\x80\x9D\xC2\xA0!\n");
-    const auto run = quizdeck({"build", "signs.txt"});
+    const auto run = quizdeck({"build", "signs.txt", "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("signs.txt: warning: 4 typographic signs"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--keep-signs"), std::string::npos);
     EXPECT_EQ(read_bytes(work_ / "signs.8xp"), quizdeck::make_deck_file({{"it's", "\"oui\" !"}}, "SIGNS"));
 
-    const auto kept = quizdeck({"build", "signs.txt", "--keep-signs"});
+    const auto kept = quizdeck({"build", "signs.txt", "-q", "--keep-signs"});
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.err, "");
     EXPECT_EQ(read_bytes(work_ / "signs.8xp"), quizdeck::make_deck_file({{"it\x92s", "\x93oui\x94\xA0!"}}, "SIGNS"));
@@ -723,7 +726,7 @@ TEST_F(EndToEnd, TypographicSignsArePlainUnlessKept) {
 
 TEST_F(EndToEnd, HtmlGivenForAnyInput) {
     write_text(work_ / "web.tsv", "<b>caf&eacute;</b>\tcoffee<br>[sound:x.mp3]\n");
-    const auto run = quizdeck({"build", "web.tsv", "--html"});
+    const auto run = quizdeck({"build", "web.tsv", "-q", "--html"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "web.tsv: warning: 1 sound or image left out: media cannot go on the calculator\n");
     EXPECT_EQ(read_bytes(work_ / "web.8xp"), quizdeck::make_deck_file({{"caf\xE9", "coffee"}}, "WEB"));

@@ -174,6 +174,31 @@ INSTANTIATE_TEST_SUITE_P(
                                quizdeck::FileKind::Utf16}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(CardImport, AnAnkiExportWithoutSeparatorTakesItFromItsName) {
+    quizdeck::ImportOptions options;
+    options.path = "notes.csv";
+    const auto csv = quizdeck::import_cards("#html:false\nq,a\n", options);
+    EXPECT_EQ(csv.read_as, quizdeck::ReadAs::AnkiText);
+    EXPECT_EQ(csv.cards, (std::vector<Card>{{"q", "a"}}));
+    options.path = "notes.txt";
+    EXPECT_EQ(quizdeck::import_cards("#html:false\nq\ta\n", options).cards, (std::vector<Card>{{"q", "a"}}));
+}
+
+TEST(CardImport, AFieldGoesThroughEveryRuleAndIsTallied) {
+    quizdeck::SideRules rules;
+    rules.html = true;
+    quizdeck::SideTally tally;
+    std::vector<quizdeck::InputProblem> problems;
+    const auto side = quizdeck::field_to_side("<div>l&rsquo;eau</div><div>[sound:a.mp3]x</div>", 4, Side::Answer,
+                                              rules, tally, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(side.bytes, std::optional<std::string>("l'eau x"));
+    EXPECT_EQ(tally.joined, 1u);
+    EXPECT_EQ(tally.media, 1u);
+    EXPECT_EQ(tally.signs, 1u);
+    EXPECT_EQ(quizdeck::notes_of(tally).size(), 3u);
+}
+
 TEST(CardImport, PastTheLimitCardsAreCountedAndTheLimitCanBeRaised) {
     quizdeck::ImportOptions options;
     options.max_cards = 600;
