@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             {quizdeck, "build", (packages / "bench-250.apkg").string(), "-o", out.string()}, runs,
             collection_mib(packages / "bench-250.collection-bytes"));
     measure("build --deck (250 of 5,000 notes)",
-            {quizdeck, "build", "--deck", "Bench::Part 07", (packages / "bench-5000.apkg").string(), "-o",
+            {quizdeck, "build", "--deck", "Bench::Unit 07", (packages / "bench-5000.apkg").string(), "-o",
              out.string()},
             runs, collection_mib(packages / "bench-5000.collection-bytes"));
     fs::remove(out);

@@ -169,7 +169,7 @@ def many_notes():
 def sized_notes(count):
     notes = [(1700000000000 + i, BASIC, ["<div>Question %04d</div>" % i, "Answer&nbsp;%04d" % i],
               [(3001 + (i % 20), 0)]) for i in range(count)]
-    return notes, {DEFAULT: "Default", **{3001 + d: "Bench::Part %02d" % d for d in range(20)}}
+    return notes, {DEFAULT: "Default", **{3001 + d: "Bench::Unit %02d" % d for d in range(20)}}
 
 
 def seeds(out):
