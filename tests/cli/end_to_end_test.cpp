@@ -616,6 +616,14 @@ TEST_F(EndToEnd, SplitWrites600CardsAsThreeDecksInInputOrder) {
 
     ASSERT_EQ(quizdeck({"build", "french.txt", "--split", "-n", "VERBS", "-o", "v.8xp"}).status, 0);
     EXPECT_NE(quizdeck({"dump", "v-3.8xp", "--info"}).out.find("VERBS3"), std::string::npos);
+    // A list of more than 100 decks is a list gone wrong, not a course.
+    std::string huge;
+    for (int i = 0; i < 25001; ++i) huge += "q\na\n";
+    write_text(work_ / "huge.txt", huge);
+    const auto too_many = quizdeck({"check", "huge.txt", "--split"});
+    EXPECT_EQ(too_many.status, 1);
+    EXPECT_EQ(too_many.err, "huge.txt:50001: 25001 cards, more than the 25000 that --split writes (100 decks): "
+                            "split the list into several files\n");
 }
 
 TEST_F(EndToEnd, TwoInputsForOneDeckAreRefusedBeforeTheDeckExists) {
