@@ -14,6 +14,10 @@
 #include "cli/deck_name.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
+#if QUIZDECK_ANKI_PACKAGES
+#include "cli/package_input.h"
+#include "import/anki_package.h"
+#endif
 #include "cli/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/file_channels.h"
@@ -158,11 +162,30 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             status = kExitProblems;
             continue;
         }
+#if QUIZDECK_ANKI_PACKAGES
+        // A package is read from its file: its media need not fit in memory.
+        const bool named_package = input != kStandardStream && is_package_path(input) && !request.format;
+#else
+        const bool named_package = false;
+#endif
         std::string bytes;
-        try {
-            bytes = read_input_file(input);
-        } catch (const InputFileError& e) {
-            print(err, shown + ": cannot read: " + e.what());
+        if (!named_package) {
+            try {
+                bytes = read_input_file(input);
+            } catch (const InputFileError& e) {
+                print(err, shown + ": cannot read: " + e.what());
+                status = kExitProblems;
+                continue;
+            }
+        }
+#if QUIZDECK_ANKI_PACKAGES
+        const bool package = named_package || (!request.format && anki::looks_like_zip(bytes));
+#else
+        const bool package = false;
+#endif
+        if (!package && (request.deck || request.list_decks)) {
+            print(err, shown + ": not an Anki package: " + (request.list_decks ? "--list-decks" : "--deck") +
+                           " is for .apkg and .colpkg files");
             status = kExitProblems;
             continue;
         }
@@ -176,9 +199,30 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         options.html = request.html;
         options.keep_signs = request.keep_signs;
         if (request.split) options.max_cards = kMaxSplitCards;
-        const ImportedCards imported = import_cards(bytes, options);
+        ImportedCards imported;
+#if QUIZDECK_ANKI_PACKAGES
+        if (package && request.list_decks) {
+            if (request.inputs.size() > 1) print(out, shown + ":");
+            if (!list_package_decks(input, shown, named_package ? nullptr : &bytes, out, err)) {
+                status = kExitProblems;
+            }
+            continue;
+        }
+        if (package) {
+            auto read = read_package_cards(input, shown, named_package ? nullptr : &bytes, request.deck, options, err);
+            std::string().swap(bytes);
+            if (!read) {
+                status = kExitProblems;
+                continue;
+            }
+            imported = std::move(*read);
+        }
+#endif
+        if (!package) imported = import_cards(bytes, options);
         std::string().swap(bytes);  // the cards are all that is needed now
-        for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
+        if (!package) {
+            for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
+        }
         if (!imported.problems.empty()) {
             // A whole book pasted in would bury the terminal; the first
             // hundred problems say what to fix.

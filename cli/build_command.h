@@ -24,6 +24,8 @@ struct BuildRequest {
     bool keep_signs = false;             // keep typographic signs as typed
     bool split = false;                  // more than 250 cards: several decks
     bool write = true;                   // false: check only, report the card counts
+    std::optional<std::string> deck;     // Anki packages: the one deck to read
+    bool list_decks = false;             // Anki packages: print their decks, build nothing
     bool quiet = false;                  // true: no "wrote ..." line per deck
     platform::Durability durability = platform::Durability::Flush;
 };

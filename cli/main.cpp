@@ -29,6 +29,8 @@ struct InputOptions {
     std::vector<std::string> inputs;
     std::string format;    // empty: from the content and the extension
     std::string encoding;  // empty: detected
+    std::optional<std::string> deck;
+    bool list_decks = false;
     std::optional<std::string> separator, row_separator;
     bool html = false, keep_signs = false, split = false;
 };
@@ -57,8 +59,13 @@ std::vector<std::string> words(const std::map<std::string, Value>& choices) {
     return out;
 }
 
+// How an Anki package becomes cards, told under INPUT.
+constexpr const char* kPackageInputs =
+    " An Anki package (.apkg, .colpkg, or any zip) gives one card a note: its first field the question, its "
+    "second the answer, in the order the notes were created, as Anki brings a deck's new cards by default.";
+
 void add_input_options(CLI::App& command, InputOptions& options, const std::string& input_help) {
-    command.add_option("INPUT", options.inputs, input_help)->required();
+    command.add_option("INPUT", options.inputs, input_help + kPackageInputs)->required();
     command
         .add_option("--format", options.format,
                     "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
@@ -71,6 +78,13 @@ void add_input_options(CLI::App& command, InputOptions& options, const std::stri
                     "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252")
         ->check(CLI::IsMember(words(kEncodings), CLI::ignore_case).description(""))
         ->type_name("utf-8|windows-1252");
+    command.add_option("--deck", options.deck,
+                       "Anki packages: read only the notes of the deck NAME, as Anki shows it "
+                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note")
+        ->type_name("NAME");
+    command.add_flag("--list-decks", options.list_decks,
+                     "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
+                     "build nothing");
     const auto not_empty = CLI::Validator(
         [](std::string& text) { return text.empty() ? std::string("give a separator, not an empty text") : std::string(); },
         "");
@@ -144,8 +158,8 @@ static int run(int argc, char** argv) {
     std::optional<std::string> output, name;
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
     add_input_options(*build, build_inputs,
-                      "Card files to read; - is standard input, whose deck goes to standard output "
-                      "unless -o is given");
+                      "Card files or Anki packages to read; - is standard input, whose deck goes to "
+                      "standard output unless -o is given.");
     build->add_option("-o,--output", output,
                       "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
         ->type_name("FILE");
@@ -161,14 +175,16 @@ static int run(int argc, char** argv) {
                   "  quizdeck build anki-export.txt             Anki's Notes in Plain Text, by its #headers\n"
                   "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
                   "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
-                  "  quizdeck build - -n VERBS < cards.txt > verbs.8xp");
+                  "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
+                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   one deck of an Anki package");
 
     InputOptions check_inputs;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
-    add_input_options(*check, check_inputs, "Card files to read; - is standard input");
+    add_input_options(*check, check_inputs, "Card files or Anki packages to read; - is standard input.");
     check->footer("Examples:\n"
                   "  quizdeck check *.txt                       \"FILE: N cards\" for each good input\n"
-                  "  quizdeck check words.csv --encoding windows-1252");
+                  "  quizdeck check words.csv --encoding windows-1252\n"
+                  "  quizdeck check --list-decks Spanish.apkg   the decks of an Anki package, note counts");
 
     quizdeck::DumpRequest dump_request;
     auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
@@ -239,6 +255,8 @@ static int run(int argc, char** argv) {
             return quizdeck::kExitUsage;
         }
         request.write = static_cast<bool>(*build);
+        request.deck = inputs.deck;
+        request.list_decks = inputs.list_decks;
         request.output = output;
         request.name = name;
         request.quiet = quiet;

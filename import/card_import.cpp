@@ -394,6 +394,16 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     return out;
 }
 
+ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options) {
+    ImportedCards out;
+    CardCollector collector(options, out);
+    collector.rules.html = true;
+    collector.skip_empty_notes = true;
+    for (const HtmlNote& note : notes) collector.card(note.line, note.question, note.line, note.answer);
+    collector.finish();
+    return out;
+}
+
 ImportedCards import_cards(std::string_view bytes, InputFormat format, std::optional<Encoding> encoding) {
     ImportOptions options;
     options.format = format;

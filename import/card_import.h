@@ -105,6 +105,16 @@ ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side 
 // The notes for a tally: sides joined, media left out, signs replaced.
 std::vector<ImportNote> notes_of(const SideTally& tally);
 
+// Notes whose two fields are HTML, as an Anki package holds them: each goes
+// through the rules of an HTML field; a note whose fields are both empty is
+// skipped. `line` is where a note's problems are reported (its place in the
+// package); options.format and the separators play no part.
+struct HtmlNote {
+    std::size_t line;
+    std::string_view question, answer;  // UTF-8
+};
+ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options);
+
 // One side as the deck stores it, or nothing when it has problems (added to
 // `problems`, at `line`).
 std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,

@@ -658,9 +658,16 @@ TEST_F(EndToEnd, FilesThatAreNoCardTextSayWhatTheyAre) {
     ASSERT_EQ(quizdeck({"build", fixture("default.txt")}).status, 0);
     const struct { const char* input; std::string bytes; const char* message; } cases[] = {
         {"french.8xp", "", "french.8xp:1: this is a calculator deck, not card text: see its cards with quizdeck dump\n"},
+#if QUIZDECK_ANKI_PACKAGES
+        // A zip is read as an Anki package; eight bytes of one are a zip cut short.
+        {"french.zip", std::string("PK\x03\x04\x14\0\0\0", 8),
+         "french.zip: the package is damaged or truncated: the zip is truncated (its directory is missing); "
+         "download or export it again\n"},
+#else
         {"french.zip", std::string("PK\x03\x04\x14\0\0\0", 8),
          "french.zip:1: this is a zip archive (an Anki package is one), not card text: in Anki, export the deck "
          "as Notes in Plain Text and build that file\n"},
+#endif
         {"collection.anki2", std::string("SQLite format 3\0", 16),
          "collection.anki2:1: this is an SQLite database (an Anki collection is one), not card text: in Anki, "
          "export the deck as Notes in Plain Text and build that file\n"},
