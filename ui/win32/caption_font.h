@@ -2,7 +2,7 @@
 // smaller only as far as every caption needs to fit its control.
 #pragma once
 
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 
 #include <span>
 

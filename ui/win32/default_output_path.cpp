@@ -1,6 +1,6 @@
 #include "ui/win32/default_output_path.h"
 
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 #include <knownfolders.h>
 #include <shlobj.h>
 

@@ -4,7 +4,7 @@
 // it counts UTF-16 units, which this adapter turns into whole characters.
 #pragma once
 
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 
 #include <string>
 

@@ -127,6 +127,9 @@ public:
         if (focus_ && IsChild(window_, focus_)) SetFocus(focus_);
     }
     HWND control(ControlId id) const { return GetDlgItem(window_, id); }
+    // A Write run that stopped early may leave its files open; Windows
+    // deletes no file that is still open.
+    void close_files() noexcept { state_.channels.close_all(); }
 
 private:
     HWND window_;
@@ -243,6 +246,7 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             return 0;
         }
         case WM_DESTROY:
+            if (form) form->close_files();
             exit_cleanup();
             PostQuitMessage(0);
             return 0;

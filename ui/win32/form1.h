@@ -3,7 +3,7 @@
 // Controls sit at fixed places; resizing the window moves none of them.
 #pragma once
 
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 
 namespace ui::win32 {
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 
 #include "ui/win32/form1.h"
 

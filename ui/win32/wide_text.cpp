@@ -1,6 +1,6 @@
 #include "ui/win32/wide_text.h"
 
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 
 #include "core/windows1252.h"
 

@@ -3,7 +3,7 @@
 // message has none.
 #pragma once
 
-#include <windows.h>
+#include "ui/win32/windows_api.h"
 
 #include <optional>
 #include <string>
