@@ -40,11 +40,16 @@ report=$work/report.txt
 # would hold on to that run's X display.
 wineserver=/usr/lib/wine/wineserver64
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
+# Wine links the prefix's Desktop to the home folder's: give it a home of its
+# own, and a Desktop folder that is no link, so no deck lands in a real home.
+export HOME=$prefix.home
+mkdir -p "$HOME"
 "$wine_run" "$prefix" cmd /c exit >/dev/null 2>&1 || fail "no Wine prefix at $prefix"
 WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
 WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
-desktop=$(find "$prefix/drive_c/users" -mindepth 2 -maxdepth 2 -name Desktop -path "*/users/$(id -un)/*" | head -n 1)
-[[ -d $desktop ]] || fail "the prefix has no Desktop folder for $(id -un)"
+desktop=$prefix/drive_c/users/$(id -un)/Desktop
+[[ -L $desktop ]] && rm "$desktop"
+mkdir -p "$desktop"
 deck=$desktop/Quizdeck.8xp
 rm -f "$deck"
 
