@@ -43,6 +43,20 @@ std::filesystem::path create_sibling(const std::filesystem::path& target) {
     throw win32::file_error("create a file beside", target, ERROR_FILE_EXISTS);
 }
 
+// A deck another program holds open without sharing cannot be replaced,
+// and the move says only "access denied": asking for the deck the way the
+// move does tells that case apart, so the user hears what to close.
+DWORD why_not_replaced(const std::filesystem::path& target, DWORD error) {
+    if (error != ERROR_ACCESS_DENIED) return error;
+    const HANDLE handle = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return error;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
+}
+
 }  // namespace
 
 void write_file_atomically(FileChannels& channels, int channel, const std::filesystem::path& target,
@@ -70,7 +84,9 @@ void write_file_atomically(FileChannels& channels, int channel, const std::files
         }
         DWORD flags = MOVEFILE_REPLACE_EXISTING;
         if (durability == Durability::Flush) flags |= MOVEFILE_WRITE_THROUGH;
-        if (!::MoveFileExW(temporary.c_str(), target.c_str(), flags)) win32::raise_last_error("replace", target);
+        if (!::MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
+            throw win32::file_error("replace", target, why_not_replaced(target, ::GetLastError()));
+        }
     } catch (...) {
         channels.close_quietly(channel);
         delete_file_quietly(temporary);
