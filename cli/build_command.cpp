@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -13,7 +10,9 @@
 #include "cli/deck_name.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
+#include "platform/console.h"
 #include "platform/file_channels.h"
+#include "platform/native_path.h"
 
 namespace quizdeck {
 namespace {
@@ -29,14 +28,14 @@ void print(std::FILE* stream, const std::string& line) {
 
 std::string output_for(const std::string& input) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    return fs::path(input).replace_extension(".8xp").string();
+    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
 }
 
 // Two paths that name one file, existing or not.
 std::string identity(const std::string& path) {
     std::error_code error;
-    const auto canonical = fs::weakly_canonical(path, error);
-    return error ? path : canonical.string();
+    const auto canonical = fs::weakly_canonical(platform::path_from_utf8(path), error);
+    return error ? path : platform::utf8_from_path(canonical);
 }
 
 // A hint after the system's reason, naming what the user can change.
@@ -51,10 +50,14 @@ std::string what_to_do(int error_number) {
         return " (the folder does not exist: create it or give another -o)";
     case ENOSPC:
     case EFBIG:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         return " (the disk is full: free some space)";
     case EISDIR:
         return " (that is a folder: give a file name)";
+    case EBUSY:
+        return " (another program has the deck open: close it there and try again)";
     default:
         return "";
     }
@@ -71,10 +74,10 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
         return true;
     }
     try {
-        platform::write_file_atomically(channels, kDeckChannel, output, bytes, durability);
+        platform::write_file_atomically(channels, kDeckChannel, platform::path_from_utf8(output), bytes, durability);
         return true;
     } catch (const platform::FileError& e) {
-        const std::string reason = e.error_number() ? std::strerror(e.error_number()) : e.what();
+        const std::string reason = e.reason().empty() ? e.what() : e.reason();
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
         return false;
     }
@@ -103,7 +106,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    if (request.write && request.output == std::string(kStandardStream) && ::isatty(::fileno(out))) {
+    if (request.write && request.output == std::string(kStandardStream) && platform::is_terminal(out)) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
@@ -122,7 +125,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             continue;
         }
 
-        const InputFormat format = request.format ? *request.format : format_for_path(input);
+        const InputFormat format = request.format ? *request.format : format_for_path(platform::path_from_utf8(input));
         const ImportedCards imported = import_cards(bytes, format, request.encoding);
         if (!imported.problems.empty()) {
             // A whole book pasted in would bury the terminal; the first
@@ -161,8 +164,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             }
         }
         const std::string name = explicit_name ? *explicit_name
-                                               : default_deck_name(output == kStandardStream ? fs::path()
-                                                                                             : fs::path(output));
+                                               : default_deck_name(output == kStandardStream
+                                                                                       ? fs::path()
+                                                                                       : platform::path_from_utf8(output));
         if (!is_usual_calculator_name(name)) {
             print(err, shown + ": warning: the name \"" + (request.name ? *request.name : name) +
                            "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "

@@ -7,6 +7,7 @@
 #include "cli/line_reader.h"
 #include "core/card_set_body.h"
 #include "core/windows1252.h"
+#include "platform/native_path.h"
 
 namespace quizdeck {
 namespace {
@@ -55,7 +56,7 @@ bool is_line_break(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
 }  // namespace
 
 InputFormat format_for_path(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
+    std::string extension = platform::utf8_from_path(path.extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     if (extension == ".tsv") return InputFormat::Tsv;

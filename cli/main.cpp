@@ -8,6 +8,7 @@
 #include "cli/build_command.h"
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ void add_input_options(CLI::App& command, InputOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::prepare_standard_streams();
+    const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+    std::vector<const char*> argument_pointers;
+    for (const auto& argument : arguments) argument_pointers.push_back(argument.c_str());
+
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     app.set_version_flag("--version", std::string("quizdeck ") + QUIZDECK_VERSION);
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
                    "Print the calculator name, variable type, card count, sizes and checksum instead");
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argument_pointers.size()), argument_pointers.data());
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? quizdeck::kExitSuccess : quizdeck::kExitUsage;
