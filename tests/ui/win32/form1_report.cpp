@@ -156,7 +156,8 @@ void write_report() {
     // Top to bottom; Tab follows this order through the controls that take it.
     report += "stacking";
     for (HWND child = GetWindow(g_form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        report += " " + name_of(child);
+        report += ' ';
+        report += name_of(child);
     }
     report += "\n";
     for (const Named& named : kNames) {
