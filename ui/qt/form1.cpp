@@ -16,7 +16,6 @@
 #include "ui/qt/card_text_conversion.h"
 #include "ui/qt/default_output_path.h"
 #include "ui/exit_cleanup.h"
-#include "ui/form1_texts.h"
 #include "ui/qt/qt_card_editor.h"
 
 namespace ui {
@@ -50,11 +49,14 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
     return button;
 }
 
-QString default_cards() {
-    QString text;
-    for (const char* line : kDefaultCardLines) text += QString::fromUtf8(line) + QLatin1Char('\n');
-    return text;
-}
+const QString kDefaultCards = QStringLiteral("Question #1\nAnswer #1\nQuestion #2\nAnswer #2\n");
+constexpr int kMaxNameLength = 8;
+
+// The instructions under the Write button; the grave accent is the
+// "paragraph mark" the user types.
+const QString kTypingInstructions = QString::fromUtf8(
+    "Type the base letter followed by a paragraph mark (`) to do an accent. To do a paragraph "
+    "mark (Why though?) do \\` EXAMPLE: a ``=\u00E1, EXAMPLE: a `=\u00E0, EXAMPLE: C `=\u00C7");
 
 QString unencodable_warning(const UnencodableCharacter& found, bool in_name) {
     const char32_t ch = found.character;
@@ -78,39 +80,39 @@ std::filesystem::path native_path(const QString& text) {
 Form1::Form1(QWidget* parent)
     : QWidget(parent), state_(std::make_unique<compile::WorkingState>()), messages_(this) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowTitle(QStringLiteral("Form1"));
     resize(kClientWidth, kClientHeight);
 
     // Created in this order, as the window always has been.
-    Command2 = make_button(this, "Command2", QString::fromUtf8(kAboutCaption));
+    Command2 = make_button(this, "Command2", QStringLiteral("About/Copyright"));
     place(Command2, 0, 5880, 4575, 255);
 
     Text3 = new CardEditorWidget(this);
     Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setPlainText(default_cards());
+    Text3->setPlainText(kDefaultCards);
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text3->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text3->setTabChangesFocus(true);
     place(Text3, 0, 0, 4575, 4215);
 
-    Text2 = make_text_box(this, "Text2", QString::fromUtf8(kDefaultCalculatorName));
-    Text2->setMaxLength(static_cast<int>(kMaxCalculatorNameLength));
+    Text2 = make_text_box(this, "Text2", QStringLiteral("QDECK"));
+    Text2->setMaxLength(kMaxNameLength);
     place(Text2, 3480, 4680, 1095, 285);
 
     Text1 = make_text_box(this, "Text1", default_output_path());
     place(Text1, 480, 4320, 4095, 285);
 
-    Command1 = make_button(this, "Command1", QString::fromUtf8(kWriteCaption));
+    Command1 = make_button(this, "Command1", QStringLiteral("Write Quizdeck"));
     place(Command1, 0, 4620, 2295, 315);
 
-    Label3 = make_label(this, "Label3", QString::fromUtf8(kTypingInstructions));
+    Label3 = make_label(this, "Label3", kTypingInstructions);
     place(Label3, 0, 5040, 4575, 735);
 
-    Label2 = make_label(this, "Label2", QString::fromUtf8(kNameCaption));
+    Label2 = make_label(this, "Label2", QStringLiteral("On Calc Name"));
     place(Label2, 2400, 4680, 1695, 255);
 
-    Label1 = make_label(this, "Label1", QString::fromUtf8(kPathCaption));
+    Label1 = make_label(this, "Label1", QStringLiteral("Path"));
     place(Label1, 0, 4320, 495, 255);
 
     // Later siblings are drawn on top: the name box covers the end of
