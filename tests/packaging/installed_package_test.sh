@@ -99,6 +99,7 @@ echo "Depends: $depends"
 [[ $depends == *libc6* ]] || fail "dpkg-shlibdeps found no libc6 dependency"
 if has_program quizdeck-gui; then
   [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
+  [[ $depends == *fonts-dejavu-extra* ]] || fail "the window's font package is not among the dependencies"
 fi
 # A package from root-owned files only; nothing in it writable by others.
 loose=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"')
