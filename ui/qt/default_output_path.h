@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ui/form1_texts.h"
+#include "ui/window_texts.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "compile/message_box.h"
-#include "ui/form1_texts.h"
+#include "ui/window_texts.h"
 
 class QWidget;
 

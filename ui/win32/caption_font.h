@@ -1,29 +1,31 @@
 // The window's font: the system's message font at the window's DPI, made
-// smaller only as far as every caption needs to fit its control.
+// smaller only as far as every caption needs to fit the part of its control
+// that shows.
 #pragma once
 
 #include "ui/win32/windows_api.h"
 
 #include <span>
+#include <string>
 
 namespace ui::win32 {
 
-enum class CaptionKind {
-    Button,        // one line inside the button's frame
-    Label,         // one line in the label's box
-    WrappedLabel,  // wrapped at word boundaries within the label's box
-    TextBox,       // a single-line box: one line of text inside its border
+struct CaptionBox {
+    enum Kind {
+        ButtonFace,  // one line inside a push button's frame
+        Wrapped,     // a label's text, wrapped at word boundaries
+        TextLine,    // one line of text inside a sunken text box's border
+    };
+    Kind kind;
+    std::wstring text;
+    SIZE visible;  // pixels
 };
 
-struct Captioned {
-    HWND control;
-    CaptionKind kind;
-};
+// Whether the text fits its visible box in `font`.
+bool caption_fits(HDC dc, HFONT font, const CaptionBox& caption, UINT dpi);
 
-// Whether the control's text fits its rectangle in `font`.
-bool caption_fits(HDC dc, HFONT font, const Captioned& control, UINT dpi);
-
-// A new font (the caller deletes it) in which every control's text fits.
-HFONT choose_caption_font(std::span<const Captioned> controls, UINT dpi);
+// A new font (the caller deletes it) in which every caption fits, or the
+// smallest one tried when none does.
+HFONT choose_caption_font(std::span<const CaptionBox> captions, UINT dpi);
 
 }  // namespace ui::win32

@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "ui/form1_texts.h"
+#include "ui/window_texts.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui::win32 {

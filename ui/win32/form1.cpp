@@ -2,18 +2,21 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "compile/working_state.h"
 #include "compile/write_command.h"
 #include "core/windows1252.h"
 #include "ui/about_text.h"
 #include "ui/exit_cleanup.h"
-#include "ui/form1_texts.h"
+#include "ui/window_layout.h"
+#include "ui/window_texts.h"
 #include "ui/win32/caption_font.h"
 #include "ui/win32/default_output_path.h"
 #include "ui/win32/edit_card_editor.h"
@@ -23,60 +26,67 @@
 namespace ui::win32 {
 namespace {
 
-// One control of the window: kind, place in twips, text.
-struct ControlSpec {
+namespace layout = ui::window_layout;
+
+// The identifier of each control of the layout.
+struct Win32Control {
+    const layout::Control* control;
     ControlId id;
-    const wchar_t* window_class;
-    DWORD style;
-    DWORD ex_style;
-    int left, top, width, height;  // twips
-    std::optional<CaptionKind> caption;
 };
-
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr DWORD kLabel = kChild | SS_LEFT | SS_NOPREFIX;
-constexpr DWORD kTextBox = kChild | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-
-// In the order the window creates them.
-constexpr std::array<ControlSpec, 8> kControls{{
-    {kCommand2, WC_BUTTONW, kButton, 0, 0, 5880, 4575, 255, CaptionKind::Button},
-    {kText3, WC_EDITW, kChild | WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-     WS_EX_CLIENTEDGE, 0, 0, 4575, 4215, std::nullopt},
-    {kText2, WC_EDITW, kTextBox, WS_EX_CLIENTEDGE, 3480, 4680, 1095, 285, CaptionKind::TextBox},
-    {kText1, WC_EDITW, kTextBox, WS_EX_CLIENTEDGE, 480, 4320, 4095, 285, CaptionKind::TextBox},
-    {kCommand1, WC_BUTTONW, kButton, 0, 0, 4620, 2295, 315, CaptionKind::Button},
-    {kLabel3, WC_STATICW, kLabel, 0, 0, 5040, 4575, 735, CaptionKind::WrappedLabel},
-    {kLabel2, WC_STATICW, kLabel, 0, 2400, 4680, 1695, 255, CaptionKind::Label},
-    {kLabel1, WC_STATICW, kLabel, 0, 0, 4320, 495, 255, CaptionKind::Label},
+constexpr std::array<Win32Control, 8> kWin32Controls{{
+    {&layout::Command2, kCommand2},
+    {&layout::Text3, kText3},
+    {&layout::Text2, kText2},
+    {&layout::Text1, kText1},
+    {&layout::Command1, kCommand1},
+    {&layout::Label3, kLabel3},
+    {&layout::Label2, kLabel2},
+    {&layout::Label1, kLabel1},
 }};
+static_assert(kWin32Controls.size() == layout::kControls.size());
 
-// Focus order by tab index (labels take none), which on Win32 is the
-// controls' stacking order; the labels go under everything, so the name box
-// is drawn over the end of Label2's box and the path box over Label1's.
-constexpr std::array<ControlId, 8> kStackingOrder{kCommand1, kText1, kText2, kText3,
-                                                  kCommand2, kLabel3, kLabel2, kLabel1};
-
-int twips_to_pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
-
-std::wstring default_card_text() {
-    std::wstring text;
-    for (const char* line : kDefaultCardLines) text += utf8_to_utf16(line) + L"\r\n";
-    return text;
+ControlId id_of(const layout::Control* control) {
+    for (const Win32Control& each : kWin32Controls) {
+        if (each.control == control) return each.id;
+    }
+    return kCommand1;
 }
 
-std::wstring initial_text(ControlId id) {
-    switch (id) {
-        case kCommand2: return utf8_to_utf16(kAboutCaption);
-        case kText3: return default_card_text();
-        case kText2: return utf8_to_utf16(kDefaultCalculatorName);
-        case kText1: return default_output_path();
-        case kCommand1: return utf8_to_utf16(kWriteCaption);
-        case kLabel3: return utf8_to_utf16(kTypingInstructions);
-        case kLabel2: return utf8_to_utf16(kNameCaption);
-        case kLabel1: return utf8_to_utf16(kPathCaption);
+struct WindowClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD ex_style;
+};
+
+WindowClass window_class_of(layout::Kind kind) {
+    constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    switch (kind) {
+        case layout::Kind::Button: return {WC_BUTTONW, child | WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case layout::Kind::Label: return {WC_STATICW, child | SS_LEFT | SS_NOPREFIX, 0};
+        case layout::Kind::TextBox:
+            return {WC_EDITW, child | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case layout::Kind::Editor:
+            return {WC_EDITW,
+                    child | WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                    WS_EX_CLIENTEDGE};
     }
-    return {};
+    return {WC_STATICW, child, 0};
+}
+
+// 1440 twips make an inch: 15 a pixel at 96 DPI.
+constexpr int kTwipsPerInch = 1440;
+int twips_to_pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
+
+RECT pixels(layout::Box box, UINT dpi) {
+    return {twips_to_pixels(box.left, dpi), twips_to_pixels(box.top, dpi),
+            twips_to_pixels(box.left, dpi) + twips_to_pixels(box.width, dpi),
+            twips_to_pixels(box.top, dpi) + twips_to_pixels(box.height, dpi)};
+}
+
+std::wstring initial_text(const layout::Control& control) {
+    // The path box starts with this system's deck path.
+    if (&control == &layout::Text1) return default_output_path();
+    return utf8_to_utf16(control.text);
 }
 
 // A character the calculator file cannot hold, and the card line it is on.
@@ -141,34 +151,60 @@ private:
 };
 
 void Form1::create_controls(HINSTANCE instance) {
-    for (const ControlSpec& spec : kControls) {
-        const HWND child =
-            CreateWindowExW(spec.ex_style, spec.window_class, initial_text(spec.id).c_str(), spec.style, 0, 0, 0, 0,
-                            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-        if (spec.id == kText3) make_card_editor(child);
-        if (spec.id == kText2) SendMessageW(child, EM_LIMITTEXT, kMaxCalculatorNameLength, 0);
+    // Created in the layout's order.
+    for (const layout::Control* each : layout::kControls) {
+        const WindowClass kind = window_class_of(each->kind);
+        const HWND child = CreateWindowExW(kind.ex_style, kind.name, initial_text(*each).c_str(), kind.style, 0, 0, 0,
+                                           0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_of(each))),
+                                           instance, nullptr);
+        if (each->kind == layout::Kind::Editor) make_card_editor(child);
+        if (each == &layout::Text2) SendMessageW(child, EM_LIMITTEXT, layout::kMaxNameLength, 0);
     }
+    // Tab follows the stacking order, top first: the controls that take the
+    // focus in the order of their tab index, the labels under them all, so
+    // the name box is drawn over the end of Label2's box and the path box
+    // over the last pixel of Label1's.
+    std::array<const layout::Control*, 8> stacking = layout::kControls;
+    std::stable_sort(stacking.begin(), stacking.end(), [](const layout::Control* a, const layout::Control* b) {
+        const bool a_label = a->kind == layout::Kind::Label;
+        const bool b_label = b->kind == layout::Kind::Label;
+        return a_label != b_label ? b_label : a->tab_index < b->tab_index;
+    });
     HWND above = HWND_TOP;
-    for (ControlId id : kStackingOrder) {
-        SetWindowPos(control(id), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = control(id);
+    for (const layout::Control* each : stacking) {
+        const HWND child = control(id_of(each));
+        SetWindowPos(child, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = child;
     }
     lay_out(GetDpiForWindow(window_));
+    // The Write button holds the focus when the window opens.
     SetFocus(control(kCommand1));
     focus_ = control(kCommand1);
 }
 
 void Form1::lay_out(UINT dpi) {
-    std::array<Captioned, 8> captioned{};
-    std::size_t count = 0;
-    for (const ControlSpec& spec : kControls) {
-        SetWindowPos(control(spec.id), nullptr, twips_to_pixels(spec.left, dpi), twips_to_pixels(spec.top, dpi),
-                     twips_to_pixels(spec.width, dpi), twips_to_pixels(spec.height, dpi),
+    for (const Win32Control& each : kWin32Controls) {
+        const RECT box = pixels(each.control->box, dpi);
+        SetWindowPos(control(each.id), nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (spec.caption) captioned[count++] = {control(spec.id), *spec.caption};
     }
-    const HFONT font = choose_caption_font(std::span(captioned.data(), count), dpi);
-    for (const ControlSpec& spec : kControls) SendMessageW(control(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    // Every caption must show whole in the part of its box that is not
+    // covered, and a line of text must fit each single-line box.
+    std::vector<CaptionBox> captions;
+    for (const layout::Caption& caption : layout::kCaptions) {
+        const RECT visible = pixels(caption.visible, dpi);
+        captions.push_back({caption.control->kind == layout::Kind::Button ? CaptionBox::ButtonFace : CaptionBox::Wrapped,
+                            utf8_to_utf16(caption.control->text),
+                            {visible.right - visible.left, visible.bottom - visible.top}});
+    }
+    for (const layout::Control* box : {&layout::Text1, &layout::Text2}) {
+        const RECT visible = pixels(box->box, dpi);
+        captions.push_back({CaptionBox::TextLine, {}, {visible.right - visible.left, visible.bottom - visible.top}});
+    }
+    const HFONT font = choose_caption_font(captions, dpi);
+    for (const Win32Control& each : kWin32Controls) {
+        SendMessageW(control(each.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
     if (font_) DeleteObject(font_);
     font_ = font;
 }
@@ -281,10 +317,10 @@ HWND create_form1(HINSTANCE instance, int show) {
     constexpr DWORD ex_style = WS_EX_CONTROLPARENT;
     const std::wstring title = utf8_to_utf16(kWindowTitle);
     const HWND window = CreateWindowExW(ex_style, kForm1ClassName, title.c_str(), style, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance, nullptr);
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!window) return nullptr;
     const UINT dpi = GetDpiForWindow(window);
-    RECT frame{0, 0, MulDiv(kClientWidth, static_cast<int>(dpi), 96), MulDiv(kClientHeight, static_cast<int>(dpi), 96)};
+    RECT frame{0, 0, twips_to_pixels(layout::kClientWidth, dpi), twips_to_pixels(layout::kClientHeight, dpi)};
     AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

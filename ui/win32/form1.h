@@ -21,11 +21,6 @@ enum ControlId : int {
 
 inline constexpr const wchar_t* kForm1ClassName = L"QuizdeckForm1";
 
-// The client area at 96 dots per inch, in pixels; 15 twips make a pixel.
-inline constexpr int kClientWidth = 312;
-inline constexpr int kClientHeight = 413;
-inline constexpr int kTwipsPerInch = 1440;
-
 // Registers the window class and opens Form1, shown; nullptr on failure.
 HWND create_form1(HINSTANCE instance, int show);
 

@@ -1,6 +1,6 @@
 #include "ui/win32/win32_message_box.h"
 
-#include "ui/form1_texts.h"
+#include "ui/window_texts.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui::win32 {

@@ -18,9 +18,11 @@
 //
 // A caption fits when its extent in the control's own font
 // (GetTextExtentPoint32W, or DrawTextW wrapped at words for the instructions)
-// stays inside the control's client rectangle.
+// stays inside the control's client rectangle, and for a label inside the
+// part left of any control drawn over its right end.
 #include "ui/win32/windows_api.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -104,6 +106,18 @@ const char* caption_fit(HWND control, ControlId id) {
     const HDC dc = GetDC(control);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     bool fits = false;
+    // A label shows only left of a control drawn over its right end.
+    if (class_of(control) == "Static") {
+        RECT label{};
+        GetWindowRect(control, &label);
+        for (HWND above = GetWindow(control, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            RECT cover{}, overlap{};
+            GetWindowRect(above, &cover);
+            if (IntersectRect(&overlap, &label, &cover) && cover.left > label.left) {
+                box.right = std::min<LONG>(box.right, cover.left - label.left);
+            }
+        }
+    }
     if (id == kLabel3) {
         RECT needed{0, 0, box.right, 0};
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
