@@ -5,6 +5,9 @@
 # the accent aid, the message for a line that is too long, and closing the
 # window, which removes the scratch files. Prints the window's start-up time.
 #
+# Then the same window on a screen at 144 DPI: everything scaled by 1.5, every
+# caption still whole.
+#
 # Usage: form1_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
 # FORM1_PROBE_EXE is the window built with its --report query (form1_probe.cpp).
 set -euo pipefail
@@ -53,11 +56,18 @@ mkdir -p "$desktop"
 deck=$desktop/Quizdeck.8xp
 rm -f "$deck"
 
+# Screens at 96 DPI unless a step says otherwise.
+set_dpi() {
+  "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    fail "could not set the prefix's DPI to $1"
+}
+
 # The X server picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+set_dpi 96
 
 # Reads one line of the window's report: `field NAME` gives what follows.
 field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
@@ -72,7 +82,7 @@ find_window() { window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/nu
 wait_for 300 find_window || { cat "$work/window.log"; fail "the window Form1 did not appear"; }
 wait_for 100 test -s "$report" || fail "the window wrote no report"
 up=$(( ($(date +%s%N) - started) / 1000000 ))
-echo "start-up under Wine: $up ms (program started to window shown)"
+echo "start-up under Wine: $up ms (program started to window shown, Wine server running)"
 
 # As it opens: title, client area, the eight controls in the table's places
 # (pixels at 96 DPI), each caption whole in its control's font.
@@ -181,3 +191,31 @@ wait "$gui_pid" || status=$?
 leftovers=$(find "$work/app" -name '~tmp*.tmp')
 [[ -z $leftovers ]] || fail "scratch files left after closing: $leftovers"
 echo "ok: closing the window removed the scratch files"
+
+# On a screen at 144 DPI the window and its controls grow by half (twips at
+# 1440 an inch), and every caption still shows whole in its font.
+WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+set_dpi 144
+rm -f "$report"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report 'Z:'"${report//\//\\}" >"$work/window-144.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+wait_for 300 find_window || { cat "$work/window-144.log"; fail "the window did not appear at 144 DPI"; }
+wait_for 100 test -s "$report" || fail "the window wrote no report at 144 DPI"
+[[ $(field dpi) == 144 ]] || fail "the window sees $(field dpi) DPI, not 144"
+[[ $(field client) == "468 620" ]] || fail "client area at 144 DPI is $(field client), not 468 620"
+echo "font at 144 DPI: $(field font)"
+expect_control Command2 Button 0 588 458 26 tab "About/Copyright"
+expect_control Text2 Edit 348 468 110 29 tab "QDECK"
+expect_control Command1 Button 0 462 230 32 tab "Write Quizdeck"
+expect_control Label3 Static 0 504 458 74 - \
+  'Type the base letter followed by a paragraph mark (`) to do an accent. To do a paragraph mark (Why though?) do \` EXAMPLE: a ``=á, EXAMPLE: a `=à, EXAMPLE: C `=Ç'
+expect_control Label2 Static 240 468 170 26 - "On Calc Name"
+expect_control Label1 Static 0 432 50 26 - "Path"
+[[ $(control Text3) == "Edit 0 0 458 422 tab - "* ]] || fail "Text3 at 144 DPI is '$(control Text3)'"
+xdotool mousemove --window "$window" 200 540 click 1
+xdotool key alt+F4
+wait_for 100 gui_ended || fail "the window at 144 DPI did not close on Alt+F4"
+wait "$gui_pid" || fail "the window at 144 DPI ended with a failure"
+set_dpi 96
+echo "ok: at 144 DPI the window and its controls are half as big again, every caption whole"
