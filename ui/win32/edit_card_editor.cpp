@@ -69,6 +69,17 @@ LRESULT CALLBACK card_editor_proc(HWND edit, UINT message, WPARAM wparam, LPARAM
             EditCardEditor editor(edit);
             const auto result = accent_key_handler(editor, typed);
             if (!result) return 0;  // consumed: nothing goes in
+            if (typed == 96) {
+                // A character in no cycle comes back as itself. Put in again,
+                // the LF of a line break would become a second line break
+                // (the EDIT turns a typed LF into CR LF): leave it where it is.
+                const std::u32string text = editor.text();
+                const std::size_t examined = editor.selection_start();
+                if (examined < text.size() && text[examined] == core::cp1252_to_unicode(static_cast<std::uint8_t>(*result))) {
+                    editor.set_selection_start(examined + 1);
+                    return 0;
+                }
+            }
             // The key's own character when the handler left it, so a character
             // outside Windows-1252 goes in as typed.
             const WPARAM put = *result == typed ? wparam : core::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
