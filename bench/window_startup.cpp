@@ -4,7 +4,8 @@
 // test: run bench/window_startup.sh, or this program on a display.
 //
 //   window_startup [RUNS]            starts both windows RUNS times each (default
-//                                    60), in turn, and prints the medians
+//                                    100), in turn, and prints the median and the
+//                                    fastest run of each
 //   window_startup --probe quizdeck  starts the program's window once and exits
 //   window_startup --probe bare      as soon as the window has painted
 #include <spawn.h>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupt_cleanup.h"
 #include "ui/qt/application.h"
 #include "ui/qt/form1.h"
 #include "ui/window_layout.h"
@@ -77,11 +79,12 @@ std::unique_ptr<QWidget> bare_window() {
 }
 
 int probe(int argc, char* argv[], bool quizdeck) {
+    // What the program's main() does, in its order.
+    if (quizdeck) platform::install_interrupt_cleanup();
     QApplication app(argc, argv);
     ExitAfterFirstPaint exit_after_paint;
     std::unique_ptr<QWidget> window;
     if (quizdeck) {
-        // What the program's main() does.
         ui::set_up_application();
         window = std::make_unique<ui::Form1>();
     } else {
@@ -125,7 +128,7 @@ int main(int argc, char* argv[]) {
     if (argc == 3 && std::strcmp(argv[1], "--probe") == 0) {
         return probe(argc, argv, std::strcmp(argv[2], "quizdeck") == 0);
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return 1;
@@ -147,9 +150,14 @@ int main(int argc, char* argv[]) {
             quizdeck.push_back(time_one_start(self, "quizdeck"));
         }
     }
+    // The median is the figure; the fastest run shows what the machine's
+    // load hid.
     const double q = median(quizdeck), b = median(bare);
-    std::printf("start to a painted window, median of %d runs each:\n", runs);
-    std::printf("  quizdeck window  %7.2f ms\n  bare Qt window   %7.2f ms\n  ratio            %7.3f (target at most 1.05)\n",
-                q, b, q / b);
+    const double q_min = *std::min_element(quizdeck.begin(), quizdeck.end());
+    const double b_min = *std::min_element(bare.begin(), bare.end());
+    std::printf("start to a painted window, %d runs each:  median    fastest\n", runs);
+    std::printf("  quizdeck window                     %7.2f ms %7.2f ms\n", q, q_min);
+    std::printf("  bare Qt window                      %7.2f ms %7.2f ms\n", b, b_min);
+    std::printf("  ratio (target at most 1.05)         %7.3f    %7.3f\n", q / b, q_min / b_min);
     return 0;
 }

@@ -9,7 +9,7 @@
 # Without a DISPLAY it needs Xvfb (Debian package xvfb, in the test packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-60}
+runs=${1:-100}
 program=${2:-build/bin/window_startup}
 [[ -x "$program" ]] || { echo "build it first: cmake --build --preset default --target window_startup" >&2; exit 2; }
 unset QT_QPA_PLATFORM
