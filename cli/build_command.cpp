@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/file_channels.h"
 #include "platform/native_path.h"
+#include "platform/standard_input.h"
 
 namespace quizdeck {
 namespace {
@@ -67,15 +68,15 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
                 platform::FileChannels& channels, platform::Durability durability,
                 std::FILE* out, std::FILE* err) {
     if (output == kStandardStream) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
-            print(err, "<stdout>: cannot write the deck: " + std::string(std::strerror(errno)));
-            return false;
-        }
-        return true;
+        // A failed write is reported once, when the command finishes.
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
     }
     try {
         platform::write_file_atomically(channels, kDeckChannel, platform::path_from_utf8(output), bytes, durability);
         return true;
+    } catch (const platform::NotRegularFileError&) {
+        print(err, output + ": not a regular file (a device, FIFO or folder); give a file name or use -o -");
+        return false;
     } catch (const platform::FileError& e) {
         const std::string reason = e.reason().empty() ? e.what() : e.reason();
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
@@ -83,10 +84,18 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
     }
 }
 
+// "/dev/stdout" is standard output by another name: written to like "-", not
+// replaced by a regular file.
+std::optional<std::string> output_as_given(const std::optional<std::string>& output) {
+    if (output == std::string("/dev/stdout")) return std::string(kStandardStream);
+    return output;
+}
+
 }  // namespace
 
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     const char* command = request.write ? "quizdeck build" : "quizdeck check";
+    const std::optional<std::string> requested_output = output_as_given(request.output);
     if (request.inputs.size() > 1 && (request.output || request.name)) {
         print(err, std::string(command) + ": -o and -n need a single INPUT");
         return kExitUsage;
@@ -106,7 +115,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    if (request.write && request.output == std::string(kStandardStream) && platform::is_terminal(out)) {
+    if (request.write && requested_output == std::string(kStandardStream) && platform::is_terminal(out)) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
@@ -148,10 +157,12 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             continue;
         }
 
-        const std::string output = request.output ? *request.output : output_for(input);
+        const std::string output = requested_output ? *requested_output : output_for(input);
         if (output != kStandardStream) {
             const std::string id = identity(output);
-            if (input != kStandardStream && id == identity(input)) {
+            const bool own_input = input == kStandardStream ? platform::is_standard_input(platform::path_from_utf8(output))
+                                                            : id == identity(input);
+            if (own_input) {
                 print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
                 status = kExitProblems;
                 continue;

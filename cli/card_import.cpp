@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "cli/canonical_composition.h"
 #include "cli/delimited_reader.h"
 #include "cli/line_reader.h"
 #include "core/card_set_body.h"
-#include "core/windows1252.h"
+#include "text/nfc.h"
+#include "text/windows1252.h"
 #include "platform/native_path.h"
 
 namespace quizdeck {
@@ -66,7 +66,7 @@ InputFormat format_for_path(const std::filesystem::path& path) {
 
 std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
                                                std::vector<InputProblem>& problems) {
-    const std::u32string composed = compose_canonically(text);
+    const std::u32string composed = text::nfc(text);
     const std::size_t before = problems.size();
     const auto problem = [&](ProblemKind kind) {
         return InputProblem{.kind = kind, .line = line, .side = side, .text = composed};
@@ -82,7 +82,7 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
             continue;
         }
         if (is_line_break(ch)) continue;  // reported once below
-        const auto byte = core::unicode_to_cp1252(ch);
+        const auto byte = text::unicode_to_cp1252(ch);
         if (byte) {
             bytes.push_back(static_cast<char>(*byte));
         } else if (named.find(ch) == std::u32string::npos) {
@@ -107,10 +107,10 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
 
 ImportedCards import_cards(std::string_view bytes, InputFormat format, std::optional<Encoding> encoding) {
     ImportedCards out;
-    DecodedText decoded;
+    text::DecodedText decoded;
     try {
-        decoded = decode_text(bytes, encoding);
-    } catch (const InvalidUtf8& bad) {
+        decoded = text::decode_text(bytes, encoding);
+    } catch (const text::InvalidUtf8& bad) {
         out.encoding = Encoding::Utf8;
         out.problems.push_back({.kind = ProblemKind::InvalidUtf8, .line = bad.line(), .count = bad.offset()});
         return out;

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "cli/input_problem.h"
-#include "cli/text_decoding.h"
+#include "text/text_decoding.h"
 
 namespace quizdeck {
+
+using text::Encoding;
 
 enum class InputFormat { Lines, Tsv, Csv };
 

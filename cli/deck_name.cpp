@@ -1,10 +1,10 @@
 #include "cli/deck_name.h"
 
 #include "calcfile/program_file_layout.h"
-#include "cli/canonical_composition.h"
-#include "cli/utf8.h"
-#include "core/windows1252.h"
 #include "platform/native_path.h"
+#include "text/nfc.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
@@ -25,24 +25,21 @@ std::string default_deck_name(const std::filesystem::path& output) {
 }
 
 std::string explicit_deck_name(std::string_view utf8) {
-    const auto decoded = decode_utf8(utf8);
+    const auto decoded = text::decode_utf8(utf8);
     if (!decoded) throw DeckNameError("the name is not valid UTF-8");
-    const std::u32string text = compose_canonically(*decoded);
-    if (text.size() > calcfile::layout::kNameSize) {
-        throw DeckNameError("name \"" + std::string(utf8) + "\" has " + std::to_string(text.size()) +
+    const std::u32string composed = text::nfc(*decoded);
+    if (composed.size() > calcfile::layout::kNameSize) {
+        throw DeckNameError("name \"" + std::string(utf8) + "\" has " + std::to_string(composed.size()) +
                             " characters, the calculator allows at most " +
                             std::to_string(calcfile::layout::kNameSize));
     }
-    std::string name;
-    for (const char32_t ch : text) {
-        const auto byte = core::unicode_to_cp1252(ch);
-        if (!byte) {
-            throw DeckNameError("name \"" + std::string(utf8) + "\" holds " + encode_utf8(std::u32string(1, ch)) +
-                                ", which has no Windows-1252 form");
-        }
-        name.push_back(static_cast<char>(*byte));
+    auto name = text::to_windows1252(composed);
+    if (const auto* missing = std::get_if<text::NoWindows1252Form>(&name)) {
+        throw DeckNameError("name \"" + std::string(utf8) + "\" holds " +
+                            text::encode_utf8(std::u32string(1, missing->character)) +
+                            ", which has no Windows-1252 form");
     }
-    return name;
+    return std::get<std::string>(std::move(name));
 }
 
 bool is_usual_calculator_name(std::string_view name) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/utf8.h"
 #include "core/calc_translation.h"
-#include "core/windows1252.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
@@ -16,13 +16,13 @@ bool has_line_break(std::u32string_view text) {
 void append_tsv_field(std::string& out, std::u32string_view field) {
     const bool quote = field.find_first_of(U"\t\"\r\n") != std::u32string_view::npos || field.starts_with(U'#');
     if (!quote) {
-        out += encode_utf8(field);
+        out += text::encode_utf8(field);
         return;
     }
     out.push_back('"');
     for (const char32_t ch : field) {
         if (ch == U'"') out.push_back('"');
-        append_utf8(out, ch);
+        text::append_utf8(out, ch);
     }
     out.push_back('"');
 }
@@ -30,12 +30,12 @@ void append_tsv_field(std::string& out, std::u32string_view field) {
 }  // namespace
 
 std::u32string side_from_calc_codes(std::string_view codes) {
-    std::u32string text;
-    text.reserve(codes.size());
+    std::u32string side;
+    side.reserve(codes.size());
     for (const char code : codes) {
-        text.push_back(core::cp1252_to_unicode(core::from_calc_code(static_cast<std::uint8_t>(code))));
+        side.push_back(text::cp1252_to_unicode(core::from_calc_code(static_cast<std::uint8_t>(code))));
     }
-    return text;
+    return side;
 }
 
 std::vector<TextCard> cards_as_text(const core::CardSet& set) {
@@ -53,7 +53,7 @@ std::optional<std::string> format_lines(const std::vector<TextCard>& cards, std:
             if (bad_card) *bad_card = i + 1;
             return std::nullopt;
         }
-        out += encode_utf8(cards[i].question) + "\n" + encode_utf8(cards[i].answer) + "\n";
+        out += text::encode_utf8(cards[i].question) + "\n" + text::encode_utf8(cards[i].answer) + "\n";
     }
     return out;
 }

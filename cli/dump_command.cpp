@@ -8,9 +8,8 @@
 #include "cli/deck_text.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
-#include "cli/utf8.h"
 #include "core/card_set_reader.h"
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
@@ -33,17 +32,11 @@ std::string hex16(std::uint16_t value) {
     return text;
 }
 
-std::string name_as_text(const std::string& name) {
-    std::u32string text;
-    for (const char byte : name) text.push_back(core::cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
-    return encode_utf8(text);
-}
-
 int print_info(const std::string& shown, std::span<const std::uint8_t> bytes, std::FILE* out,
                std::FILE* err) {
     const calcfile::ProgramFile file = calcfile::parse_program_file(bytes);
     const core::CardSet set = core::read_card_set(file.body, calcfile::layout::kBodyOffset);
-    print(out, "name: " + name_as_text(file.name));
+    print(out, "name: " + text::windows1252_to_utf8(file.name));
     print(out, std::string("type: ") + std::to_string(file.type) +
                    (file.type == calcfile::layout::kProtectedProgramType ? " (protected program)" : " (program)"));
     print(out, "cards: " + std::to_string(set.count));
@@ -91,11 +84,8 @@ int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
             }
             text = *lines;
         }
+        // A failed write is reported once, when the command finishes.
         std::fwrite(text.data(), 1, text.size(), out);
-        if (std::fflush(out) != 0) {
-            print(err, "<stdout>: cannot write the cards");
-            return kExitProblems;
-        }
         return kExitSuccess;
     } catch (const core::ReadFault& fault) {
         print(err, fault_text(shown, fault));

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/utf8.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 #include "core/card_set_body.h"
 
 namespace quizdeck {
 namespace {
-
-std::string code_point(char32_t ch) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
-    return text;
-}
 
 std::string side_name(Side side) { return side == Side::Question ? "question" : "answer"; }
 
@@ -37,7 +32,7 @@ std::string quoted(const std::u32string& text) {
             std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(ch));
             out += escaped;
         } else {
-            append_utf8(out, ch);
+            text::append_utf8(out, ch);
         }
     }
     if (shown_length < text.size()) out += "...";
@@ -47,7 +42,8 @@ std::string quoted(const std::u32string& text) {
 // A character as the user would recognise it, visible or not.
 std::string shown(char32_t ch) {
     const bool visible = ch > 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && !(ch >= 0x300 && ch < 0x370);
-    return visible ? "'" + encode_utf8(std::u32string(1, ch)) + "' (" + code_point(ch) + ")" : code_point(ch);
+    return visible ? "'" + text::encode_utf8(std::u32string(1, ch)) + "' (" + text::unicode_name(ch) + ")"
+                   : text::unicode_name(ch);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "cli/build_command.h"
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "platform/console.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace {
 
@@ -59,12 +61,7 @@ void add_input_options(CLI::App& command, InputOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    platform::prepare_standard_streams();
-    const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-    std::vector<const char*> argument_pointers;
-    for (const auto& argument : arguments) argument_pointers.push_back(argument.c_str());
-
+static int run(int argc, const char* const* argv) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     app.set_version_flag("--version", std::string("quizdeck ") + QUIZDECK_VERSION);
@@ -95,7 +92,7 @@ int main(int argc, char** argv) {
                    "Print the calculator name, variable type, card count, sizes and checksum instead");
 
     try {
-        app.parse(static_cast<int>(argument_pointers.size()), argument_pointers.data());
+        app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? quizdeck::kExitSuccess : quizdeck::kExitUsage;
@@ -114,4 +111,14 @@ int main(int argc, char** argv) {
     }
     dump_request.format = chosen(kDumpFormats, dump_format).value_or(quizdeck::DumpFormat::Lines);
     return quizdeck::run_dump(dump_request, stdout, stderr);
+}
+
+int main(int argc, char** argv) {
+    platform::install_interrupt_cleanup();
+    platform::prepare_standard_streams();
+    const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+    std::vector<const char*> argument_pointers;
+    for (const auto& argument : arguments) argument_pointers.push_back(argument.c_str());
+    return quizdeck::finish_standard_output(
+        run(static_cast<int>(argument_pointers.size()), argument_pointers.data()), stdout, stderr);
 }

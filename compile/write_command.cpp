@@ -5,6 +5,7 @@
 #include "compile/messages.h"
 #include "core/card_set_body.h"
 #include "platform/scratch_folder.h"
+#include "platform/scratch_lock.h"
 
 namespace compile {
 namespace {
@@ -34,6 +35,9 @@ WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::s
         state.qtext = editor_text;
 
         const auto folder = options.scratch_folder ? *options.scratch_folder : platform::scratch_folder();
+        // Another window using the same scratch files waits until this run
+        // is over, and this one until its run is.
+        const auto lock = platform::lock_scratch_folder(folder);
         const auto ncards = split_cards(state, state.qtext, folder, messages);
         if (!ncards) return WriteOutcome::Stopped;
 

@@ -12,27 +12,27 @@
 #include "cli/card_import.h"
 #include "cli/deck_file.h"
 #include "cli/deck_text.h"
-#include "cli/text_decoding.h"
-#include "cli/utf8.h"
 #include "core/card_set_reader.h"
-#include "core/windows1252.h"
 #include "fuzz/property.h"
+#include "text/text_decoding.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 using fuzzing::require;
 
 namespace {
 
 void check_decoding(std::string_view bytes) {
-    const auto decoded = quizdeck::decode_text(bytes);
-    if (decoded.encoding == quizdeck::Encoding::Utf8) {
+    const auto decoded = text::decode_text(bytes);
+    if (decoded.encoding == text::Encoding::Utf8) {
         std::string_view expected = bytes;
         if (expected.starts_with("\xEF\xBB\xBF")) expected.remove_prefix(3);
-        require(quizdeck::encode_utf8(decoded.text) == expected, "UTF-8 decodes to the same text");
+        require(text::encode_utf8(decoded.text) == expected, "UTF-8 decodes to the same text");
     } else {
-        require(!quizdeck::decode_utf8(bytes).has_value(), "Windows-1252 only for bytes that are not UTF-8");
+        require(!text::decode_utf8(bytes).has_value(), "Windows-1252 only for bytes that are not UTF-8");
         require(decoded.text.size() == bytes.size(), "one character per Windows-1252 byte");
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            require(decoded.text[i] == core::cp1252_to_unicode(static_cast<std::uint8_t>(bytes[i])),
+            require(decoded.text[i] == text::cp1252_to_unicode(static_cast<std::uint8_t>(bytes[i])),
                     "Windows-1252 byte maps by the table");
         }
     }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quizdeck::ImportedCards imported;
     try {
         imported = quizdeck::import_cards(bytes, format, encoding);
-    } catch (const quizdeck::InvalidUtf8&) {
+    } catch (const text::InvalidUtf8&) {
         require(encoding == quizdeck::Encoding::Utf8, "only forced UTF-8 can be invalid");
         return 0;
     }

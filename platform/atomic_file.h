@@ -19,7 +19,11 @@ enum class Durability {
 
 // Writes `bytes` as the new content of `target` through `channel` of
 // `channels`. Raises platform::FileError; the target is then untouched.
-// A write-protected target is refused rather than replaced.
+// A write-protected target is refused rather than replaced. A target that is
+// a link gets the deck where the link points, and stays a link. A target
+// that is not a regular file (a device, a FIFO, a folder) is refused with
+// NotRegularFileError. Temporary files of this target that an earlier,
+// killed write left (older than a minute, the user's own) are removed.
 void write_file_atomically(FileChannels& channels, int channel, const std::filesystem::path& target,
                            std::span<const std::uint8_t> bytes, Durability durability = Durability::Flush);
 

@@ -25,7 +25,10 @@ public:
     FileChannels& operator=(const FileChannels&) = delete;
     ~FileChannels();
 
-    // Creates the file, or empties it if it exists.
+    // Creates the file, readable and writable by the user alone, or empties it
+    // if it exists (and takes away any permission others had). Every open on
+    // a channel refuses, untouched, anything under that name that is not a
+    // regular file: a link (never followed), a FIFO, a device or a folder.
     void open_for_writing_text(const std::filesystem::path& path, int channel);
     // Appends the text's bytes and CR LF.
     void write_line(int channel, std::string_view text);

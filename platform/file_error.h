@@ -26,4 +26,12 @@ private:
     std::string reason_;
 };
 
+// The path names something a deck must never replace: a device, a FIFO, a
+// folder (anything but a regular file).
+class NotRegularFileError : public FileError {
+public:
+    explicit NotRegularFileError(std::filesystem::path path)
+        : FileError("replace what is not a regular file:", std::move(path), 0) {}
+};
+
 }  // namespace platform

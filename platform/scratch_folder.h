@@ -1,12 +1,13 @@
 // Where the Write command keeps its three scratch files and where the
 // window's exit cleanup looks for them: one function, so both agree.
 //
-// The program's own folder when the user can write it and it is not shared
-// with everybody; otherwise (an installed program in /usr/bin, say) a private
-// folder of the user's own, created owner-only: $XDG_RUNTIME_DIR/quizdeck,
-// else $XDG_CACHE_HOME/quizdeck, else ~/.cache/quizdeck. A world-writable
-// folder is never used: the scratch names are fixed, and a link planted
-// there under one of them would redirect the writes.
+// The program's own folder when it is the user's own (owned by the user,
+// writable by nobody else, not a folder of the system such as /usr/bin);
+// otherwise a private folder of the user's own, created owner-only:
+// $XDG_RUNTIME_DIR/quizdeck, else $XDG_CACHE_HOME/quizdeck, else
+// ~/.cache/quizdeck. A folder others may write into is never used: the
+// scratch names are fixed, and a link planted there under one of them would
+// redirect the writes.
 #pragma once
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "core/accent_cycle.h"
 #include "core/code_lookups.h"
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 
 namespace ui {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // `rhc` of the character: its code, or 256 when Windows-1252 has no such
 // character (the "not one character" answer of the lookup).
 std::int32_t code_of(char32_t ch) {
-    const auto byte = core::unicode_to_cp1252(ch);
+    const auto byte = text::unicode_to_cp1252(ch);
     if (!byte) return 256;
     return core::rhc(std::string(1, static_cast<char>(*byte)));
 }

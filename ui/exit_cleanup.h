@@ -11,7 +11,12 @@ namespace ui {
 void RKill(const std::filesystem::path& Path) noexcept;
 
 // Deletes the three scratch files by name from the folder the Write command
-// keeps them in, whether or not a run ever made them. Shows nothing.
+// keeps them in, whether or not a run ever made them, and the lock file the
+// Write runs share. A Write run of another window in the same folder is
+// waited for, never cut into. Shows nothing.
 void exit_cleanup() noexcept;
+
+// The same in the given scratch folder.
+void exit_cleanup(const std::filesystem::path& folder) noexcept;
 
 }  // namespace ui

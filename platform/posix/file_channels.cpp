@@ -13,11 +13,32 @@ void FileChannels::open(const std::filesystem::path& path, int channel, int flag
                         const char* mode, const char* operation) {
     Channel& c = slot(channel);
     if (c.file != nullptr) throw FileError(operation, path, EBUSY);  // channel already in use
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // A link planted under the file's name is not followed, and a planted
+    // FIFO or device neither hangs the open nor receives a byte: only a
+    // regular file is used, and only then emptied. New files are the user's
+    // alone, since they hold the user's cards.
+    const bool empty_it = (flags & O_TRUNC) != 0;
+    const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) throw FileError(operation, path, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    } else if (empty_it && (::ftruncate(fd, 0) != 0 ||
+                            ((info.st_mode & 077) != 0 && ::fchmod(fd, info.st_mode & 07700) != 0))) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        throw FileError(operation, path, error);
+    }
     std::FILE* file = ::fdopen(fd, mode);
     if (file == nullptr) {
-        const int error = errno;
+        error = errno;
         ::close(fd);
         throw FileError(operation, path, error);
     }

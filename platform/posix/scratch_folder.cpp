@@ -18,11 +18,30 @@ std::optional<std::string> environment(const char* name) {
     return std::string(value);
 }
 
-// Writable by this user, and not a folder everybody may write into.
+// Folders of the system itself, where an installed program lives: even root
+// keeps no scratch files there.
+bool is_system_folder(const std::filesystem::path& folder) {
+    static const char* const kSystemTops[] = {"usr", "bin", "sbin", "lib", "lib32", "lib64", "libx32",
+                                              "etc", "opt", "boot", "snap"};
+    const auto normal = folder.lexically_normal();
+    auto part = normal.begin();
+    if (part == normal.end() || *part != "/") return false;
+    if (++part == normal.end() || part->empty()) return true;  // the root folder itself
+    for (const char* top : kSystemTops) {
+        if (*part == top) return true;
+    }
+    return false;
+}
+
+// A folder of this user's own that nobody else may write into: owned by the
+// user, no write permission for its group or anybody else, and not one of
+// the system's folders. Anyone else who could write there could plant a
+// link or a FIFO under a scratch name.
 bool is_private_enough(const std::filesystem::path& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if ((info.st_mode & S_IWOTH) != 0) return false;
+    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+    if (is_system_folder(folder)) return false;
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 

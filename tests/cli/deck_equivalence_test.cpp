@@ -4,21 +4,14 @@
 
 #include "cli/card_import.h"
 #include "cli/deck_file.h"
-#include "cli/utf8.h"
 #include "compile/write_command.h"
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 #include "tests/support/decks.h"
 #include "tests/support/hex.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string cp1252_to_utf8(std::string_view text) {
-    std::u32string unicode;
-    for (const char c : text) unicode.push_back(core::cp1252_to_unicode(static_cast<std::uint8_t>(c)));
-    return quizdeck::encode_utf8(unicode);
-}
 
 std::vector<std::uint8_t> window_write(std::string editor_text, std::string_view name) {
     testing_support::TempFolder scratch, out;
@@ -34,7 +27,7 @@ std::vector<std::uint8_t> window_write(std::string editor_text, std::string_view
 }
 
 std::vector<std::uint8_t> tool_build(std::string_view editor_text, std::string_view name) {
-    const auto imported = quizdeck::import_cards(cp1252_to_utf8(editor_text), quizdeck::InputFormat::Lines);
+    const auto imported = quizdeck::import_cards(text::windows1252_to_utf8(editor_text), quizdeck::InputFormat::Lines);
     EXPECT_TRUE(imported.problems.empty());
     return quizdeck::make_deck_file(imported.cards, name);
 }

@@ -6,9 +6,9 @@
 #include "cli/card_import.h"
 #include "cli/deck_file.h"
 #include "cli/deck_text.h"
-#include "cli/utf8.h"
 #include "core/card_set_reader.h"
-#include "core/windows1252.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST(RoundTrip, EveryTranslatedCharacterComesBack) {
     const std::u32string table = U"ÁÀÂÄáàâäÉÈÊËéèêëÍÌÎÏíìîïÓÒÔÖóòôöÚÙÛÜúùûüÇçÑñ[ß";
     std::string input;
     for (std::size_t i = 0; i < table.size(); i += 14) {
-        input += quizdeck::encode_utf8(table.substr(i, 14)) + "\n" + quizdeck::encode_utf8(table.substr(i, 3)) + "]\n";
+        input += text::encode_utf8(table.substr(i, 14)) + "\n" + text::encode_utf8(table.substr(i, 3)) + "]\n";
     }
     const auto imported = quizdeck::import_cards(input, quizdeck::InputFormat::Lines);
     ASSERT_TRUE(imported.problems.empty());
@@ -170,7 +170,7 @@ TEST(RoundTrip, EveryOtherWindows1252CharacterComesBackButThoseTheCalculatorShow
         const Bytes deck = quizdeck::make_deck_file({{side, side}}, "ONE");
         const auto cards = quizdeck::cards_as_text(core::read_card_set(calcfile::read_program_file(deck).body));
         ASSERT_EQ(cards.size(), 1u);
-        char32_t expected = core::cp1252_to_unicode(static_cast<std::uint8_t>(code));
+        char32_t expected = text::cp1252_to_unicode(static_cast<std::uint8_t>(code));
         if (code >= 138 && code <= 181) expected = shown_letters[static_cast<std::size_t>(code - 138)];
         if (code == 188) expected = U'ß';
         EXPECT_EQ(cards[0].question, std::u32string(1, expected)) << "code " << code;

@@ -1,6 +1,11 @@
 // The quizdeck executable run as a user runs it, on the fixture files: exit
 // status, messages, the bytes written, and nothing written for a bad input.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -54,16 +59,19 @@ protected:
         EXPECT_EQ(result.exit_code, 0);
     }
 
-    // Runs quizdeck in the work folder; `stdin_file` feeds standard input.
-    ToolRun quizdeck(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null") {
+    // Runs quizdeck in the work folder; `stdin_file` feeds standard input,
+    // and standard output goes to `stdout_file` (by default kept in run.out).
+    ToolRun quizdeck(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null",
+                     const std::string& stdout_file = "") {
         std::string command = "cd " + shell_quoted(work_.path().string()) + " && " + QUIZDECK_EXECUTABLE;
         for (const auto& arg : args) command += " " + shell_quoted(arg);
-        command += " <" + shell_quoted(stdin_file) + " >" + shell_quoted(logs_ / "out") + " 2>" +
+        command += " <" + shell_quoted(stdin_file) + " >" +
+                   shell_quoted(stdout_file.empty() ? (logs_ / "out").string() : stdout_file) + " 2>" +
                    shell_quoted(logs_ / "err");
         const int raw = std::system(command.c_str());
         ToolRun run;
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = read_text(logs_ / "out");
+        run.out = stdout_file.empty() ? read_text(logs_ / "out") : "";
         run.err = read_text(logs_ / "err");
         return run;
     }
@@ -457,6 +465,107 @@ TEST_F(EndToEnd, ADeckCutShortAtAnyLengthIsRefusedWithOneLine) {
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with("cut.8xp: byte ")) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+// Nothing lost, nothing redirected: links, devices, signals, output errors.
+
+TEST_F(EndToEnd, ALinkedDeckIsWrittenWhereTheLinkPoints) {
+    fixture("default.txt");
+    fs::create_symlink("elsewhere.8xp", work_ / "link.8xp");
+    const auto run = quizdeck({"build", "default.txt", "-o", "link.8xp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(work_ / "link.8xp"));
+    EXPECT_EQ(read_bytes(work_ / "elsewhere.8xp"), default_deck("LINK"));
+}
+
+// Device nodes and a FIFO on a tmpfs over /dev, seen only by this child's
+// own mount namespace: the real /dev is never touched, even if the tool
+// went wrong.
+TEST_F(EndToEnd, DevicesAndFifosAreNotReplacedAndDevStdoutIsStandardOutput) {
+    fixture("default.txt");
+    const auto result = testing_support::run_in_child({}, [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0 ||
+            ::mknod("/dev/null", S_IFCHR | 0666, ::makedev(1, 3)) != 0 || ::mkfifo("/dev/fifo", 0666) != 0 ||
+            ::symlink("/proc/self/fd/1", "/dev/stdout") != 0) {
+            return 77;
+        }
+        const std::string refused = ": not a regular file (a device, FIFO or folder); give a file name or use -o -\n";
+        for (const char* node : {"/dev/null", "/dev/fifo"}) {
+            const auto run = quizdeck({"build", "default.txt", "-o", node});
+            if (run.status != 1 || run.err != node + refused) return 1;
+        }
+        struct stat info {};
+        if (::lstat("/dev/null", &info) != 0 || !S_ISCHR(info.st_mode) || info.st_rdev != ::makedev(1, 3)) return 2;
+        if (::lstat("/dev/fifo", &info) != 0 || !S_ISFIFO(info.st_mode)) return 3;
+
+        const auto to_stdout = quizdeck({"build", "default.txt", "-o", "/dev/stdout"});
+        if (to_stdout.status != 0 || std::vector<std::uint8_t>(to_stdout.out.begin(), to_stdout.out.end()) !=
+                                         default_deck("QDECK")) {
+            return 4;
+        }
+        if (::lstat("/dev/stdout", &info) != 0 || !S_ISLNK(info.st_mode)) return 5;
+        if (folder_entries("/dev") != std::vector<std::string>{"fifo", "null", "stdout"}) return 6;
+        return 0;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    if (result.exit_code == 77) {
+        GTEST_SKIP() << "cannot mount a tmpfs in a private mount namespace here (needs CAP_SYS_ADMIN)";
+    }
+    EXPECT_EQ(result.exit_code, 0);
+}
+
+// `ulimit -f` in the user's shell, the signal it raises not ignored: the
+// tool reports a full disk instead of dying, and leaves no temporary file.
+TEST_F(EndToEnd, AFileSizeLimitIsReportedAsAFullDisk) {
+    fixture("largest.txt");
+    const std::vector<std::uint8_t> old_deck = default_deck("OLD");
+    testing_support::write_bytes(work_ / "largest.8xp", old_deck);
+    const auto result = testing_support::run_in_child(
+        testing_support::ChildOptions::with_file_size_limit_unhandled(4096), [&] {
+            const auto run = quizdeck({"build", "largest.txt"});
+            return run.status == 1 && run.err == "largest.8xp: cannot write the deck: File too large "
+                                                 "(the disk is full: free some space)\n"
+                       ? 0
+                       : 1;
+        });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_bytes(work_ / "largest.8xp"), old_deck);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"largest.8xp", "largest.txt"}));
+}
+
+TEST_F(EndToEnd, StandardInputIsNeverItsOwnOutput) {
+    const std::string cards = read_text(kFixtures / "default.txt");
+    fixture("default.txt");
+    fs::create_hard_link(work_ / "default.txt", work_ / "same.txt");
+    fs::create_symlink("default.txt", work_ / "link.txt");
+    for (const char* output : {"default.txt", "./default.txt", "same.txt", "link.txt"}) {
+        SCOPED_TRACE(output);
+        const auto run = quizdeck({"build", "-", "-o", output}, (work_ / "default.txt").string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "<stdin>: the deck would replace its own input; give -o OUTPUT\n");
+        EXPECT_EQ(read_text(work_ / "default.txt"), cards);
+    }
+    EXPECT_EQ(quizdeck({"build", "-", "-o", "other.8xp"}, (work_ / "default.txt").string()).status, 0);
+}
+
+TEST_F(EndToEnd, AStandardOutputThatCannotBeWrittenIsReported) {
+    fixture("default.txt");
+    testing_support::write_bytes(work_ / "default.8xp", default_deck("QDECK"));
+    struct Case { const char* name; std::vector<std::string> args; } cases[] = {
+        {"check", {"check", "default.txt"}},
+        {"dump", {"dump", "default.8xp"}},
+        {"dump --info", {"dump", "default.8xp", "--info"}},
+        {"build -o -", {"build", "default.txt", "-o", "-"}},
+        {"help", {"--help"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = quizdeck(c.args, "/dev/null", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quizdeck: cannot write to standard output: No space left on device\n");
     }
 }
 

@@ -47,9 +47,11 @@ TEST_F(WriteCommand, DefaultCardsWriteThe128ByteDeckSilently) {
     ASSERT_EQ(deck.size(), 128u);
     EXPECT_EQ(deck[126], 0x90);
     EXPECT_EQ(deck[127], 0x11);
-    // Nothing but the deck is left beside it; the scratch files hold the sides.
+    // Nothing but the deck is left beside it; the scratch files hold the
+    // sides, and the lock file stays until the window closes.
     EXPECT_EQ(testing_support::folder_entries(out_folder_.path()), std::vector<std::string>{"Quizdeck.8xp"});
-    EXPECT_EQ(testing_support::folder_entries(scratch_.path()), (std::vector<std::string>{"~tmp1.tmp", "~tmp2.tmp"}));
+    EXPECT_EQ(testing_support::folder_entries(scratch_.path()),
+              (std::vector<std::string>{"~tmp.lock", "~tmp1.tmp", "~tmp2.tmp"}));
 }
 
 TEST_F(WriteCommand, LargestDeckIs7584Bytes) {

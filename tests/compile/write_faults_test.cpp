@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <cstdio>
 
 #include "compile/messages.h"
 #include "compile/write_command.h"
+#include "platform/interrupt_cleanup.h"
 #include "tests/support/child_process.h"
 #include "tests/support/decks.h"
 #include "tests/support/recording_message_box.h"
@@ -104,6 +107,18 @@ TEST_F(WriteFaults, FullDiskKeepsTheOldDeck) {
     EXPECT_EQ(read_bytes(deck_), kOldDeck);
 }
 
+// As a user's `ulimit -f` sets it: the window is not killed by the limit's
+// signal but shows the general message.
+TEST_F(WriteFaults, AFileSizeLimitGivesTheMessageInsteadOfEndingTheWindow) {
+    const auto result = testing_support::run_in_child(ChildOptions::with_file_size_limit_unhandled(100), [&] {
+        platform::install_interrupt_cleanup();  // as the window's start does
+        return write_and_check_old_deck_survives(scratch_, deck_, testing_support::kDefaultCardText);
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0) << "128 + 25 is death by SIGXFSZ";
+    EXPECT_EQ(read_bytes(deck_), kOldDeck);
+}
+
 TEST_F(WriteFaults, FullDiskWhileSplittingKeepsTheOldDeck) {
     const auto result = testing_support::run_in_child(ChildOptions::with_file_size_limit(1000), [&] {
         return write_and_check_old_deck_survives(scratch_, deck_, testing_support::largest_card_text());
@@ -124,6 +139,77 @@ TEST_F(WriteFaults, ReplacedDeckKeepsItsPermissions) {
     ASSERT_EQ(::stat(deck_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(read_bytes(deck_).size(), 128u);
+}
+
+// Something planted in the scratch folder under a scratch file's name: the
+// Write stops with the general message and neither the planted thing, nor
+// what a link points to, nor the old deck is touched.
+TEST_F(WriteFaults, APlantedLinkOrFifoInTheScratchFolderRedirectsNothing) {
+    const std::vector<std::uint8_t> secret = {'s', 'e', 'c', 'r', 'e', 't'};
+    struct Case { const char* name; const char* scratch_name; bool fifo; } cases[] = {
+        {"link as the questions file", "~tmp1.tmp", false},
+        {"link as the answers file", "~tmp2.tmp", false},
+        {"link as the whole-text file", "~tmp3.tmp", false},
+        {"FIFO as the questions file", "~tmp1.tmp", true},
+        {"FIFO as the whole-text file", "~tmp3.tmp", true},
+        {"link as the lock file", "~tmp.lock", false},
+        {"FIFO as the lock file", "~tmp.lock", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempFolder scratch, elsewhere;
+        const auto victim = elsewhere / "root-only";
+        testing_support::write_bytes(victim, secret);
+        const auto planted = scratch / c.scratch_name;
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(victim, planted);
+        }
+        EXPECT_EQ(write_and_check_old_deck_survives(scratch.path(), deck_, testing_support::kDefaultCardText), 0);
+        EXPECT_EQ(read_bytes(victim), secret);
+        EXPECT_EQ(std::filesystem::symlink_status(planted).type(),
+                  c.fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+    }
+}
+
+TEST_F(WriteFaults, ScratchFilesAreTheUsersAlone) {
+    const mode_t old_mask = ::umask(022);
+    testing_support::write_bytes(scratch_ / "~tmp2.tmp", {'o', 'l', 'd'});
+    ::chmod((scratch_ / "~tmp2.tmp").c_str(), 0644);  // left by an earlier version
+    compile::WorkingState state;
+    testing_support::RecordingMessageBox messages;
+    std::string editor = testing_support::kDefaultCardText;
+    compile::WriteOptions options;
+    options.scratch_folder = scratch_;
+    EXPECT_EQ(compile::write_command(state, editor, "QDECK", deck_, messages, options), compile::WriteOutcome::Written);
+    ::umask(old_mask);
+    for (const char* name : {"~tmp1.tmp", "~tmp2.tmp", "~tmp.lock"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((scratch_ / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+// The window's path box naming a device, FIFO or folder: the general
+// message, and the node stays what it was.
+TEST_F(WriteFaults, ATargetThatIsNotARegularFileIsRefused) {
+    const auto fifo = out_ / "fifo.8xp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& target : {fifo, out_}) {
+        SCOPED_TRACE(target.string());
+        compile::WorkingState state;
+        testing_support::RecordingMessageBox messages;
+        std::string editor = testing_support::kDefaultCardText;
+        compile::WriteOptions options;
+        options.scratch_folder = scratch_;
+        EXPECT_EQ(compile::write_command(state, editor, "QDECK", target, messages, options),
+                  compile::WriteOutcome::Failed);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0] == compile::unknown_error_message());
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(testing_support::folder_entries(out_), (std::vector<std::string>{"Quizdeck.8xp", "fifo.8xp"}));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "compile/write_command.h"
 #include "platform/file_error.h"
+#include "tests/support/decks.h"
+#include "tests/support/recording_message_box.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -96,6 +99,69 @@ TEST_F(ScratchFolder, AnOrdinaryUserOfAnInstalledProgramGetsAPrivateFolder) {
     });
     if (!result.ran) GTEST_SKIP() << result.reason;
     EXPECT_EQ(result.exit_code, 0);
+}
+
+// A program folder anyone but the user could write into, or one of the
+// system's own, is passed over for the private folder.
+TEST_F(ScratchFolder, OnlyAProgramFolderOfTheUsersOwnIsUsed) {
+    const auto runtime = make_folder("run", 0700);
+    struct Case { const char* name; fs::path program; } cases[] = {
+        {"group-writable", make_folder("group", 0775)},
+        {"group-writable, sticky", make_folder("sticky", 01770)},
+        {"the system's programs", "/usr/bin"},
+        {"the root folder", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::choose_scratch_folder({c.program, runtime.string(), std::nullopt, std::nullopt}),
+                  runtime / "quizdeck");
+    }
+    if (testing_support::is_root()) {
+        const auto others = make_folder("others", 0755);
+        ASSERT_EQ(::chown(others.c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
+        EXPECT_EQ(platform::choose_scratch_folder({others, runtime.string(), std::nullopt, std::nullopt}),
+                  runtime / "quizdeck")
+            << "a folder of another user's, which root could write";
+    }
+}
+
+// root runs a window installed in a folder its group may write (root:nogroup
+// 0775); a member of the group plants ~tmp1.tmp there, pointing at a file
+// only root may write. The Write must not pour the questions into it.
+TEST_F(ScratchFolder, ALinkAGroupMemberPlantsInTheProgramFolderRedirectsNothing) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "needs root to become an unprivileged user";
+    root_.open_to_everybody();
+    const auto program = make_folder("program", 0775);
+    ASSERT_EQ(::chown(program.c_str(), 0, testing_support::nobody_gid()), 0);
+    ::chmod(program.c_str(), 0775);
+    const auto victim = root_ / "root-only";
+    {
+        std::FILE* f = std::fopen(victim.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("root's own", f);
+        std::fclose(f);
+    }
+    ::chmod(victim.c_str(), 0600);
+
+    const auto planted = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+        return ::symlink(victim.c_str(), (program / "~tmp1.tmp").c_str()) == 0 ? 0 : 1;
+    });
+    if (!planted.ran) GTEST_SKIP() << planted.reason;
+    ASSERT_EQ(planted.exit_code, 0);
+
+    const auto runtime = make_folder("run", 0700);
+    const auto chosen = platform::choose_scratch_folder({program, runtime.string(), std::nullopt, std::nullopt});
+    EXPECT_EQ(chosen, runtime / "quizdeck");
+
+    compile::WorkingState state;
+    testing_support::RecordingMessageBox messages;
+    std::string editor = testing_support::kDefaultCardText;
+    compile::WriteOptions options;
+    options.scratch_folder = chosen;
+    EXPECT_EQ(compile::write_command(state, editor, "QDECK", root_ / "deck.8xp", messages, options),
+              compile::WriteOutcome::Written);
+    EXPECT_EQ(testing_support::read_bytes(victim), (std::vector<std::uint8_t>{'r', 'o', 'o', 't', '\'', 's', ' ',
+                                                                              'o', 'w', 'n'}));
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ ChildResult run_in_child(const ChildOptions& options, const std::function<int()>
             if (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(nobody_uid()) != 0) _exit(200);
         }
         if (options.file_size_limit) {
-            ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            // A write past the limit then fails with EFBIG, or kills the child.
+            ::signal(SIGXFSZ, options.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
             const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
                                static_cast<rlim_t>(*options.file_size_limit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(201);

@@ -13,10 +13,14 @@ namespace testing_support {
 
 struct ChildOptions {
     bool drop_to_nobody = false;               // setgid/setuid to an unprivileged user
-    std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+    std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes
+    bool ignore_file_size_signal = true;       // with the limit: SIGXFSZ ignored, so writes fail with EFBIG
 
     static ChildOptions as_nobody() { return {true, std::nullopt}; }
     static ChildOptions with_file_size_limit(long bytes) { return {false, bytes}; }
+    // The limit as a user's shell sets it: SIGXFSZ left to kill the program
+    // unless the program itself deals with it.
+    static ChildOptions with_file_size_limit_unhandled(long bytes) { return {false, bytes, false}; }
 };
 
 struct ChildResult {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ public:
     // A key typed from the keyboard: through the handler, then whatever it
     // returns goes in place of the selection, as the editor does.
     void type(char32_t ch) {
-        const auto byte = core::unicode_to_cp1252(ch);
+        const auto byte = text::unicode_to_cp1252(ch);
         const auto code = ui::accent_key_handler(*this, byte ? *byte : 256);
         if (!code) return;
-        const char32_t inserted = core::cp1252_to_unicode(static_cast<std::uint8_t>(*code));
+        const char32_t inserted = text::cp1252_to_unicode(static_cast<std::uint8_t>(*code));
         text_.replace(start_, length_, 1, inserted);
         start_ += 1;
         length_ = 0;
@@ -155,7 +155,7 @@ TEST(AccentKeyHandler, AfterACharacterWithoutAWindows1252FormNothingChanges) {
 TEST(AccentKeyHandler, EveryOtherKeyPassesUnchangedWithoutReadingTheEditor) {
     for (char32_t ch : {U'a', U'\\', U'\'', U'´', U'^', U'é', U'ł'}) {
         FakeEditor editor(U"e", 1);
-        const auto byte = core::unicode_to_cp1252(ch);
+        const auto byte = text::unicode_to_cp1252(ch);
         const std::int32_t code = byte ? *byte : 256;
         EXPECT_EQ(ui::accent_key_handler(editor, code), code);
         EXPECT_EQ(editor.reads(), 0);

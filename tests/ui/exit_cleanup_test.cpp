@@ -1,9 +1,15 @@
-// RKill deletes one file and never reports anything.
+// RKill deletes one file and never reports anything; the exit cleanup never
+// cuts into another window's Write run.
 #include "ui/exit_cleanup.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
+
+#include "platform/scratch_lock.h"
 
 namespace {
 
@@ -35,6 +41,54 @@ TEST_F(RKillTest, IgnoresEveryError) {
     std::ofstream(folder_ / "a folder" / "inside") << "x";
     EXPECT_NO_THROW(ui::RKill(folder_ / "a folder"));
     EXPECT_TRUE(std::filesystem::exists(folder_ / "a folder" / "inside"));
+}
+
+using ExitCleanup = RKillTest;
+
+TEST_F(ExitCleanup, WaitsForAWriteRunInTheSameFolderThenLeavesNothing) {
+    for (const char* name : {"~tmp1.tmp", "~tmp2.tmp", "~tmp3.tmp"}) std::ofstream(folder_ / name) << "cards";
+    auto write_run = platform::lock_scratch_folder(folder_);  // another window, mid-Write
+
+    std::atomic<bool> cleaned{false};
+    std::thread closing_window([&] {
+        ui::exit_cleanup(folder_);
+        cleaned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(cleaned);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "~tmp1.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "~tmp2.tmp"));
+
+    write_run = platform::ScratchLock();  // the run ends
+    closing_window.join();
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));  // the lock file went too
+}
+
+TEST_F(ExitCleanup, ALockTakenWhileTheCleanupRemovesTheLockFileStillExcludesTheNext) {
+    auto first = platform::lock_scratch_folder(folder_);
+    std::atomic<bool> second_held{false};
+    platform::ScratchLock second;
+    std::thread waiter([&] {
+        second = platform::lock_scratch_folder(folder_);
+        second_held = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    platform::remove_scratch_lock_file(folder_, first);
+    first = platform::ScratchLock();
+    waiter.join();
+    ASSERT_TRUE(second_held);
+    // The waiter now holds the lock file under its name: a third comer waits.
+    ASSERT_TRUE(std::filesystem::exists(folder_ / platform::kScratchLockFileName));
+    std::atomic<bool> third_held{false};
+    std::thread third([&] {
+        const auto lock = platform::lock_scratch_folder(folder_);
+        third_held = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(third_held);
+    second = platform::ScratchLock();
+    third.join();
+    EXPECT_TRUE(third_held);
 }
 
 }  // namespace

@@ -235,6 +235,17 @@ private slots:
         QVERIFY(!QFile::exists(deck_path()));
     }
 
+    void aLoneSurrogateStopsTheWriteInsteadOfBecomingAQuestionMark() {
+        QString name = QStringLiteral("QD");
+        name.append(QChar(char16_t(0xD83D)));  // the first half of an emoji, alone
+        name_box()->setText(name);
+        const auto seen = write();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].icon, QMessageBox::Warning);
+        QVERIFY2(seen[0].text.contains(QStringLiteral("(U+FFFD) in the calculator name")), qPrintable(seen[0].text));
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
     void aPathInAMissingFolderEndsInTheGeneralFailureAndTheNextWriteWorks() {
         const QString missing = folder_->filePath(QStringLiteral("no such folder/deck.8xp"));
         editor()->setPlainText(kDefaultCards);

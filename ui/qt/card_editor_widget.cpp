@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/accent_cycle.h"
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 #include "ui/accent_key_handler.h"
 #include "ui/qt/qt_card_editor.h"
 
@@ -50,7 +50,7 @@ void CardEditorWidget::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool CardEditorWidget::compose(char32_t ch) {
-    const auto cp1252 = core::unicode_to_cp1252(ch);
+    const auto cp1252 = text::unicode_to_cp1252(ch);
     const std::int32_t typed = cp1252 ? *cp1252 : 256;
 
     QtCardEditor editor(*this);
@@ -58,7 +58,7 @@ bool CardEditorWidget::compose(char32_t ch) {
     if (result && *result == typed && typed != core::kGraveAccent) return false;  // an ordinary key
     if (!result) return true;  // consumed: nothing goes in
 
-    const char32_t replacement = core::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
+    const char32_t replacement = text::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
     QTextCursor cursor = textCursor();
     cursor.insertText(QString::fromUcs4(&replacement, 1));
     setTextCursor(cursor);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -11,9 +12,11 @@
 #include <string>
 
 #include "compile/write_command.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
+#include "ui/card_text_conversion.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/card_editor_widget.h"
-#include "ui/qt/card_text_conversion.h"
 #include "ui/qt/default_output_path.h"
 #include "ui/exit_cleanup.h"
 #include "ui/qt/qt_card_editor.h"
@@ -58,14 +61,22 @@ const QString kTypingInstructions = QString::fromUtf8(
     "Type the base letter followed by a paragraph mark (`) to do an accent. To do a paragraph "
     "mark (Why though?) do \\` EXAMPLE: a ``=\u00E1, EXAMPLE: a `=\u00E0, EXAMPLE: C `=\u00C7");
 
-QString unencodable_warning(const UnencodableCharacter& found, bool in_name) {
+QString unencodable_warning(const text::NoWindows1252Form& found, bool in_name) {
     const char32_t ch = found.character;
     const QString where = in_name ? QStringLiteral("in the calculator name")
                                   : QStringLiteral("on card line %1").arg(found.line);
     return QStringLiteral(
                "The character \"%1\" (%2) %3 has no form on the calculator. Nothing was written; "
                "change or remove that character and write again.")
-        .arg(QString::fromUcs4(&ch, 1), unicode_name(ch), where);
+        .arg(QString::fromUcs4(&ch, 1), QString::fromStdString(text::unicode_name(ch)), where);
+}
+
+// The boundary takes the toolkit's text as UTF-8. A lone surrogate (half of
+// a pasted emoji) comes out of toUcs4 as U+FFFD, which the boundary refuses;
+// Qt's own UTF-8 would have made it a "?" and written that.
+std::variant<std::string, text::NoWindows1252Form> to_windows1252(const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    return card_text_to_windows1252(text::encode_utf8(std::u32string(characters.begin(), characters.end())));
 }
 
 // The path box holds a native file name: its bytes go to the file system as
@@ -136,13 +147,13 @@ Form1::~Form1() = default;
 void Form1::Command1_Click() {
     const QString cards_unicode = editor_text_crlf(*Text3);
     const auto cards = to_windows1252(cards_unicode);
-    if (const auto* found = std::get_if<UnencodableCharacter>(&cards)) {
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
         show_message_box(this, unencodable_warning(*found, false), compile::MessageIcon::Warning,
                          std::nullopt);
         return;
     }
     const auto name = to_windows1252(Text2->text());
-    if (const auto* found = std::get_if<UnencodableCharacter>(&name)) {
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
         show_message_box(this, unencodable_warning(*found, true), compile::MessageIcon::Warning,
                          std::nullopt);
         return;

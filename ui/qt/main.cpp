@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "platform/interrupt_cleanup.h"
 #include "ui/qt/form1.h"
 
 int main(int argc, char* argv[]) {
+    platform::install_interrupt_cleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quizdeck"));
     // Lets the desktop match the window to its menu entry and icon.

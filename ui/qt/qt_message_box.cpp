@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 
 namespace ui {
 namespace {
@@ -27,13 +27,7 @@ void show_message_box(QWidget* parent, const QString& text, compile::MessageIcon
 }
 
 QString from_windows1252(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char byte : bytes) {
-        const char32_t ch = core::cp1252_to_unicode(static_cast<std::uint8_t>(byte));
-        text += QString::fromUcs4(&ch, 1);
-    }
-    return text;
+    return QString::fromStdString(text::windows1252_to_utf8(bytes));
 }
 
 void QtMessageBox::show(const compile::Message& message) {

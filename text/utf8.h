@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quizdeck {
+namespace text {
 
 // The code points of `bytes`, or nothing when they are not valid UTF-8.
 // `bad_offset` (if given) receives the offset of the first invalid byte.
@@ -16,4 +16,4 @@ std::optional<std::u32string> decode_utf8(std::string_view bytes, std::size_t* b
 void append_utf8(std::string& out, char32_t ch);
 std::string encode_utf8(std::u32string_view text);
 
-}  // namespace quizdeck
+}  // namespace text

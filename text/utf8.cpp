@@ -1,6 +1,6 @@
-#include "cli/utf8.h"
+#include "text/utf8.h"
 
-namespace quizdeck {
+namespace text {
 
 std::optional<std::u32string> decode_utf8(std::string_view bytes, std::size_t* bad_offset) {
     std::u32string out;
@@ -66,4 +66,4 @@ std::string encode_utf8(std::u32string_view text) {
     return out;
 }
 
-}  // namespace quizdeck
+}  // namespace text

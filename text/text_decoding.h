@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quizdeck {
+namespace text {
 
 enum class Encoding { Utf8, Windows1252 };
 
@@ -36,4 +36,4 @@ private:
 // Throws InvalidUtf8 when `forced` is UTF-8 and the bytes are not.
 DecodedText decode_text(std::string_view bytes, std::optional<Encoding> forced = std::nullopt);
 
-}  // namespace quizdeck
+}  // namespace text

@@ -1,21 +1,12 @@
-#include "cli/text_decoding.h"
+#include "text/text_decoding.h"
 
-#include <algorithm>
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
-#include "cli/utf8.h"
-#include "core/windows1252.h"
-
-namespace quizdeck {
+namespace text {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::u32string decode_windows1252(std::string_view bytes) {
-    std::u32string text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) text.push_back(core::cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
-    return text;
-}
 
 // Line breaks before `offset`: LF, CR LF and a lone CR each count once.
 std::size_t line_of(std::string_view bytes, std::size_t offset) {
@@ -42,4 +33,4 @@ DecodedText decode_text(std::string_view bytes, std::optional<Encoding> forced) 
     return {decode_windows1252(bytes), Encoding::Windows1252};
 }
 
-}  // namespace quizdeck
+}  // namespace text

@@ -1,0 +1,45 @@
+// One Write at a time per scratch folder. The scratch file names are fixed,
+// so two windows (or a window and the exit cleanup of another) working in the
+// same folder at once would empty and read back each other's files and write
+// one window's cards into the other's deck. Every Write run, and every exit
+// cleanup, holds this lock for its whole length.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace platform {
+
+// The name of the (empty) lock file kept in the scratch folder.
+inline constexpr const char* kScratchLockFileName = "~tmp.lock";
+
+// Held from lock_scratch_folder() until destroyed (or moved from); the lock
+// also ends when the process ends, however it ends.
+class ScratchLock {
+public:
+    ScratchLock() = default;  // holds nothing
+    explicit ScratchLock(std::intptr_t handle) : handle_(handle) {}
+    ScratchLock(ScratchLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+    ScratchLock& operator=(ScratchLock&& other) noexcept;
+    ScratchLock(const ScratchLock&) = delete;
+    ScratchLock& operator=(const ScratchLock&) = delete;
+    ~ScratchLock();
+
+    bool held() const { return handle_ != kNone; }
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone;  // the system's handle of the open lock file
+};
+
+// Waits until no other process or thread holds the lock of `folder`, then
+// holds it. The lock file is created owner-only if missing; a lock file that
+// is a link, or not a regular file, is refused. Raises platform::FileError.
+ScratchLock lock_scratch_folder(const std::filesystem::path& folder);
+
+// Deletes the lock file of `folder` while `lock` (a lock on that folder) is
+// held, ignoring every error, so that a closing window leaves nothing
+// behind. Whoever waits for the lock meanwhile gets it afresh, on a new file.
+void remove_scratch_lock_file(const std::filesystem::path& folder, const ScratchLock& lock) noexcept;
+
+}  // namespace platform

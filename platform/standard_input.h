@@ -1,0 +1,13 @@
+// What standard input is, for a command that must not overwrite what it reads.
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// Whether `path`, followed through any links, is the very file standard
+// input reads from (the same file, whatever name each was reached by).
+// False when either cannot be looked at, or `path` does not exist yet.
+bool is_standard_input(const std::filesystem::path& path) noexcept;
+
+}  // namespace platform

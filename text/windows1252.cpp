@@ -1,0 +1,68 @@
+#include "text/windows1252.h"
+
+#include <array>
+#include <cstdio>
+
+#include "text/utf8.h"
+
+namespace text {
+namespace {
+
+// 0x80-0x9F, the only range where Windows-1252 differs from Latin-1.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+char32_t cp1252_to_unicode(std::uint8_t byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+    return byte;
+}
+
+std::optional<std::uint8_t> unicode_to_cp1252(char32_t ch) {
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+std::u32string decode_windows1252(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) text.push_back(cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
+    return text;
+}
+
+std::string windows1252_to_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char byte : bytes) append_utf8(out, cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
+    return out;
+}
+
+std::variant<std::string, NoWindows1252Form> to_windows1252(std::u32string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t ch = text[i];
+        const auto byte = unicode_to_cp1252(ch);
+        if (!byte) return NoWindows1252Form{ch, i, line};
+        if (ch == U'\n') ++line;
+        bytes.push_back(static_cast<char>(*byte));
+    }
+    return bytes;
+}
+
+std::string unicode_name(char32_t ch) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
+    return name;
+}
+
+}  // namespace text

@@ -1,0 +1,44 @@
+// Windows-1252 <-> Unicode. The window and the command-line tool hold
+// Unicode text; the calculator file is built from Windows-1252 bytes.
+// All 256 bytes have a character: the five codes Windows leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls of that value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace text {
+
+char32_t cp1252_to_unicode(std::uint8_t byte);
+
+// The byte of a Unicode character, or nothing when Windows-1252 lacks it.
+std::optional<std::uint8_t> unicode_to_cp1252(char32_t ch);
+
+// Windows-1252 bytes as the characters they stand for; one per byte.
+std::u32string decode_windows1252(std::string_view bytes);
+std::string windows1252_to_utf8(std::string_view bytes);
+
+// The finding that a text cannot become Windows-1252: its first character
+// without a Windows-1252 form, where it stands (`index`, from 0, in the text
+// given) and the line it is on (from 1; each "\n" starts a line, so CR LF
+// and a lone LF count alike).
+struct NoWindows1252Form {
+    char32_t character;
+    std::size_t index;
+    std::size_t line;
+    bool operator==(const NoWindows1252Form&) const = default;
+};
+
+// The text's Windows-1252 bytes, or the finding for its first character
+// that has none. The text is taken as it is: compose it (text::nfc) first.
+std::variant<std::string, NoWindows1252Form> to_windows1252(std::u32string_view text);
+
+// How a message names a character: "U+00E9", "U+1F600" (upper-case hex, at
+// least four digits).
+std::string unicode_name(char32_t ch);
+
+}  // namespace text
