@@ -6,12 +6,17 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/file_channels.h"
 #include "platform/file_error.h"
 #include "platform/native_path.h"
 #include "platform/scratch_folder.h"
+#include "platform/scratch_lock.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -118,6 +123,76 @@ TEST_F(WindowsScratchFolder, AFileUnderTheFoldersNameOrNoLocalAppDataIsAnError) 
     EXPECT_THROW(platform::choose_scratch_folder(inputs(missing, utf8(root_ / "AppData"))), FileError);
     EXPECT_THROW(platform::choose_scratch_folder(inputs(missing, std::nullopt)), FileError);
     EXPECT_THROW(platform::choose_scratch_folder(inputs(missing, "AppData")), FileError);  // not absolute
+}
+
+TEST(WindowsAtomicFile, AFolderOrADeviceIsRefusedAndLeftAsItIs) {
+    testing_support::TempFolder folder;
+    fs::create_directory(folder / "deck.8xp");
+    platform::FileChannels channels;
+    const std::vector<std::uint8_t> deck = {1, 2, 3};
+    EXPECT_THROW(platform::write_file_atomically(channels, 1, folder / "deck.8xp", deck), platform::NotRegularFileError);
+    EXPECT_TRUE(fs::is_directory(folder / "deck.8xp"));
+    EXPECT_THROW(platform::write_file_atomically(channels, 1, "NUL", deck), platform::NotRegularFileError);
+    EXPECT_EQ(testing_support::folder_entries(folder.path()), std::vector<std::string>{"deck.8xp"});
+}
+
+TEST(WindowsAtomicFile, StaleTemporaryFilesOfTheSameDeckAreRemoved) {
+    testing_support::TempFolder folder;
+    const auto stale = folder / ".Quizdeck.8xp.k3x9q0";
+    const auto fresh = folder / ".Quizdeck.8xp.p4m2z8";    // a write running right now
+    const auto other = folder / ".Other.8xp.k3x9q0";       // another deck's
+    const auto unlike = folder / ".Quizdeck.8xp.old";      // not of the pattern
+    for (const auto& path : {stale, fresh, other, unlike}) testing_support::write_bytes(path, {9});
+    for (const auto& path : {stale, other, unlike}) {
+        const HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        FILETIME an_hour_ago{};
+        ::GetSystemTimeAsFileTime(&an_hour_ago);
+        ULARGE_INTEGER t{{an_hour_ago.dwLowDateTime, an_hour_ago.dwHighDateTime}};
+        t.QuadPart -= 3600ULL * 10'000'000ULL;
+        an_hour_ago = {t.LowPart, t.HighPart};
+        ::SetFileTime(handle, nullptr, nullptr, &an_hour_ago);
+        ::CloseHandle(handle);
+    }
+    platform::FileChannels channels;
+    platform::write_file_atomically(channels, 1, folder / "Quizdeck.8xp", std::vector<std::uint8_t>{1, 2, 3});
+    EXPECT_EQ(testing_support::folder_entries(folder.path()),
+              (std::vector<std::string>{".Other.8xp.k3x9q0", ".Quizdeck.8xp.old", ".Quizdeck.8xp.p4m2z8", "Quizdeck.8xp"}));
+}
+
+// Two windows of one user share the program's folder: their Write runs take turns.
+TEST(WindowsScratchLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
+    testing_support::TempFolder folder;
+    auto first = platform::lock_scratch_folder(folder.path());
+    ASSERT_TRUE(first.held());
+    std::atomic<bool> second_held{false};
+    std::thread second([&] {
+        const auto lock = platform::lock_scratch_folder(folder.path());
+        second_held = lock.held();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(second_held) << "the second took the lock while the first held it";
+    first = platform::ScratchLock();  // lets go
+    second.join();
+    EXPECT_TRUE(second_held);
+}
+
+TEST(WindowsScratchLock, TheLockFileRemovedByItsHolderIsMadeAfreshForTheNext) {
+    testing_support::TempFolder folder;
+    {
+        const auto lock = platform::lock_scratch_folder(folder.path());
+        platform::remove_scratch_lock_file(folder.path(), lock);
+    }
+    EXPECT_TRUE(testing_support::folder_entries(folder.path()).empty());
+    const auto again = platform::lock_scratch_folder(folder.path());
+    EXPECT_TRUE(again.held());
+    EXPECT_EQ(testing_support::folder_entries(folder.path()), std::vector<std::string>{platform::kScratchLockFileName});
+}
+
+TEST(WindowsScratchLock, AFolderUnderTheLockFilesNameIsRefused) {
+    testing_support::TempFolder folder;
+    fs::create_directory(folder / platform::kScratchLockFileName);
+    EXPECT_THROW(platform::lock_scratch_folder(folder.path()), FileError);
 }
 
 }  // namespace
