@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 #include "ui/accent_key_handler.h"
 #include "ui/win32/wide_text.h"
 
@@ -57,7 +57,7 @@ constexpr UINT_PTR kCardEditorSubclass = 1;
 // of a surrogate pair among them).
 std::int32_t typed_code(WPARAM unit) {
     if (unit > 0xFFFF) return 256;
-    const auto byte = core::unicode_to_cp1252(static_cast<char32_t>(unit));
+    const auto byte = text::unicode_to_cp1252(static_cast<char32_t>(unit));
     return byte ? *byte : 256;
 }
 
@@ -73,16 +73,18 @@ LRESULT CALLBACK card_editor_proc(HWND edit, UINT message, WPARAM wparam, LPARAM
                 // A character in no cycle comes back as itself. Put in again,
                 // the LF of a line break would become a second line break
                 // (the EDIT turns a typed LF into CR LF): leave it where it is.
-                const std::u32string text = editor.text();
+                const std::u32string characters = editor.text();
                 const std::size_t examined = editor.selection_start();
-                if (examined < text.size() && text[examined] == core::cp1252_to_unicode(static_cast<std::uint8_t>(*result))) {
+                if (examined < characters.size() &&
+                    characters[examined] == text::cp1252_to_unicode(static_cast<std::uint8_t>(*result))) {
                     editor.set_selection_start(examined + 1);
                     return 0;
                 }
             }
             // The key's own character when the handler left it, so a character
             // outside Windows-1252 goes in as typed.
-            const WPARAM put = *result == typed ? wparam : core::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
+            const WPARAM put =
+                *result == typed ? wparam : text::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
             return DefSubclassProc(edit, WM_CHAR, put, lparam);
         }
         case WM_GETDLGCODE: {

@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <string>
 #include <vector>
 
 #include "compile/working_state.h"
 #include "compile/write_command.h"
-#include "core/windows1252.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 #include "ui/about_text.h"
+#include "ui/card_text_conversion.h"
 #include "ui/exit_cleanup.h"
 #include "ui/window_layout.h"
 #include "ui/window_texts.h"
@@ -89,36 +92,11 @@ std::wstring initial_text(const layout::Control& control) {
     return utf8_to_utf16(control.text);
 }
 
-// A character the calculator file cannot hold, and the card line it is on.
-struct Unencodable {
-    char32_t character;
-    int line;
-};
-
-// The box's text as Windows-1252 bytes, or the first character that has no
-// form there.
-std::optional<std::string> to_windows1252(const std::wstring& text, Unencodable& found) {
-    std::string bytes;
-    int line = 1;
-    for (char32_t ch : to_utf32(text)) {
-        const auto byte = core::unicode_to_cp1252(ch);
-        if (!byte) {
-            found = {ch, line};
-            return std::nullopt;
-        }
-        if (ch == U'\n') ++line;
-        bytes.push_back(static_cast<char>(*byte));
-    }
-    return bytes;
-}
-
-std::wstring unencodable_warning(const Unencodable& found, bool in_name) {
-    wchar_t code[16];
-    wsprintfW(code, L"U+%04X", static_cast<unsigned>(found.character));
-    const std::wstring where =
-        in_name ? std::wstring(L"in the calculator name") : L"on card line " + std::to_wstring(found.line);
-    return L"The character \"" + to_utf16(std::u32string(1, found.character)) + L"\" (" + code + L") " + where +
-           L" has no form on the calculator. Nothing was written; change or remove that character and write again.";
+// A box's text through the Write button's boundary: composed, then as
+// Windows-1252 bytes. A lone surrogate (half of a pasted emoji) becomes
+// U+FFFD on the way, which the boundary refuses.
+std::variant<std::string, text::NoWindows1252Form> to_windows1252(const std::wstring& box_text) {
+    return card_text_to_windows1252(text::encode_utf8(to_utf32(box_text)));
 }
 
 class Form1 {
@@ -212,27 +190,29 @@ void Form1::lay_out(UINT dpi) {
 void Form1::write() {
     const HWND editor = control(kText3);
     const std::wstring cards_text = window_text(editor);
-    Unencodable found{};
-    const auto cards = to_windows1252(cards_text, found);
-    if (!cards) {
-        show_message_box(window_, unencodable_warning(found, false), compile::MessageIcon::Warning, std::nullopt);
+    const auto cards = to_windows1252(cards_text);
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
+        show_message_box(window_, utf8_to_utf16(no_calculator_form_warning(*found, false)),
+                         compile::MessageIcon::Warning, std::nullopt);
         return;
     }
-    const auto name = to_windows1252(window_text(control(kText2)), found);
-    if (!name) {
-        show_message_box(window_, unencodable_warning(found, true), compile::MessageIcon::Warning, std::nullopt);
+    const auto name = to_windows1252(window_text(control(kText2)));
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
+        show_message_box(window_, utf8_to_utf16(no_calculator_form_warning(*found, true)),
+                         compile::MessageIcon::Warning, std::nullopt);
         return;
     }
 
-    std::string editor_text = *cards;
-    compile::write_command(state_, editor_text, *name, std::filesystem::path(window_text(control(kText1))),
-                           messages_);
+    const std::string& before = std::get<std::string>(cards);
+    std::string editor_text = before;
+    compile::write_command(state_, editor_text, std::get<std::string>(name),
+                           std::filesystem::path(window_text(control(kText1))), messages_);
 
     // The command drops one final line break from the editor. Take it off
     // the control itself, so the rest of the text and the caret stay.
-    if (editor_text == *cards) return;
-    if (editor_text.size() + 2 == cards->size() && cards->ends_with("\r\n") &&
-        cards->compare(0, editor_text.size(), editor_text) == 0) {
+    if (editor_text == before) return;
+    if (editor_text.size() + 2 == before.size() && before.ends_with("\r\n") &&
+        before.compare(0, editor_text.size(), editor_text) == 0) {
         DWORD start = 0, end = 0;
         SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         const auto length = static_cast<DWORD>(cards_text.size());

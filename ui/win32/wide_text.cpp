@@ -2,7 +2,7 @@
 
 #include "ui/win32/windows_api.h"
 
-#include "core/windows1252.h"
+#include "text/windows1252.h"
 
 namespace ui::win32 {
 namespace {
@@ -60,10 +60,7 @@ std::wstring utf8_to_utf16(std::string_view text) {
 }
 
 std::wstring windows1252_to_utf16(std::string_view bytes) {
-    std::u32string characters;
-    characters.reserve(bytes.size());
-    for (char byte : bytes) characters.push_back(core::cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
-    return to_utf16(characters);
+    return to_utf16(text::decode_windows1252(bytes));
 }
 
 std::size_t utf16_index(std::wstring_view text, std::size_t characters) {

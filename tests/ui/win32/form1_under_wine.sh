@@ -180,6 +180,37 @@ box_gone() { [[ $(field messagebox) == none ]]; }
 wait_for 50 box_gone || fail "Return did not dismiss the message box"
 echo "ok: a 15-character line shows the too-long message and writes nothing"
 
+# A character the calculator has no form for stops the Write with a warning
+# that names it and its line.
+xdotool mousemove --window "$window" 150 140 click 1
+xdotool key ctrl+Home ctrl+shift+End
+xdotool type --delay 20 'Ж'
+xdotool key Return
+xdotool type --delay 20 'answer'
+xdotool mousemove --window "$window" 76 318 click 1
+wait_for 100 box_up || fail "a card with Ж showed no message"
+IFS='|' read -r title icon text <<<"$(field messagebox)"
+[[ $title == Quizdeck && $icon == 1 ]] || fail "the warning has title '$title' and icon $icon"
+[[ $text == $(utf8_hex 'The character "Ж" (U+0416) on card line 1 has no form on the calculator. Nothing was written; change or remove that character and write again.') ]] ||
+  fail "the warning is not the one for Ж on line 1: $text (hex of UTF-8)"
+[[ ! -e $deck ]] || fail "a deck was written from a card with Ж"
+xdotool key Return
+wait_for 50 box_gone || fail "Return did not dismiss the warning"
+echo "ok: a character with no calculator form shows the warning that names it"
+
+# The About button shows the About box: its title, the information icon,
+# two paragraphs.
+xdotool mousemove --window "$window" 152 400 click 1
+wait_for 100 box_up || fail "the About button showed nothing"
+IFS='|' read -r title icon text <<<"$(field messagebox)"
+[[ $title == "About Quizdeck Creater Utility" && $icon == 1 ]] ||
+  fail "the About box has title '$title' and icon $icon"
+[[ $text == $(utf8_hex 'This utility makes quizdecks')* && $text == *0a0a* ]] ||
+  fail "the About box says $text (hex of UTF-8)"
+xdotool key Return
+wait_for 50 box_gone || fail "Return did not dismiss the About box"
+echo "ok: the About box"
+
 # Closing (Alt+F4) ends the program and takes the scratch files with it.
 xdotool mousemove --window "$window" 150 360 click 1
 xdotool key alt+F4
