@@ -80,7 +80,7 @@ int unknown_command(const CLI::App& app, const std::string& typed) {
 
 // The first word that is not an option names the command; the tool itself
 // takes no option with a value.
-std::optional<std::string> command_word(int argc, char** argv) {
+std::optional<std::string> command_word(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') return std::string(argv[i]);
     }
