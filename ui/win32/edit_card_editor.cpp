@@ -52,6 +52,7 @@ void EditCardEditor::set_selection_length(std::size_t length) {
 namespace {
 
 constexpr UINT_PTR kCardEditorSubclass = 1;
+constexpr WPARAM kCtrlA = 0x01;  // the character Ctrl+A types
 
 // The Windows-1252 code of a typed UTF-16 unit: 256 for one it lacks (half
 // of a surrogate pair among them).
@@ -65,6 +66,12 @@ LRESULT CALLBACK card_editor_proc(HWND edit, UINT message, WPARAM wparam, LPARAM
                                   DWORD_PTR) {
     switch (message) {
         case WM_CHAR: {
+            // Ctrl+A selects all the cards, as in the other window (a plain
+            // EDIT only beeps).
+            if (wparam == kCtrlA) {
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                return 0;
+            }
             const std::int32_t typed = typed_code(wparam);
             EditCardEditor editor(edit);
             const auto result = accent_key_handler(editor, typed);

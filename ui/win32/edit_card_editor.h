@@ -32,8 +32,8 @@ private:
 std::wstring window_text(HWND window);
 
 // Subclasses the multi-line EDIT `edit` as the card editor: every typed
-// character passes the accent key handler first, and Tab / Shift+Tab move
-// the focus on instead of going into the text.
+// character passes the accent key handler first, Tab / Shift+Tab move the
+// focus on instead of going into the text, and Ctrl+A selects everything.
 void make_card_editor(HWND edit);
 
 }  // namespace ui::win32

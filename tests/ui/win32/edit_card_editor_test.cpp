@@ -115,6 +115,14 @@ TEST_F(CardEditorTest, ACompositionReplacesTheCharacterBeforeASelection) {
     EXPECT_EQ(selection(), std::make_pair(DWORD{2}, DWORD{2}));
 }
 
+TEST_F(CardEditorTest, CtrlASelectsAllTheCards) {
+    set_text(L"ab\r\ncd");
+    select(1, 1);
+    type(L"\x01");  // what Ctrl+A types
+    EXPECT_EQ(text(), L"ab\r\ncd");
+    EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
+}
+
 TEST_F(CardEditorTest, PassesTabOnToTheWindow) {
     MSG tab{edit_, WM_KEYDOWN, VK_TAB, 0, 0, {}};
     const LRESULT code = SendMessageW(edit_, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
