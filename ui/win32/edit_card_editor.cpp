@@ -119,6 +119,11 @@ LRESULT CALLBACK card_editor_proc(HWND edit, UINT message, WPARAM wparam, LPARAM
 
 }  // namespace
 
-void make_card_editor(HWND edit) { SetWindowSubclass(edit, card_editor_proc, kCardEditorSubclass, 0); }
+void make_card_editor(HWND edit) {
+    // No length limit: an EDIT would otherwise stop taking text (typed or
+    // pasted) at 32,767 characters.
+    SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+    SetWindowSubclass(edit, card_editor_proc, kCardEditorSubclass, 0);
+}
 
 }  // namespace ui::win32

@@ -34,6 +34,7 @@ std::wstring window_text(HWND window);
 // Subclasses the multi-line EDIT `edit` as the card editor: every typed
 // character passes the accent key handler first, Tab / Shift+Tab move the
 // focus on instead of going into the text, and Ctrl+A selects everything.
+// It takes text of any length.
 void make_card_editor(HWND edit);
 
 }  // namespace ui::win32

@@ -137,6 +137,7 @@ void Form1::create_controls(HINSTANCE instance) {
                                            instance, nullptr);
         if (each->kind == layout::Kind::Editor) make_card_editor(child);
         if (each == &layout::Text2) SendMessageW(child, EM_LIMITTEXT, layout::kMaxNameLength, 0);
+        if (each == &layout::Text1) SendMessageW(child, EM_LIMITTEXT, 0, 0);  // a path of any length
     }
     // Tab follows the stacking order, top first: the controls that take the
     // focus in the order of their tab index, the labels under them all, so

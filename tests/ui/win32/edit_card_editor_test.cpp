@@ -123,6 +123,16 @@ TEST_F(CardEditorTest, CtrlASelectsAllTheCards) {
     EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
 }
 
+TEST_F(CardEditorTest, TakesTextPastAPlainEditsLimit) {
+    std::wstring cards;
+    for (int line = 0; line < 4000; ++line) cards += L"Question 1\r\n";  // 48,000 characters
+    set_text(cards);
+    select(48000, 48000);
+    SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"more"));  // as a paste does
+    type(L"!");
+    EXPECT_EQ(text().size(), 48005u);
+}
+
 TEST_F(CardEditorTest, PassesTabOnToTheWindow) {
     MSG tab{edit_, WM_KEYDOWN, VK_TAB, 0, 0, {}};
     const LRESULT code = SendMessageW(edit_, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));

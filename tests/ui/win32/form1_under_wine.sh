@@ -219,9 +219,9 @@ wait_for 100 gui_ended || fail "the window did not close on Alt+F4"
 status=0
 wait "$gui_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/window.log"; fail "the program ended with status $status"; }
-leftovers=$(find "$work/app" -name '~tmp*.tmp')
-[[ -z $leftovers ]] || fail "scratch files left after closing: $leftovers"
-echo "ok: closing the window removed the scratch files"
+leftovers=$(ls -A "$work/app" | grep -vx 'quizdeck-gui.exe' || true)
+[[ -z $leftovers ]] || fail "left beside the program after closing: $leftovers"
+echo "ok: closing the window removed the scratch files and their lock"
 
 # On a screen at 144 DPI the window and its controls grow by half (twips at
 # 1440 an inch), and every caption still shows whole in its font.
