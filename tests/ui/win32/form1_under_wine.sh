@@ -138,11 +138,11 @@ expected=$(sed -n '/BEGIN default deck/,/END default deck/p' "$source_dir/tests/
 [[ ${#expected} -eq 256 ]] || fail "could not read the default deck's fixture"
 xdotool mousemove --window "$window" 76 318 click 1
 wait_for 100 test -f "$deck" || fail "clicking Write wrote no deck at $deck"
-sleep 0.3
 [[ $(od -An -tx1 -v "$deck" | tr -d ' \n') == "$expected" ]] ||
   fail "the deck differs from the default deck: $(od -An -tx1 -v "$deck" | tr -d '\n')"
 [[ $(field messagebox) == none ]] || fail "Write showed a message: $(field messagebox)"
-[[ $(field editor) == $(utf8_hex $'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2') ]] ||
+editor_is() { [[ $(field editor) == $(utf8_hex "$1") ]]; }
+wait_for 30 editor_is $'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2' ||
   fail "Write did not drop the editor's last line break"
 for name in '~tmp1.tmp' '~tmp2.tmp'; do
   [[ -f $work/app/$name ]] || fail "no scratch file $name beside the program after Write"
@@ -154,7 +154,6 @@ echo "ok: Write with the defaults wrote the 128-byte default deck to the Desktop
 xdotool mousemove --window "$window" 150 140 click 1
 xdotool key ctrl+Home ctrl+shift+End
 xdotool type --delay 50 'a``'
-editor_is() { [[ $(field editor) == $(utf8_hex "$1") ]]; }
 wait_for 30 editor_is 'á' || fail "typing a\`\` gave the text $(field editor) (hex of UTF-8), not á"
 [[ $(field selection) == "1 1" ]] || fail "the caret is at $(field selection), not just after á"
 echo "ok: a, grave accent, grave accent gives á"
@@ -247,6 +246,8 @@ expect_control Label1 Static 0 432 50 26 - "Path"
 xdotool mousemove --window "$window" 200 540 click 1
 xdotool key alt+F4
 wait_for 100 gui_ended || fail "the window at 144 DPI did not close on Alt+F4"
-wait "$gui_pid" || fail "the window at 144 DPI ended with a failure"
+status=0
+wait "$gui_pid" || status=$?
+[[ $status -eq 0 ]] || { cat "$work/window-144.log"; fail "the window at 144 DPI ended with status $status"; }
 set_dpi 96
 echo "ok: at 144 DPI the window and its controls are half as big again, every caption whole"
