@@ -97,7 +97,7 @@ std::filesystem::path native_path(const QString& text) {
 Form1::Form1(QWidget* parent)
     : QWidget(parent), state_(std::make_unique<compile::WorkingState>()), messages_(this) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
     resize(kClientWidth, kClientHeight);
     setFont(window_font());
 
