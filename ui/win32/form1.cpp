@@ -240,7 +240,18 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             return 0;
         }
         case WM_COMMAND:
-            if (HIWORD(wparam) == BN_CLICKED && form) {
+            if (!form) return 0;
+            if (LOWORD(wparam) == IDOK && lparam == 0) {
+                // Return in a control that does not take it. On a focused
+                // button it clicks that button, however the focus came there;
+                // in the path and name boxes it does nothing.
+                const HWND focus = GetFocus();
+                if (focus == form->control(kCommand1) || focus == form->control(kCommand2)) {
+                    SendMessageW(focus, BM_CLICK, 0, 0);
+                }
+                return 0;
+            }
+            if (HIWORD(wparam) == BN_CLICKED) {
                 if (LOWORD(wparam) == kCommand1) form->write();
                 if (LOWORD(wparam) == kCommand2) form->about();
             }

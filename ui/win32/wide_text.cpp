@@ -1,7 +1,6 @@
 #include "ui/win32/wide_text.h"
 
-#include "ui/win32/windows_api.h"
-
+#include "text/utf8.h"
 #include "text/windows1252.h"
 
 namespace ui::win32 {
@@ -51,12 +50,7 @@ std::wstring to_utf16(std::u32string_view text) {
 }
 
 std::wstring utf8_to_utf16(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), units);
-    return out;
+    return to_utf16(text::decode_utf8(text).value_or(U"\uFFFD"));
 }
 
 std::wstring windows1252_to_utf16(std::string_view bytes) {

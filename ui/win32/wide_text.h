@@ -12,6 +12,8 @@ namespace ui::win32 {
 std::u32string to_utf32(std::wstring_view text);
 std::wstring to_utf16(std::u32string_view text);
 
+// The window's own UTF-8 texts (captions, messages); text that is not
+// UTF-8 comes out as U+FFFD.
 std::wstring utf8_to_utf16(std::string_view text);
 // Windows-1252 bytes as the characters they stand for.
 std::wstring windows1252_to_utf16(std::string_view bytes);

@@ -17,7 +17,7 @@ wine_run=$source_dir/scripts/wine-run
 fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
 pids=()
 cleanup() {
-  [[ -n ${wineserver:-} ]] && WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
+  if [[ -n ${wineserver:-} ]]; then WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -208,7 +208,22 @@ IFS='|' read -r title icon text <<<"$(field messagebox)"
   fail "the About box says $text (hex of UTF-8)"
 xdotool key Return
 wait_for 50 box_gone || fail "Return did not dismiss the About box"
-echo "ok: the About box"
+# The click left the focus on the About button: Return clicks it again.
+wait_for 30 focus_is Command2 || fail "the About button does not have the focus after the box closed"
+xdotool key Return
+wait_for 100 box_up || fail "Return on the focused About button showed nothing"
+xdotool key Return
+wait_for 50 box_gone || fail "Return did not dismiss the About box"
+echo "ok: the About box, from a click and from Return on the focused button"
+
+# Return in the name box does nothing (the cards would only give a warning).
+xdotool mousemove --window "$window" 268 322 click 1
+wait_for 30 focus_is Text2 || fail "a click on the name box gave it no focus"
+xdotool key Return
+sleep 1
+[[ $(field messagebox) == none ]] || fail "Return in the name box did something: $(field messagebox)"
+[[ $(control Text2) == *" QDECK" ]] || fail "Return changed the name box: $(control Text2)"
+echo "ok: Return in the name box does nothing"
 
 # Closing (Alt+F4) ends the program and takes the scratch files with it.
 xdotool mousemove --window "$window" 150 360 click 1

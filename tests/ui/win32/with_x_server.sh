@@ -8,7 +8,7 @@ work=$(mktemp -d)
 xvfb=
 cleanup() {
   WINEPREFIX=$prefix "${wineserver:-wineserver}" -k 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+  if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
