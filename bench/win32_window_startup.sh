@@ -8,36 +8,25 @@
 #   bench/win32_window_startup.sh [RUNS] [path/to/quizdeck-gui.exe]
 #
 # Needs wine64, Xvfb and xdotool (scripts/packages/windows.txt). Uses a Wine
-# prefix of its own in build-windows/, with its own home.
+# prefix of its own in build-windows/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 program=${2:-build-windows/bin/quizdeck-gui.exe}
 [[ -f $program ]] || { echo "build it first: cmake --build --preset windows --target quizdeck-gui" >&2; exit 2; }
 prefix=$PWD/build-windows/wine-prefix-bench
+if [[ -z ${QUIZDECK_WINE_DISPLAY:-} ]]; then
+  exec tests/ui/win32/with_wine_display.sh "$PWD" "$prefix" "$0" "$runs" "$program"
+fi
+
 wineserver=/usr/lib/wine/wineserver64
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 work=$(mktemp -d)
-cleanup() {
-  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-  kill "${xvfb:-}" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$prefix.home
-mkdir -p "$HOME" "$work/app"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/app"
 cp "$program" "$work/app/"
 exe=$work/app/$(basename "$program")
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
-scripts/wine-run "$prefix" cmd /c exit >/dev/null 2>&1
-# Wine's server, started afresh for this display, stays up between the starts.
-WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+# Wine's server stays up between the starts.
 WINEPREFIX=$prefix "$wineserver" -p
 scripts/wine-run "$prefix" cmd /c exit >/dev/null 2>&1
 

@@ -8,7 +8,8 @@
 # Then the same window on a screen at 144 DPI: everything scaled by 1.5, every
 # caption still whole.
 #
-# Usage: form1_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
+# Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
+#          form1_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
 # FORM1_PROBE_EXE is the window built with its --report query (form1_probe.cpp).
 set -euo pipefail
 source_dir=$1 probe=$2 prefix=$3 work=$4
@@ -16,10 +17,7 @@ wine_run=$source_dir/scripts/wine-run
 
 fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
 pids=()
-cleanup() {
-  if [[ -n ${wineserver:-} ]]; then WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
@@ -38,18 +36,12 @@ mkdir -p "$work/app"
 cp "$probe" "$work/app/quizdeck-gui.exe"
 report=$work/report.txt
 
-# The prefix is this test's own, made once per build folder (the first
-# wineboot is slow). No Wine process of an earlier run may linger in it: it
-# would hold on to that run's X display.
+# Wine's server, which the second start below waits out.
 wineserver=/usr/lib/wine/wineserver64
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
-# Wine links the prefix's Desktop to the home folder's: give it a home of its
-# own, and a Desktop folder that is no link, so no deck lands in a real home.
-export HOME=$prefix.home
-mkdir -p "$HOME"
-"$wine_run" "$prefix" cmd /c exit >/dev/null 2>&1 || fail "no Wine prefix at $prefix"
-WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+
+# Wine links the prefix's Desktop to the home folder's (a private one, see
+# with_wine_display.sh): make it a folder of its own, which is no link.
 desktop=$prefix/drive_c/users/$(id -un)/Desktop
 [[ -L $desktop ]] && rm "$desktop"
 mkdir -p "$desktop"
@@ -61,12 +53,6 @@ set_dpi() {
   "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
     fail "could not set the prefix's DPI to $1"
 }
-
-# The X server picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
 set_dpi 96
 
 # Reads one line of the window's report: `field NAME` gives what follows.
