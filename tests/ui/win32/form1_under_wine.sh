@@ -167,8 +167,9 @@ echo "ok: a 15-character line shows the too-long message and writes nothing"
 
 # A character the calculator has no form for stops the Write with a warning
 # that names it and its line.
+# Ctrl+A selects all the cards here.
 xdotool mousemove --window "$window" 150 140 click 1
-xdotool key ctrl+Home ctrl+shift+End
+xdotool key ctrl+a
 xdotool type --delay 20 'Ж'
 xdotool key Return
 xdotool type --delay 20 'answer'
