@@ -68,6 +68,7 @@ pids+=($!)
 for ((i = 0; i < 100 && ! -s $work/display; i++)); do sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+started=$(date +%s%N)
 (cd "$downloads" && exec "$wine_run" "$prefix" "$app/quizdeck-gui.exe") >"$work/window.log" 2>&1 &
 gui=$!
 pids+=($gui)
@@ -77,6 +78,7 @@ for ((i = 0; i < 300 && -z $window; i++)); do
   [[ -n $window ]] || sleep 0.1
 done
 [[ -n $window ]] || fail "the window Form1 did not appear: $(cat "$work/window.log")"
+echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( ($(date +%s%N) - started) / 1000000 )) ms to the window shown"
 # A click gives the window the keyboard (there is no window manager).
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
