@@ -115,7 +115,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    if (request.write && requested_output == std::string(kStandardStream) && platform::is_terminal(out)) {
+    // A deck read from standard input goes to standard output unless -o is given.
+    const bool to_stdout = requested_output ? *requested_output == kStandardStream : from_stdin > 0;
+    if (request.write && to_stdout && platform::is_terminal(out)) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
@@ -185,6 +187,11 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         }
         if (!write_deck(output, make_deck_file(imported.cards, name), channels, request.durability, out, err)) {
             status = kExitProblems;
+        } else if (!request.quiet) {
+            const std::size_t cards = imported.cards.size();
+            print(err, "wrote " + (output == kStandardStream ? std::string("<stdout>") : output) + ": " +
+                           std::to_string(cards) + (cards == 1 ? " card" : " cards") + ", calculator name " +
+                           (request.name ? *request.name : name));
         }
     }
     return status;

@@ -19,6 +19,7 @@ struct BuildRequest {
     std::optional<InputFormat> format;   // default: from each input's extension
     std::optional<Encoding> encoding;    // default: detected for each input
     bool write = true;                   // false: check only, report the card counts
+    bool quiet = false;                  // true: no "wrote ..." line per deck
     platform::Durability durability = platform::Durability::Flush;
 };
 

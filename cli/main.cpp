@@ -1,11 +1,13 @@
 // quizdeck: build, check and read back calculator decks from the command line.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
 
 #include "cli/build_command.h"
+#include "cli/command_words.h"
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
@@ -44,8 +46,8 @@ std::vector<std::string> words(const std::map<std::string, Value>& choices) {
     return out;
 }
 
-void add_input_options(CLI::App& command, InputOptions& options) {
-    command.add_option("INPUT", options.inputs, "Card files to read; - is standard input")->required();
+void add_input_options(CLI::App& command, InputOptions& options, const std::string& input_help) {
+    command.add_option("INPUT", options.inputs, input_help)->required();
     command
         .add_option("--format", options.format,
                     "lines (a question line, then its answer line), tsv or csv; "
@@ -59,27 +61,75 @@ void add_input_options(CLI::App& command, InputOptions& options) {
         ->type_name("utf-8|windows-1252");
 }
 
+// "quizdeck biuld": name the command the user most likely meant.
+int unknown_command(const CLI::App& app, const std::string& typed) {
+    const auto commands = quizdeck::command_names(app);
+    std::string message = "quizdeck: unknown command \"" + typed + "\"";
+    if (const auto meant = quizdeck::likely_command(typed, commands)) {
+        message += " (did you mean \"" + *meant + "\"?)";
+    } else {
+        message += "; the commands are";
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            message += (i == 0 ? " " : i + 1 == commands.size() ? " and " : ", ") + commands[i];
+        }
+        message += " (quizdeck --help tells more)";
+    }
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return quizdeck::kExitUsage;
+}
+
+// The first word that is not an option names the command; the tool itself
+// takes no option with a value.
+std::optional<std::string> command_word(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') return std::string(argv[i]);
+    }
+    return std::nullopt;
+}
+
+bool is_command(const CLI::App& app, const std::string& word) {
+    const auto commands = quizdeck::command_names(app);
+    return std::find(commands.begin(), commands.end(), word) != commands.end();
+}
+
 }  // namespace
 
 static int run(int argc, const char* const* argv) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
-    app.set_version_flag("--version", std::string("quizdeck ") + QUIZDECK_VERSION);
+    app.set_version_flag("-V,--version", std::string("quizdeck ") + QUIZDECK_VERSION);
     app.require_subcommand(1);
+    app.footer("Examples:\n"
+               "  quizdeck build french.txt       write french.8xp, calculator name FRENCH\n"
+               "  quizdeck check *.txt            check card files, write nothing\n"
+               "  quizdeck help build             the options of one command");
 
     InputOptions build_inputs;
     std::optional<std::string> output, name;
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
-    add_input_options(*build, build_inputs);
+    add_input_options(*build, build_inputs,
+                      "Card files to read; - is standard input, whose deck goes to standard output "
+                      "unless -o is given");
     build->add_option("-o,--output", output,
-                      "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp");
+                      "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
+        ->type_name("FILE");
     build->add_option("-n,--name", name,
                       "Calculator name, at most 8 characters (one INPUT only); "
-                      "default: the output's stem, letters and digits, upper-cased, or QDECK");
+                      "default: the output's stem, letters and digits, upper-cased, or QDECK")
+        ->type_name("NAME");
+    bool quiet = false;
+    build->add_flag("-q,--quiet", quiet, "Do not report each deck written on standard error");
+    build->footer("Examples:\n"
+                  "  quizdeck build french.txt                  french.8xp, calculator name FRENCH\n"
+                  "  quizdeck build unit1.tsv unit2.csv         one deck per input\n"
+                  "  quizdeck build - -n VERBS < cards.txt > verbs.8xp");
 
     InputOptions check_inputs;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
-    add_input_options(*check, check_inputs);
+    add_input_options(*check, check_inputs, "Card files to read; - is standard input");
+    check->footer("Examples:\n"
+                  "  quizdeck check *.txt                       \"FILE: N cards\" for each good input\n"
+                  "  quizdeck check words.csv --encoding windows-1252");
 
     quizdeck::DumpRequest dump_request;
     auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
@@ -90,6 +140,26 @@ static int run(int argc, const char* const* argv) {
         ->type_name("lines|tsv");
     dump->add_flag("--info", dump_request.info,
                    "Print the calculator name, variable type, card count, sizes and checksum instead");
+    dump->footer("Examples:\n"
+                 "  quizdeck dump VERBS.8xp                    the cards, a question line then its answer\n"
+                 "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
+                 "  quizdeck dump VERBS.8xp --info");
+
+    std::string help_topic;
+    auto* help = app.add_subcommand("help", "Show the help of quizdeck or of one COMMAND");
+    help->add_option("COMMAND", help_topic, "The command to explain");
+    help->footer("Examples:\n"
+                 "  quizdeck help build");
+
+    // Hidden: the words tab completion offers (the shell scripts in
+    // packaging/completions ask for them).
+    if (argc >= 2 && std::string(argv[1]) == "--completion-words") {
+        quizdeck::print_completion_words(app, argc >= 3 ? argv[2] : "", stdout);
+        return quizdeck::kExitSuccess;
+    }
+    if (const auto word = command_word(argc, argv); word && !is_command(app, *word)) {
+        return unknown_command(app, *word);
+    }
 
     try {
         app.parse(argc, argv);
@@ -98,6 +168,17 @@ static int run(int argc, const char* const* argv) {
         return code == 0 ? quizdeck::kExitSuccess : quizdeck::kExitUsage;
     }
 
+    if (*help) {
+        // app.help() would explain the help command itself, now that it ran.
+        if (help_topic.empty()) {
+            std::fputs(app.get_formatter()->make_help(&app, "quizdeck", CLI::AppFormatMode::Normal).c_str(), stdout);
+        } else if (is_command(app, help_topic)) {
+            std::fputs(app.get_subcommand(help_topic)->help("quizdeck").c_str(), stdout);
+        } else {
+            return unknown_command(app, help_topic);
+        }
+        return quizdeck::kExitSuccess;
+    }
     if (*build || *check) {
         const InputOptions& inputs = *build ? build_inputs : check_inputs;
         quizdeck::BuildRequest request;
@@ -107,6 +188,7 @@ static int run(int argc, const char* const* argv) {
         request.write = static_cast<bool>(*build);
         request.output = output;
         request.name = name;
+        request.quiet = quiet;
         return quizdeck::run_build(request, stdout, stderr);
     }
     dump_request.format = chosen(kDumpFormats, dump_format).value_or(quizdeck::DumpFormat::Lines);

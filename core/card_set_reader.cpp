@@ -1,6 +1,7 @@
 #include "core/card_set_reader.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "core/card_set_body.h"
 
@@ -17,18 +18,21 @@ class BodyScanner {
 public:
     BodyScanner(std::span<const std::uint8_t> body, std::size_t base) : body_(body), base_(base) {}
 
-    [[noreturn]] void fail(std::size_t at, const std::string& field, const std::string& what) const {
-        throw ReadFault(base_ + at, field, what);
+    // Field names are views of literals: a literal then stays whole among the
+    // program's texts, where package checkers read them, instead of being
+    // assembled by the code in pieces.
+    [[noreturn]] void fail(std::size_t at, std::string_view field, const std::string& what) const {
+        throw ReadFault(base_ + at, std::string(field), what);
     }
 
-    std::uint8_t byte_at(std::size_t at, const std::string& field) const {
+    std::uint8_t byte_at(std::size_t at, std::string_view field) const {
         if (at >= body_.size()) {
             fail(at, field, "is cut short: the card set ends after " + std::to_string(body_.size()) + " bytes");
         }
         return body_[at];
     }
 
-    void expect(std::size_t at, std::uint8_t value, const std::string& field) const {
+    void expect(std::size_t at, std::uint8_t value, std::string_view field) const {
         const std::uint8_t found = byte_at(at, field);
         if (found != value) fail(at, field, "is " + hex_byte(found) + ", expected " + hex_byte(value));
     }

@@ -96,7 +96,7 @@ TEST_F(EndToEnd, BuildWritesTheDeckBesideItsInputNamedAfterIt) {
     const auto run = quizdeck({"build", fixture("default.txt")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "wrote default.8xp: 2 cards, calculator name DEFAULT\n");
     EXPECT_EQ(read_bytes(work_ / "default.8xp"), default_deck("DEFAULT"));
 }
 
@@ -196,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndToEnd, OtherInputsAreStillBuilt) {
     const auto run = quizdeck({"build", fixture("default.txt"), fixture("no_answer.txt"), fixture("anki.tsv")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n");
+    EXPECT_EQ(run.err,
+              "wrote default.8xp: 2 cards, calculator name DEFAULT\n"
+              "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"
+              "wrote anki.8xp: 3 cards, calculator name ANKI\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"anki.8xp", "anki.tsv", "default.8xp", "default.txt",
                                                    "no_answer.txt"}));
 }
@@ -211,7 +214,9 @@ TEST_F(EndToEnd, ABadInputLeavesTheOldDeckAsItWas) {
 TEST_F(EndToEnd, AMissingInputIsReportedAndTheRestBuilt) {
     const auto run = quizdeck({"build", "missing.txt", fixture("default.txt")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "missing.txt: cannot read: No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "missing.txt: cannot read: No such file or directory\n"
+              "wrote default.8xp: 2 cards, calculator name DEFAULT\n");
     EXPECT_TRUE(fs::exists(work_ / "default.8xp"));
 }
 
@@ -233,13 +238,14 @@ TEST_F(EndToEnd, StandardInputAndOutput) {
 TEST_F(EndToEnd, NameRules) {
     const auto usual = quizdeck({"build", fixture("default.txt"), "-n", "FRENCH1", "-o", "a.8xp"});
     EXPECT_EQ(usual.status, 0);
-    EXPECT_EQ(usual.err, "");
+    EXPECT_EQ(usual.err, "wrote a.8xp: 2 cards, calculator name FRENCH1\n");
     EXPECT_EQ(read_bytes(work_ / "a.8xp"), default_deck("FRENCH1"));
 
     const auto unusual = quizdeck({"build", fixture("default.txt"), "-n", "my deck", "-o", "b.8xp"});
     EXPECT_EQ(unusual.status, 0);
     EXPECT_EQ(unusual.err, "default.txt: warning: the name \"my deck\" is not of the calculator's usual form "
-                           "(a letter A-Z, then letters A-Z and digits); the calculator may not list the deck\n");
+                           "(a letter A-Z, then letters A-Z and digits); the calculator may not list the deck\n"
+                           "wrote b.8xp: 2 cards, calculator name my deck\n");
     EXPECT_EQ(read_bytes(work_ / "b.8xp"), default_deck("my deck"));
 
     const auto too_long = quizdeck({"build", fixture("default.txt"), "-n", "NINECHARS", "-o", "c.8xp"});
@@ -287,6 +293,102 @@ TEST_F(EndToEnd, HelpOnEveryLevelAndVersion) {
     const auto version = quizdeck({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quizdeck 0.1.0\n");
+}
+
+struct MistypedCase {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST_F(EndToEnd, AnUnknownCommandIsNamedWithTheOneMostLikelyMeant) {
+    fixture("default.txt");
+    const std::vector<MistypedCase> cases = {
+        {{"biuld", "default.txt"}, "quizdeck: unknown command \"biuld\" (did you mean \"build\"?)\n"},
+        {{"chekc", "default.txt"}, "quizdeck: unknown command \"chekc\" (did you mean \"check\"?)\n"},
+        {{"dmp", "x.8xp"}, "quizdeck: unknown command \"dmp\" (did you mean \"dump\"?)\n"},
+        {{"-q", "buil"}, "quizdeck: unknown command \"buil\" (did you mean \"build\"?)\n"},
+        {{"help", "biuld"}, "quizdeck: unknown command \"biuld\" (did you mean \"build\"?)\n"},
+        {{"frobnicate"},
+         "quizdeck: unknown command \"frobnicate\"; the commands are build, check, dump and help "
+         "(quizdeck --help tells more)\n"},
+        {{"x"},
+         "quizdeck: unknown command \"x\"; the commands are build, check, dump and help "
+         "(quizdeck --help tells more)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = quizdeck(c.args);
+        EXPECT_EQ(run.status, 2) << c.args[0];
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"default.txt"});
+}
+
+TEST_F(EndToEnd, HelpCommandAndShortVersionFlag) {
+    for (const std::string command : {"", "build", "check", "dump", "help"}) {
+        const auto asked = command.empty() ? quizdeck({"help"}) : quizdeck({"help", command});
+        const auto option = command.empty() ? quizdeck({"--help"}) : quizdeck({command, "--help"});
+        EXPECT_EQ(asked.status, 0) << command;
+        EXPECT_EQ(asked.out, option.out) << command;
+        EXPECT_NE(asked.out.find("Usage: quizdeck " + command), std::string::npos) << asked.out;
+    }
+    EXPECT_EQ(quizdeck({"-V"}).out, "quizdeck 0.1.0\n");
+}
+
+TEST_F(EndToEnd, EveryHelpEndsWithExamplesOfItsCommand) {
+    for (const std::string command : {"", "build", "check", "dump", "help"}) {
+        const auto run = command.empty() ? quizdeck({"--help"}) : quizdeck({command, "--help"});
+        const auto examples = run.out.find("\nExamples:\n");
+        ASSERT_NE(examples, std::string::npos) << run.out;
+        std::istringstream lines(run.out.substr(examples + 11));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty()) continue;
+            EXPECT_EQ(line.rfind("  quizdeck " + command, 0), 0u) << line;
+            ++count;
+        }
+        EXPECT_GE(count, command == "help" ? 1 : 2) << command;
+    }
+}
+
+TEST_F(EndToEnd, EachDeckWrittenIsReportedUnlessQuiet) {
+    const auto quiet = quizdeck({"build", "-q", fixture("default.txt"), fixture("anki.tsv")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(fs::exists(work_ / "default.8xp"));
+    EXPECT_TRUE(fs::exists(work_ / "anki.8xp"));
+
+    const auto piped = quizdeck({"build", "-"}, (kFixtures / "largest.txt").string());
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out.size(), 7584u);  // without -o, standard input's deck goes to standard output
+    EXPECT_EQ(piped.err, "wrote <stdout>: 250 cards, calculator name QDECK\n");
+
+    const auto one = quizdeck({"build", fixture("windows1252.txt"), "-o", "Caf\xC3\xA9.8xp", "-n", "Caf\xC3\xA9"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.err.find("wrote Caf\xC3\xA9.8xp: 1 card, calculator name Caf\xC3\xA9\n"), std::string::npos)
+        << one.err;
+}
+
+// Runs quizdeck with its standard output on a terminal, as a user at a prompt.
+TEST_F(EndToEnd, ADeckIsNeverWrittenToATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script (bsdutils) is missing";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"build", "-"}, {"build", "-", "-o", "-"}}) {
+        std::string inner = QUIZDECK_EXECUTABLE;
+        for (const auto& arg : args) inner += " " + shell_quoted(arg);
+        inner += " <" + shell_quoted((kFixtures / "default.txt").string());
+        const std::string command = "cd " + shell_quoted(work_.path().string()) + " && script -qec " +
+                                    shell_quoted(inner) + " /dev/null >" + shell_quoted(logs_ / "tty");
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2) << args.size();
+        const std::string screen = read_text(logs_ / "tty");
+        EXPECT_NE(screen.find("quizdeck build: not writing a deck to a terminal; redirect it or give -o FILE"),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("**TI83F*"), std::string::npos);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
 TEST_F(EndToEnd, DumpPrintsTheCardsAsLinesOrTsv) {

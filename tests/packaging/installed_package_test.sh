@@ -8,7 +8,7 @@
 # test's skip status, with the reason when it is not root or a tool is missing.
 set -euo pipefail
 
-build_dir="" sanitized=no cpack="" version="" programs="" close_helper="" window_driver=""
+build_dir="" sanitized=no cpack="" version="" programs="" close_helper="" window_driver="" license=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build-dir) build_dir=$2 ;;
@@ -18,6 +18,7 @@ while [[ $# -gt 0 ]]; do
     --close-helper) close_helper=$2 ;;
     --window-driver) window_driver=$2 ;;
     --sanitized) sanitized=$2 ;;
+    --license) license=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
   esac
   shift 2
@@ -28,7 +29,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 [[ $sanitized == no ]] || skip "this build carries sanitizers; the package is tested from the plain build"
 [[ $(id -u) -eq 0 ]] || skip "needs root to own the install folder and to run as the user nobody"
-for tool in dpkg-deb setpriv timeout; do
+for tool in dpkg-deb setpriv timeout lintian; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [[ -n "$programs" ]] || skip "neither quizdeck nor quizdeck-gui is built"
@@ -100,6 +101,14 @@ echo "Depends: $depends"
 if has_program quizdeck-gui; then
   [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
 fi
+[[ $(field Suggests) == tilp2 ]] || fail "the package does not suggest tilp2, which sends decks to the calculator"
+
+# lintian as Debian's reviewers run it, every tag shown: none may remain.
+lintian --pedantic --display-info "$deb" > "$work/lintian.log" 2>&1 || true
+tags=$(grep -E '^[EWIPX]: ' "$work/lintian.log" || true)
+[[ -z "$tags" ]] || { cat "$work/lintian.log"; fail "lintian reports: $tags"; }
+echo "lintian --pedantic: no tags"
+
 # A package from root-owned files only; nothing in it writable by others.
 loose=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"')
 [[ -z "$loose" ]] || fail "files not owned by root or writable by others: $loose"
@@ -112,6 +121,20 @@ listing=$(cd "$root" && find . -type f | sort)
 echo "$listing"
 expect_file() { [[ -f "$root/$1" ]] || fail "the package lacks /$1"; }
 expect_file usr/share/doc/quizdeck/copyright
+# The terms, machine-readable: the MIT (Expat) licence of LICENSE, whole.
+copyright=$root/usr/share/doc/quizdeck/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+grep -qx 'Copyright: 2026 The Quizdeck developers' "$copyright" || fail "the copyright file names no holder"
+if [[ -n "$license" ]]; then
+  grep -qx 'Copyright (c) 2026 The Quizdeck developers' "$license" || fail "LICENSE names another holder"
+  # The stanza's text, unfolded, against LICENSE from its permission notice on.
+  stanza=$(awk '/^License: Expat$/ { n++ } n == 2 && /^ / { sub(/^ /, ""); print ($0 == "." ? "" : $0) }' "$copyright")
+  terms=$(sed -n '/^Permission is hereby granted/,$p' "$license")
+  [[ "$stanza" == "$terms" ]] || { diff <(echo "$terms") <(echo "$stanza"); fail "the copyright file's licence differs from LICENSE"; }
+fi
+expect_file usr/share/doc/quizdeck/README.md
 expect_file usr/share/doc/quizdeck/changelog.gz
 changelog=$(zcat "$root/usr/share/doc/quizdeck/changelog.gz")
 [[ ${changelog%%$'\n'*} == "quizdeck ($version) "* ]] \
@@ -133,6 +156,9 @@ expect_file usr/share/mime/packages/org.quizdeck.Quizdeck.xml
 if has_program quizdeck; then
   expect_file usr/bin/quizdeck
   check_man_page quizdeck
+  expect_file usr/share/bash-completion/completions/quizdeck
+  expect_file usr/share/zsh/vendor-completions/_quizdeck
+  expect_file usr/share/fish/vendor_completions.d/quizdeck.fish
 fi
 if has_program quizdeck-gui; then
   expect_file usr/bin/quizdeck-gui

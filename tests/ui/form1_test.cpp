@@ -284,6 +284,7 @@ private slots:
         const QStringList paragraphs = about.text.split(QStringLiteral("\n\n"));
         QVERIFY(paragraphs[0].contains(QStringLiteral("Memoriquest")));
         QVERIFY(paragraphs[0].contains(QStringLiteral("TI-83+")));
+        QVERIFY(paragraphs[1].contains(QStringLiteral("MIT licence")));
         QVERIFY(paragraphs[1].contains(QStringLiteral("warranty")));
         QCOMPARE(editor()->toPlainText(), kDefaultCards);  // dismissing it changes nothing
     }

@@ -1,0 +1,28 @@
+// What the shell learns about quizdeck's words: the command a mistyped one
+// was meant to be, and the commands and options that tab completion offers.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quizdeck {
+
+// The command `typed` most likely meant: the one fewest edits away (a swap of
+// two neighbouring letters counts as one edit), if it is close enough to be
+// a slip of the fingers rather than another word.
+std::optional<std::string> likely_command(const std::string& typed, const std::vector<std::string>& commands);
+
+// The commands, one a line, when `command` is empty; otherwise that command's
+// options, one a line: the option, then what its value is, "FILE" for a file,
+// "WORD" for free text or the words it may be, nothing for a flag. The
+// completion scripts read this, so a new option completes without editing them.
+void print_completion_words(const CLI::App& app, const std::string& command, std::FILE* out);
+
+// The names of the commands `app` has, in the order it lists them.
+std::vector<std::string> command_names(const CLI::App& app);
+
+}  // namespace quizdeck
