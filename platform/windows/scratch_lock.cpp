@@ -52,7 +52,14 @@ ScratchLock lock_scratch_folder(const std::filesystem::path& folder) {
                                             nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
-            if (error == ERROR_ACCESS_DENIED && ++pending < 500) {
+            // A file waiting to go cannot even be looked at; a folder, or a
+            // file this user may not open, can.
+            const DWORD attributes = ::GetFileAttributesW(path.c_str());
+            const bool delete_pending = attributes == INVALID_FILE_ATTRIBUTES;
+            if (error == ERROR_ACCESS_DENIED && !delete_pending && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                throw FileError("use the lock file", path, EISDIR, "it is a folder");
+            }
+            if (error == ERROR_ACCESS_DENIED && delete_pending && ++pending < 500) {
                 ::Sleep(10);
                 continue;
             }

@@ -5,6 +5,8 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <chrono>
@@ -114,6 +116,31 @@ TEST_F(WindowsScratchFolder, ElseAFolderOfTheUsersOwnUnderLocalAppData) {
     EXPECT_TRUE(fs::is_directory(chosen));
     // The next run finds it made.
     EXPECT_EQ(platform::choose_scratch_folder(inputs(root_ / "Program Files", utf8(root_ / "AppData"))), chosen);
+}
+
+// Wine keeps no access lists on the folders of its Unix file system.
+bool runs_under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+TEST_F(WindowsScratchFolder, TheFolderUnderLocalAppDataIsForThisUserAlone) {
+    if (runs_under_wine()) GTEST_SKIP() << "Wine keeps no access lists on its folders";
+    fs::create_directory(root_ / "AppData");
+    const auto chosen = platform::choose_scratch_folder(inputs(root_ / "missing", utf8(root_ / "AppData")));
+    // One entry, this user's, nothing inherited from above.
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetNamedSecurityInfoW(chosen.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                      &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_NE(dacl, nullptr);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    EXPECT_NE(control & SE_DACL_PROTECTED, 0);
+    EXPECT_EQ(dacl->AceCount, 1);
+    ::LocalFree(descriptor);
 }
 
 TEST_F(WindowsScratchFolder, AFileUnderTheFoldersNameOrNoLocalAppDataIsAnError) {

@@ -62,21 +62,27 @@ if [[ ! -f $app/quizdeck-gui.exe ]]; then
   echo "the zip holds no quizdeck-gui.exe (built without the window): only quizdeck.exe was run"
   exit 0
 fi
-# The window on a private X server: it opens, takes a click and closes.
+# The window on a private X server: it opens, takes a click and closes. The
+# prefix's Wine processes, started without a display, must be gone first.
+WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
 Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for ((i = 0; i < 100 && ! -s $work/display; i++)); do sleep 0.1; done
+for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+started=$(date +%s%N)
 (cd "$downloads" && exec "$wine_run" "$prefix" "$app/quizdeck-gui.exe") >"$work/window.log" 2>&1 &
 gui=$!
 pids+=($gui)
 window=
-for ((i = 0; i < 300 && -z $window; i++)); do
+for ((i = 0; i < 300; i++)); do
   window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] || sleep 0.1
+  [[ -n $window ]] && break
+  sleep 0.1
 done
 [[ -n $window ]] || fail "the window Form1 did not appear: $(cat "$work/window.log")"
+echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( ($(date +%s%N) - started) / 1000000 )) ms to the window shown"
 # A click gives the window the keyboard (there is no window manager).
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
