@@ -1,11 +1,13 @@
 // The real window, driven offscreen as a user drives it: keys typed into the
 // boxes, buttons clicked, message boxes read and dismissed.
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "message_box_watcher.h"
 #include "platform/scratch_folder.h"
+#include "ui/qt/application.h"
 #include "ui/qt/form1.h"
 
 namespace {
@@ -270,6 +273,90 @@ private slots:
         QVERIFY(QFileInfo::exists(path));
     }
 
+    // Enter on the main keyboard and on the keypad.
+    void enterKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
+    void enterOnTheFocusedWriteButtonWritesTheDeck_data() { enterKeys_data(); }
+    void enterOnTheFocusedWriteButtonWritesTheDeck() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        path_box()->setText(deck_path());
+        QCOMPARE(QApplication::focusWidget(), write_button());
+        MessageBoxWatcher watcher;
+        QTest::keyClick(write_button(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(30);
+        QVERIFY(watcher.seen().isEmpty());
+        QCOMPARE(deck().size(), 128);
+        QCOMPARE(editor()->toPlainText(), kDefaultCards.chopped(1));
+    }
+
+    void enterOnTheFocusedAboutButtonOpensTheAboutBox_data() { enterKeys_data(); }
+    void enterOnTheFocusedAboutButtonOpensTheAboutBox() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        about_button()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), about_button());
+        MessageBoxWatcher watcher;
+        QTest::keyClick(about_button(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(watcher.seen().size(), 1);
+        QCOMPARE(watcher.seen()[0].title, QStringLiteral("About Quizdeck Creater Utility"));
+        QCOMPARE(window_->focusWidget(), about_button());  // where the focus goes back to
+    }
+
+    void enterInTheCardEditorBreaksTheLine_data() { enterKeys_data(); }
+    void enterInTheCardEditorBreaksTheLine() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        path_box()->setText(deck_path());
+        editor()->setPlainText(QStringLiteral("Question #1Answer #1"));
+        editor()->setFocus();
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(11);
+        editor()->setTextCursor(cursor);
+        MessageBoxWatcher watcher;
+        QTest::keyClick(editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(30);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("Question #1\nAnswer #1"));
+        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
+    void enterInThePathOrNameBoxDoesNothing_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* box : {"Text1", "Text2"}) {
+            const QString which = QString::fromLatin1(box) == QStringLiteral("Text1") ? "path box" : "name box";
+            QTest::addRow("Return in the %s", qPrintable(which)) << box << int(Qt::Key_Return) << int(Qt::NoModifier);
+            QTest::addRow("keypad Enter in the %s", qPrintable(which))
+                << box << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        }
+    }
+
+    void enterInThePathOrNameBoxDoesNothing() {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        path_box()->setText(deck_path());
+        QLineEdit* edit = control<QLineEdit>(qPrintable(box));
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        const QString before = edit->text();
+        MessageBoxWatcher watcher;
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(30);
+        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(!QFile::exists(deck_path()));
+        QCOMPARE(edit->text(), before);
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
     void aboutBoxTellsWhatTheProgramIs() {
         MessageBoxWatcher watcher;
         QTest::mouseClick(about_button(), Qt::LeftButton);
@@ -287,6 +374,14 @@ private slots:
         QVERIFY(paragraphs[1].contains(QStringLiteral("MIT licence")));
         QVERIFY(paragraphs[1].contains(QStringLiteral("warranty")));
         QCOMPARE(editor()->toPlainText(), kDefaultCards);  // dismissing it changes nothing
+    }
+
+    void theWindowIconIsBuiltIntoTheProgram() {
+        ui::set_up_application();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.quizdeck.Quizdeck"));
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+        QVERIFY(!icon.pixmap(64, 64).isNull());
     }
 
     void closingTheWindowRemovesTheScratchFiles() {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -14,6 +15,7 @@ struct SeenMessageBox {
     QString text;
     QMessageBox::Icon icon;
     QStringList buttons;
+    QFont font;
 };
 
 class MessageBoxWatcher : public QObject {
@@ -29,7 +31,7 @@ private:
     void dismiss_open_box() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
-        SeenMessageBox seen{box->windowTitle(), box->text(), box->icon(), {}};
+        SeenMessageBox seen{box->windowTitle(), box->text(), box->icon(), {}, box->font()};
         for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
         seen_ << seen;
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();

@@ -1,6 +1,7 @@
 #include "ui/qt/form1.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "compile/write_command.h"
 #include "text/utf8.h"
@@ -19,47 +21,57 @@
 #include "ui/qt/card_editor_widget.h"
 #include "ui/qt/default_output_path.h"
 #include "ui/exit_cleanup.h"
+#include "ui/window_layout.h"
 #include "ui/qt/qt_card_editor.h"
 
 namespace ui {
 namespace {
 
-// Geometry is kept in twips, as the window was laid out; 15 twips a pixel.
-void place(QWidget* widget, int left, int top, int width, int height) {
-    constexpr int t = Form1::kTwipsPerPixel;
-    widget->setGeometry(left / t, top / t, width / t, height / t);
+namespace layout = window_layout;
+
+QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QLabel* make_label(QWidget* parent, const char* name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
+// Geometry is kept in twips, as the window was laid out; 15 twips a pixel.
+void place(QWidget* widget, const layout::Control& control) {
+    const layout::Box box = layout::to_pixels(control.box);
+    widget->setGeometry(box.left, box.top, box.width, box.height);
+}
+
+QLabel* make_label(QWidget* parent, const layout::Control& control) {
+    auto* label = new QLabel(utf8(control.text), parent);
+    label->setObjectName(utf8(control.name));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    place(label, control);
     return label;
 }
 
-QLineEdit* make_text_box(QWidget* parent, const char* name, const QString& text) {
+QLineEdit* make_text_box(QWidget* parent, const layout::Control& control, const QString& text) {
     auto* box = new QLineEdit(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(utf8(control.name));
+    place(box, control);
     return box;
 }
 
-QPushButton* make_button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+QPushButton* make_button(QWidget* parent, const layout::Control& control) {
+    auto* button = new QPushButton(utf8(control.text), parent);
+    button->setObjectName(utf8(control.name));
+    // Enter and Return click the button that has the focus, as Space does.
+    button->setAutoDefault(true);
+    place(button, control);
     return button;
 }
 
-const QString kDefaultCards = QStringLiteral("Question #1\nAnswer #1\nQuestion #2\nAnswer #2\n");
-constexpr int kMaxNameLength = 8;
-
-// The instructions under the Write button; the grave accent is the
-// "paragraph mark" the user types.
-const QString kTypingInstructions = QString::fromUtf8(
-    "Type the base letter followed by a paragraph mark (`) to do an accent. To do a paragraph "
-    "mark (Why though?) do \\` EXAMPLE: a ``=\u00E1, EXAMPLE: a `=\u00E0, EXAMPLE: C `=\u00C7");
+// The window's own font, by pixel size; the message boxes it opens are
+// windows of their own and keep the desktop's font.
+QFont window_font() {
+    QFont font(utf8(layout::kWindowFont.family));
+    font.setPixelSize(layout::kWindowFont.pixel_size);
+    return font;
+}
 
 QString unencodable_warning(const text::NoWindows1252Form& found, bool in_name) {
     const char32_t ch = found.character;
@@ -93,38 +105,29 @@ Form1::Form1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     resize(kClientWidth, kClientHeight);
+    setFont(window_font());
 
     // Created in this order, as the window always has been.
-    Command2 = make_button(this, "Command2", QStringLiteral("About/Copyright"));
-    place(Command2, 0, 5880, 4575, 255);
+    Command2 = make_button(this, layout::Command2);
 
     Text3 = new CardEditorWidget(this);
-    Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setPlainText(kDefaultCards);
+    Text3->setObjectName(utf8(layout::Text3.name));
+    Text3->setPlainText(utf8(layout::Text3.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text3->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text3->setTabChangesFocus(true);
-    place(Text3, 0, 0, 4575, 4215);
+    place(Text3, layout::Text3);
 
-    Text2 = make_text_box(this, "Text2", QStringLiteral("QDECK"));
-    Text2->setMaxLength(kMaxNameLength);
-    place(Text2, 3480, 4680, 1095, 285);
+    Text2 = make_text_box(this, layout::Text2, utf8(layout::Text2.text));
+    Text2->setMaxLength(layout::kMaxNameLength);
 
-    Text1 = make_text_box(this, "Text1", default_output_path());
-    place(Text1, 480, 4320, 4095, 285);
+    Text1 = make_text_box(this, layout::Text1, default_output_path());
 
-    Command1 = make_button(this, "Command1", QStringLiteral("Write Quizdeck"));
-    place(Command1, 0, 4620, 2295, 315);
-
-    Label3 = make_label(this, "Label3", kTypingInstructions);
-    place(Label3, 0, 5040, 4575, 735);
-
-    Label2 = make_label(this, "Label2", QStringLiteral("On Calc Name"));
-    place(Label2, 2400, 4680, 1695, 255);
-
-    Label1 = make_label(this, "Label1", QStringLiteral("Path"));
-    place(Label1, 0, 4320, 495, 255);
+    Command1 = make_button(this, layout::Command1);
+    Label3 = make_label(this, layout::Label3);
+    Label2 = make_label(this, layout::Label2);
+    Label1 = make_label(this, layout::Label1);
 
     // Later siblings are drawn on top: the name box covers the end of
     // Label2's box, and the path box covers Label1's last pixel.

@@ -9,6 +9,7 @@
 
 #include "compile/working_state.h"
 #include "ui/qt/qt_message_box.h"
+#include "ui/window_layout.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,10 +25,9 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The window's size inside its frame, and one twip in pixels.
-    static constexpr int kClientWidth = 312;
-    static constexpr int kClientHeight = 413;
-    static constexpr int kTwipsPerPixel = 15;
+    // The window's size inside its frame, in pixels.
+    static constexpr int kClientWidth = window_layout::kClientWidth / window_layout::kTwipsPerPixel;
+    static constexpr int kClientHeight = window_layout::kClientHeight / window_layout::kTwipsPerPixel;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
