@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/card_import.h"
+#include "import/card_import.h"
 #include "platform/atomic_file.h"
 
 namespace quizdeck {
@@ -16,9 +16,16 @@ struct BuildRequest {
     std::vector<std::string> inputs;     // "-" is standard input
     std::optional<std::string> output;   // only with one input; "-" is standard output
     std::optional<std::string> name;     // only with one input; UTF-8 as typed
-    std::optional<InputFormat> format;   // default: from each input's extension
+    std::optional<InputFormat> format;   // default: from each input's content and extension
     std::optional<Encoding> encoding;    // default: detected for each input
+    std::optional<std::string> separator;      // a list with its own separators (UTF-8)
+    std::optional<std::string> row_separator;
+    bool html = false;                   // fields are HTML
+    bool keep_signs = false;             // keep typographic signs as typed
+    bool split = false;                  // more than 250 cards: several decks
     bool write = true;                   // false: check only, report the card counts
+    std::optional<std::string> deck;     // Anki packages: the one deck to read
+    bool list_decks = false;             // Anki packages: print their decks, build nothing
     bool quiet = false;                  // true: no "wrote ..." line per deck
     platform::Durability durability = platform::Durability::Flush;
 };

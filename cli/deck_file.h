@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/card_import.h"
+#include "import/card_import.h"
 
 namespace quizdeck {
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/file_channels.h"
@@ -26,6 +27,11 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     const std::unique_ptr<std::FILE, decltype(closer)> guard(file, closer);
 
     std::string content;
+    // One allocation of the right size: a doubling string would hold up to
+    // twice the input.
+    std::error_code error;
+    const auto size = standard ? 0 : std::filesystem::file_size(platform::path_from_utf8(path), error);
+    if (!error && size <= max_bytes) content.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);

@@ -28,9 +28,23 @@ const std::map<std::string, quizdeck::DumpFormat> kDumpFormats = {
 
 struct InputOptions {
     std::vector<std::string> inputs;
-    std::string format;    // empty: from the extension
+    std::string format;    // empty: from the content and the extension
     std::string encoding;  // empty: detected
+    std::optional<std::string> deck;
+    bool list_decks = false;
+    std::optional<std::string> separator, row_separator;
+    bool html = false, keep_signs = false, split = false;
 };
+
+// Quizlet's export dialog names its separators; any other text stands for itself.
+std::optional<std::string> separator_text(const std::optional<std::string>& given,
+                                          const std::map<std::string, std::string>& words) {
+    if (!given) return std::nullopt;
+    std::string word = *given;
+    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto named = words.find(word);
+    return named != words.end() ? named->second : *given;
+}
 
 template <typename Value>
 std::optional<Value> chosen(const std::map<std::string, Value>& choices, std::string word) {
@@ -46,12 +60,18 @@ std::vector<std::string> words(const std::map<std::string, Value>& choices) {
     return out;
 }
 
+// How an Anki package becomes cards, told under INPUT.
+constexpr const char* kPackageInputs =
+    " An Anki package (.apkg, .colpkg, or any zip) gives one card a note: its first field the question, its "
+    "second the answer, in the order the notes were created, as Anki brings a deck's new cards by default.";
+
 void add_input_options(CLI::App& command, InputOptions& options, const std::string& input_help) {
-    command.add_option("INPUT", options.inputs, input_help)->required();
+    command.add_option("INPUT", options.inputs, input_help + kPackageInputs)->required();
     command
         .add_option("--format", options.format,
-                    "lines (a question line, then its answer line), tsv or csv; "
-                    "default: from the extension (.tsv, .csv, otherwise lines)")
+                    "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
+                    "when the first line is one of its #headers, else from the extension (.tsv, .csv), "
+                    "else tsv when every non-empty line holds one tab, else lines")
         ->check(CLI::IsMember(words(kInputFormats), CLI::ignore_case).description(""))
         ->type_name("lines|tsv|csv");
     command
@@ -59,6 +79,37 @@ void add_input_options(CLI::App& command, InputOptions& options, const std::stri
                     "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252")
         ->check(CLI::IsMember(words(kEncodings), CLI::ignore_case).description(""))
         ->type_name("utf-8|windows-1252");
+    command.add_option("--deck", options.deck,
+                       "Anki packages: read only the notes of the deck NAME, as Anki shows it "
+                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note")
+        ->type_name("NAME");
+    command.add_flag("--list-decks", options.list_decks,
+                     "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
+                     "build nothing");
+    const auto not_empty = CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("give a separator, not an empty text") : std::string(); },
+        "");
+    command
+        .add_option("--separator", options.separator,
+                    "Between question and answer: tab, comma or any text such as \" - \" "
+                    "(Quizlet's export); the input is read as such a list whatever its name")
+        ->check(not_empty)
+        ->type_name("TEXT");
+    command
+        .add_option("--row-separator", options.row_separator,
+                    "Between rows: newline, semicolon or any text (Quizlet's export); "
+                    "the input is read as such a list whatever its name")
+        ->check(not_empty)
+        ->type_name("TEXT");
+    command.add_flag("--html", options.html,
+                      "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
+                      "sounds and images left out (an Anki export's #html:true says so itself)");
+    command.add_flag("--keep-signs", options.keep_signs,
+                      "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+                      "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
+    command.add_flag("--split", options.split,
+                      "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
+                      "INPUT-2.8xp as NAME2...");
 }
 
 // "quizdeck biuld": name the command the user most likely meant.
@@ -108,8 +159,8 @@ static int run(int argc, const char* const* argv) {
     std::optional<std::string> output, name;
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
     add_input_options(*build, build_inputs,
-                      "Card files to read; - is standard input, whose deck goes to standard output "
-                      "unless -o is given");
+                      "Card files or Anki packages to read; - is standard input, whose deck goes to "
+                      "standard output unless -o is given.");
     build->add_option("-o,--output", output,
                       "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
         ->type_name("FILE");
@@ -122,14 +173,19 @@ static int run(int argc, const char* const* argv) {
     build->footer("Examples:\n"
                   "  quizdeck build french.txt                  french.8xp, calculator name FRENCH\n"
                   "  quizdeck build unit1.tsv unit2.csv         one deck per input\n"
-                  "  quizdeck build - -n VERBS < cards.txt > verbs.8xp");
+                  "  quizdeck build anki-export.txt             Anki's Notes in Plain Text, by its #headers\n"
+                  "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
+                  "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
+                  "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
+                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   one deck of an Anki package");
 
     InputOptions check_inputs;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
-    add_input_options(*check, check_inputs, "Card files to read; - is standard input");
+    add_input_options(*check, check_inputs, "Card files or Anki packages to read; - is standard input.");
     check->footer("Examples:\n"
                   "  quizdeck check *.txt                       \"FILE: N cards\" for each good input\n"
-                  "  quizdeck check words.csv --encoding windows-1252");
+                  "  quizdeck check words.csv --encoding windows-1252\n"
+                  "  quizdeck check --list-decks Spanish.apkg   the decks of an Anki package, note counts");
 
     quizdeck::DumpRequest dump_request;
     auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
@@ -185,7 +241,23 @@ static int run(int argc, const char* const* argv) {
         request.inputs = inputs.inputs;
         request.format = chosen(kInputFormats, inputs.format);
         request.encoding = chosen(kEncodings, inputs.encoding);
+        request.separator = separator_text(inputs.separator, {{"tab", "\t"}, {"comma", ","}});
+        request.row_separator = separator_text(inputs.row_separator, {{"newline", "\n"}, {"semicolon", ";"}});
+        if (request.row_separator == std::string("\n")) {
+            request.row_separator.reset();  // one row a line, however the lines end
+            if (!request.separator) request.separator = "\t";
+        }
+        request.html = inputs.html;
+        request.keep_signs = inputs.keep_signs;
+        request.split = inputs.split;
+        if ((request.separator || request.row_separator) && request.format) {
+            std::fprintf(stderr, "quizdeck: --format and --separator/--row-separator cannot go together: "
+                                 "the separators say how to read the input\n");
+            return quizdeck::kExitUsage;
+        }
         request.write = static_cast<bool>(*build);
+        request.deck = inputs.deck;
+        request.list_decks = inputs.list_decks;
         request.output = output;
         request.name = name;
         request.quiet = quiet;

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a card file for the command-line tool: the encoding
-// detection, NFC and the line, TSV and CSV readers. The first byte picks the
-// format and encoding. Whatever comes in, the import either lists problems
+// detection, NFC, the line, TSV and CSV readers, Anki's text export, lists
+// with their own separators and HTML fields. The first byte picks the
+// format, encoding and options. Whatever comes in, the import either lists problems
 // or gives cards within the calculator's limits; those cards make a deck
 // that reads back, and dumping it as TSV and importing that again gives the
 // very same deck.
@@ -9,11 +10,13 @@
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
-#include "cli/card_import.h"
+#include "import/card_import.h"
 #include "cli/deck_file.h"
 #include "cli/deck_text.h"
 #include "core/card_set_reader.h"
 #include "fuzz/property.h"
+#include "import/file_kind.h"
+#include "import/html_field.h"
 #include "text/text_decoding.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -46,20 +49,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     check_decoding(bytes);
 
+    // Bits 0-1: format (none, lines, tsv, csv); 2-3: encoding; 4: HTML;
+    // 5: separators " - " and ";"; 6: keep signs; 7: an Anki header first.
+    quizdeck::ImportOptions options;
     static constexpr quizdeck::InputFormat kFormats[] = {quizdeck::InputFormat::Lines, quizdeck::InputFormat::Tsv,
                                                          quizdeck::InputFormat::Csv};
-    const auto format = kFormats[selector % 3];
-    std::optional<quizdeck::Encoding> encoding;
-    if ((selector / 3) % 3 == 1) encoding = quizdeck::Encoding::Utf8;
-    if ((selector / 3) % 3 == 2) encoding = quizdeck::Encoding::Windows1252;
-
-    quizdeck::ImportedCards imported;
-    try {
-        imported = quizdeck::import_cards(bytes, format, encoding);
-    } catch (const text::InvalidUtf8&) {
-        require(encoding == quizdeck::Encoding::Utf8, "only forced UTF-8 can be invalid");
-        return 0;
+    if (selector % 4 != 0) options.format = kFormats[selector % 4 - 1];
+    if ((selector / 4) % 4 == 1) options.encoding = quizdeck::Encoding::Utf8;
+    if ((selector / 4) % 4 == 2) options.encoding = quizdeck::Encoding::Windows1252;
+    options.html = selector & 0x10;
+    if (selector & 0x20) {
+        options.format.reset();
+        options.separator = " - ";
+        options.row_separator = ";";
     }
+    options.keep_signs = selector & 0x40;
+    const std::string input = (selector & 0x80 ? std::string("#separator:tab\n") : std::string()) + std::string(bytes);
+
+    // An HTML field always comes out as one trimmed line with single spaces.
+    const auto html_side = quizdeck::html_field_to_side(bytes);
+    require(html_side.text.find_first_of("\t\n\r\f") == std::string::npos, "an HTML side is one line");
+    require(html_side.text.find("  ") == std::string::npos, "white space collapsed");
+    require(html_side.text.empty() || (html_side.text.front() != ' ' && html_side.text.back() != ' '), "an HTML side is trimmed");
+
+    const quizdeck::ImportedCards imported = quizdeck::import_cards(input, options);
     if (!imported.problems.empty()) {
         for (const auto& problem : imported.problems) require(problem.line >= 1, "problems name a line");
         return 0;
@@ -80,7 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What dump shows, imported again, is the same deck byte for byte.
     const std::string tsv = quizdeck::format_tsv(quizdeck::cards_as_text(set));
-    const auto again = quizdeck::import_cards(tsv, quizdeck::InputFormat::Tsv, quizdeck::Encoding::Utf8);
+    // (Unless its first card starts like a zip or a PDF, which the import refuses as such.)
+    if (quizdeck::non_text_kind(tsv)) return 0;
+    quizdeck::ImportOptions as_dumped;
+    as_dumped.format = quizdeck::InputFormat::Tsv;
+    as_dumped.encoding = quizdeck::Encoding::Utf8;
+    as_dumped.keep_signs = true;  // the deck's signs are the ones to keep
+    const auto again = quizdeck::import_cards(tsv, as_dumped);
     require(again.problems.empty(), "a dump imports without problems");
     require(quizdeck::make_deck_file(again.cards, "FUZZ") == deck, "dump then build gives the same deck");
     return 0;

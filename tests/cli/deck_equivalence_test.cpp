@@ -2,7 +2,7 @@
 // card text and name, `quizdeck build` must write the window's bytes.
 #include <gtest/gtest.h>
 
-#include "cli/card_import.h"
+#include "import/card_import.h"
 #include "cli/deck_file.h"
 #include "compile/write_command.h"
 #include "text/windows1252.h"
@@ -27,7 +27,11 @@ std::vector<std::uint8_t> window_write(std::string editor_text, std::string_view
 }
 
 std::vector<std::uint8_t> tool_build(std::string_view editor_text, std::string_view name) {
-    const auto imported = quizdeck::import_cards(text::windows1252_to_utf8(editor_text), quizdeck::InputFormat::Lines);
+    // The window writes typographic signs as typed; so does the tool with --keep-signs.
+    quizdeck::ImportOptions options;
+    options.format = quizdeck::InputFormat::Lines;
+    options.keep_signs = true;
+    const auto imported = quizdeck::import_cards(text::windows1252_to_utf8(editor_text), options);
     EXPECT_TRUE(imported.problems.empty());
     return quizdeck::make_deck_file(imported.cards, name);
 }
@@ -57,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "ACCENTS"},
         SameBytesCase{"letters that share a marker's code", "\xDB\r\n\xCD\r\n\xF9\r\n\xDB\r\n", "MARKERS"},
         SameBytesCase{"empty sides and an empty last answer", "\r\nA1\r\nQ2\r\n\r\n", "EMPTY"},
-        SameBytesCase{"Windows-1252 signs and a tab", "\x80 \x93q\x94\r\na\tb\r\n", "SIGNS"},
+        // (A tab in a line is refused by the tool, which suggests --format tsv.)
+        SameBytesCase{"Windows-1252 signs", "\x80 \x93q\x94\r\na\x85" "b\r\n", "SIGNS"},
         SameBytesCase{"a lower-case name, written as given", "Q\r\nA", "lower"},
         SameBytesCase{"an empty name gives eight zero bytes", "Q\r\nA", ""},
         SameBytesCase{"an eight-character name", "Q\r\nA", "ABCDEFGH"}),

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calcfile/program_file_reader.h"
-#include "cli/card_import.h"
+#include "import/card_import.h"
 #include "cli/deck_file.h"
 #include "cli/deck_text.h"
 #include "core/card_set_reader.h"

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"no_answer.txt", "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"},
         BrokenCase{"empty.txt", "empty.txt:1: no cards: the input is empty\n"},
-        BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds\n"},
+        BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds; give --split to write them as several decks\n"},
         BrokenCase{"bad_rows.tsv",
                    "bad_rows.tsv:2: row has 1 field, a card needs exactly 2 (question TAB answer)\n"
                    "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer)\n"},
@@ -274,6 +274,9 @@ TEST_F(EndToEnd, UsageErrorsExitTwo) {
              {"build", "default.txt", "anki.tsv", "-o", "x.8xp"},
              {"build", "default.txt", "anki.tsv", "-n", "X"},
              {"build", "-", "-"},
+             {"build", "default.txt", "--separator", " - ", "--format", "lines"},
+             {"build", "default.txt", "--separator", ""},
+             {"build", "default.txt", "--split", "-o", "-"},
              {"dump"},
              {"dump", "a.8xp", "--format", "csv"}}) {
         const auto run = quizdeck(args);
@@ -534,8 +537,9 @@ TEST_F(EndToEnd, HugeAndBinaryInputsGiveAShortSafeReport) {
     struct Case { const char* name; std::string bytes; const char* expected; } cases[] = {
         {"10 MB on one line", std::string(10 * 1024 * 1024, 'x'), "...\" has no answer"},
         {"100,000 short lines", "", "50000 cards, more than the 250 a deck holds"},
-        {"100,000 long lines", "", "99901 more problems not listed"},
-        {"a deck given as card text", "", "holds a NUL character"},
+        // Past 250 cards, sides are only counted: 500 side problems, the count, 401 not listed.
+        {"100,000 long lines", "", "401 more problems not listed"},
+        {"a deck given as card text", "", "cards.txt:1: this is a calculator deck, not card text"},
     };
     for (int i = 0; i < 100000; ++i) cases[1].bytes += "x\n";
     for (int i = 0; i < 100000; ++i) cases[2].bytes += "this line is far too long\n";
@@ -570,6 +574,171 @@ TEST_F(EndToEnd, ADeckCutShortAtAnyLengthIsRefusedWithOneLine) {
     }
 }
 
+std::string numbered_cards(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; ++i) text += "Q" + std::to_string(i) + "\nA" + std::to_string(i) + "\n";
+    return text;
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    testing_support::write_bytes(path, {text.begin(), text.end()});
+}
+
+TEST_F(EndToEnd, SplitWrites600CardsAsThreeDecksInInputOrder) {
+    write_text(work_ / "french.txt", numbered_cards(1, 600));
+    const auto refused = quizdeck({"build", "french.txt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "french.txt:501: 600 cards, more than the 250 a deck holds; "
+                           "give --split to write them as several decks\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"french.txt"});
+
+    const auto check = quizdeck({"check", "french.txt", "--split"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "french.txt: 600 cards, 3 decks\n");
+
+    const auto run = quizdeck({"build", "french.txt", "--split"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "wrote french-1.8xp: 250 cards, calculator name FRENCH1\n"
+                       "wrote french-2.8xp: 250 cards, calculator name FRENCH2\n"
+                       "wrote french-3.8xp: 100 cards, calculator name FRENCH3\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"french-1.8xp", "french-2.8xp", "french-3.8xp", "french.txt"}));
+    const struct { const char* deck; const char* name; int first, last; } parts[] = {
+        {"french-1.8xp", "FRENCH1", 1, 250}, {"french-2.8xp", "FRENCH2", 251, 500}, {"french-3.8xp", "FRENCH3", 501, 600}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.deck);
+        const auto dump = quizdeck({"dump", part.deck});
+        EXPECT_EQ(dump.status, 0) << dump.err;
+        EXPECT_EQ(dump.out, numbered_cards(part.first, part.last));
+        const auto info = quizdeck({"dump", part.deck, "--info"});
+        EXPECT_NE(info.out.find(part.name), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find(std::to_string(part.last - part.first + 1)), std::string::npos) << info.out;
+    }
+
+    ASSERT_EQ(quizdeck({"build", "french.txt", "--split", "-n", "VERBS", "-o", "v.8xp"}).status, 0);
+    EXPECT_NE(quizdeck({"dump", "v-3.8xp", "--info"}).out.find("VERBS3"), std::string::npos);
+    // A list of more than 100 decks is a list gone wrong, not a course.
+    std::string huge;
+    for (int i = 0; i < 25001; ++i) huge += "q\na\n";
+    write_text(work_ / "huge.txt", huge);
+    const auto too_many = quizdeck({"check", "huge.txt", "--split"});
+    EXPECT_EQ(too_many.status, 1);
+    EXPECT_EQ(too_many.err, "huge.txt:50001: 25001 cards, more than the 25000 that --split writes (100 decks): "
+                            "split the list into several files\n");
+}
+
+TEST_F(EndToEnd, TwoInputsForOneDeckAreRefusedBeforeTheDeckExists) {
+    fixture("default.txt");
+    fs::copy_file(kFixtures / "anki.tsv", work_ / "default.tsv");
+    const std::string absolute = (work_ / "default.tsv").string();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"build", "default.txt", "default.tsv"},
+             {"build", "default.txt", absolute},
+             {"build", "./default.txt", "sub/../default.tsv"}}) {
+        fs::create_directories(work_ / "sub");
+        const auto run = quizdeck(args);
+        EXPECT_EQ(run.status, 1) << args[2];
+        EXPECT_NE(run.err.find("default.8xp as "), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(work_ / "default.8xp")) << args[2];
+    }
+}
+
+TEST_F(EndToEnd, AnInputIsNeverItsOwnDeck) {
+    fixture("default.txt");
+    const std::string before = read_text(work_ / "default.txt");
+    for (const std::string& output : {std::string("default.txt"), std::string("./default.txt"),
+                                      (work_ / "default.txt").string()}) {
+        const auto run = quizdeck({"build", "default.txt", "-o", output});
+        EXPECT_EQ(run.status, 1) << output;
+        EXPECT_EQ(run.err, "default.txt: the deck would replace its own input; give -o OUTPUT\n");
+        EXPECT_EQ(read_text(work_ / "default.txt"), before);
+    }
+}
+
+TEST_F(EndToEnd, FilesThatAreNoCardTextSayWhatTheyAre) {
+    ASSERT_EQ(quizdeck({"build", fixture("default.txt")}).status, 0);
+    const struct { const char* input; std::string bytes; const char* message; } cases[] = {
+        {"french.8xp", "", "french.8xp:1: this is a calculator deck, not card text: see its cards with quizdeck dump\n"},
+#if QUIZDECK_ANKI_PACKAGES
+        // A zip is read as an Anki package; eight bytes of one are a zip cut short.
+        {"french.zip", std::string("PK\x03\x04\x14\0\0\0", 8),
+         "french.zip: the package is damaged or truncated: the zip is truncated (its directory is missing); "
+         "download or export it again\n"},
+#else
+        {"french.zip", std::string("PK\x03\x04\x14\0\0\0", 8),
+         "french.zip:1: this is a zip archive (an Anki package is one), not card text: in Anki, export the deck "
+         "as Notes in Plain Text and build that file\n"},
+#endif
+        {"collection.anki2", std::string("SQLite format 3\0", 16),
+         "collection.anki2:1: this is an SQLite database (an Anki collection is one), not card text: in Anki, "
+         "export the deck as Notes in Plain Text and build that file\n"},
+        {"cards.pdf", "%PDF-1.4\n", "cards.pdf:1: this is a PDF document, not card text: copy the cards into a "
+                                    "text file and save it as UTF-8\n"},
+        {"notepad.txt", std::string("\xFF\xFEQ\0\r\0\n\0", 8),
+         "notepad.txt:1: this text is UTF-16, which quizdeck does not read: save it as UTF-8 and build it again\n"},
+    };
+    for (const auto& c : cases) {
+        if (!c.bytes.empty()) write_text(work_ / c.input, c.bytes);
+        else fs::copy_file(work_ / "default.8xp", work_ / c.input);
+        const auto run = quizdeck({"check", c.input});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST_F(EndToEnd, AnkiExportSavedAsTxtIsReadByItsHeaders) {
+    fs::copy_file(fs::path(QUIZDECK_IMPORT_FIXTURES) / "anki_default.txt", work_ / "vocab.txt");
+    const auto run = quizdeck({"build", "vocab.txt", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "vocab.txt: warning: 1 side held line breaks or blocks, joined with a space: "
+                       "the calculator shows each side on one line\n");
+    EXPECT_EQ(read_bytes(work_ / "vocab.8xp"),
+              quizdeck::make_deck_file(
+                  {{"chat", "cat"}, {"R&D", "recherche"}, {"chien le chien", "dog"}, {"#1", "num\xE9ro un"}}, "VOCAB"));
+}
+
+TEST_F(EndToEnd, QuizletSeparatorsAndItsPastedExport) {
+    fs::copy_file(fs::path(QUIZDECK_IMPORT_FIXTURES) / "quizlet_dash_semicolon.txt", work_ / "q.txt");
+    const auto run = quizdeck({"build", "q.txt", "-q", "--separator", " - ", "--row-separator", "semicolon"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(work_ / "q.8xp"),
+              quizdeck::make_deck_file(
+                  {{"chat", "cat"}, {"chien", "dog"}, {"la m\xE8re", "the mother"}, {"moins", "minus - less"}}, "Q"));
+
+    write_text(work_ / "pasted.txt", "chat\tcat\r\nchien\tdog\r\n");
+    const auto pasted = quizdeck({"build", "pasted.txt", "-q"});
+    EXPECT_EQ(pasted.status, 0) << pasted.err;
+    EXPECT_EQ(pasted.err, "pasted.txt: note: every line holds one tab: read as question TAB answer (Quizlet's "
+                          "export); give --format lines to read it as lines\n");
+    EXPECT_EQ(read_bytes(work_ / "pasted.8xp"), quizdeck::make_deck_file({{"chat", "cat"}, {"chien", "dog"}}, "PASTED"));
+
+    write_text(work_ / "tabs.txt", "chat\tcat\nchien\n");
+    const auto tabs = quizdeck({"check", "tabs.txt"});
+    EXPECT_EQ(tabs.status, 1);
+    EXPECT_EQ(tabs.err, "tabs.txt:1: question \"chat\\x09cat\" holds a tab: for one question TAB answer a line, "
+                        "give --format tsv\n");
+}
+
+TEST_F(EndToEnd, TypographicSignsArePlainUnlessKept) {
+    write_text(work_ / "signs.txt", "it\xE2\x80\x99s\n\xE2\x80\x9Coui\xE2\x80\x9D\xC2\xA0!\n");
+    const auto run = quizdeck({"build", "signs.txt", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("signs.txt: warning: 4 typographic signs"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--keep-signs"), std::string::npos);
+    EXPECT_EQ(read_bytes(work_ / "signs.8xp"), quizdeck::make_deck_file({{"it's", "\"oui\" !"}}, "SIGNS"));
+
+    const auto kept = quizdeck({"build", "signs.txt", "-q", "--keep-signs"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.err, "");
+    EXPECT_EQ(read_bytes(work_ / "signs.8xp"), quizdeck::make_deck_file({{"it\x92s", "\x93oui\x94\xA0!"}}, "SIGNS"));
+}
+
+TEST_F(EndToEnd, HtmlGivenForAnyInput) {
+    write_text(work_ / "web.tsv", "<b>caf&eacute;</b>\tcoffee<br>[sound:x.mp3]\n");
+    const auto run = quizdeck({"build", "web.tsv", "-q", "--html"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "web.tsv: warning: 1 sound or image left out: media cannot go on the calculator\n");
+    EXPECT_EQ(read_bytes(work_ / "web.8xp"), quizdeck::make_deck_file({{"caf\xE9", "coffee"}}, "WEB"));
+}
 // Nothing lost, nothing redirected: links, devices, signals, output errors.
 
 TEST_F(EndToEnd, ALinkedDeckIsWrittenWhereTheLinkPoints) {

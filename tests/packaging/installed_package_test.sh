@@ -98,6 +98,14 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 [[ $depends == *libc6* ]] || fail "dpkg-shlibdeps found no libc6 dependency"
+# Anki packages: the zip, SQLite and zstd libraries the tool was linked with.
+if has_program quizdeck; then
+  for library in libzip libsqlite3 libzstd; do
+    if ldd "$build_dir/bin/quizdeck" | grep -q "$library"; then
+      [[ $depends == *"$library"* ]] || fail "quizdeck uses $library; the package does not depend on it"
+    fi
+  done
+fi
 if has_program quizdeck-gui; then
   [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
   [[ $depends == *fonts-dejavu-extra* ]] || fail "the window's font package is not among the dependencies"

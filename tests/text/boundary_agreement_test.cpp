@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "cli/card_import.h"
+#include "import/card_import.h"
 #include "text/utf8.h"
 #include "ui/card_text_conversion.h"
 

@@ -2,7 +2,8 @@
 # quizdeck.exe under Wine against quizdeck on Linux, on every card fixture:
 # the same decks byte for byte, the same output, messages and exit codes;
 # the largest deck is 7,584 bytes and dump reads it back; a file name with
-# accents and signs outside the ANSI code page comes through whole.
+# accents and signs outside the ANSI code page comes through whole; Anki
+# packages, which this build does not read, are refused with words that say so.
 # Usage: quizdeck_exe_test.sh LINUX_QUIZDECK FIXTURES WINE_RUN PREFIX QUIZDECK_EXE
 set -uo pipefail
 linux=$1 fixtures=$2
@@ -49,7 +50,8 @@ both "help" --help
 both "a usage error" build -n TOOLONGNAME default.txt
 size=$(stat -c %s "$work/windows/largest.8xp")
 [[ $size == 7584 ]] || fail "largest deck is $size bytes, not 7584"
-(cd "$work/windows" && "${exe[@]}" dump largest.8xp | head -2 | cmp -s - <(printf 'Question 1000?\nAnswer   1000!\n')) ||
+(cd "$work/windows" && "${exe[@]}" dump largest.8xp >../dumped.txt) || fail "dump of the largest deck failed"
+head -n 2 "$work/dumped.txt" | cmp -s - <(printf 'Question 1000?\nAnswer   1000!\n') ||
   fail "dump does not read the largest deck back"
 
 # Standard input and output carry the bytes unchanged (no CR LF or Ctrl-Z translation).
@@ -70,6 +72,15 @@ both "an accented file name" build "$accented.txt"
 message=$(cd "$work/windows" && "${exe[@]}" build -o missing/deck.8xp default.txt 2>&1 >/dev/null)
 [[ $message == *"(the folder does not exist: create it or give another -o)" ]] ||
   fail "no hint for a missing folder: $message"
+
+# The Windows build reads no Anki packages, and says so.
+printf 'PK\003\004' >"$work/windows/shared.apkg"
+message=$(cd "$work/windows" && "${exe[@]}" build shared.apkg 2>&1 >/dev/null)
+[[ $message == *"this build of quizdeck does not read Anki packages"* ]] ||
+  fail "a package gets no clear word that this build reads none: $message"
+message=$(cd "$work/windows" && "${exe[@]}" check --list-decks default.txt 2>&1 >/dev/null)
+[[ $message == *"--list-decks is for Anki packages, which this build of quizdeck does not read"* ]] ||
+  fail "--list-decks gets no clear word that this build reads no packages: $message"
 
 if ((failures)); then
   echo "$failures failures"

@@ -1,8 +1,18 @@
-#include "cli/card_import.h"
+#include "import/card_import.h"
+#include "cli/problem_message.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
+
+// A case's description as a test name: "a quote" -> "a_quote".
+std::string test_name(const char* what) {
+    std::string name;
+    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 using quizdeck::Card;
 using quizdeck::InputFormat;
@@ -86,7 +96,120 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"x\"y,z\nthis side is far too long,ok\nq,\"open\n",
                     {{1, ProblemKind::TextAfterClosingQuote}, {2, ProblemKind::SideTooLong, 25},
                      {3, ProblemKind::UnterminatedQuote}}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return test_name(param_info.param.what); });
+
+struct OptionsCase {
+    const char* name;
+    quizdeck::ImportOptions options;
+    std::string bytes;
+    std::vector<Expected> problems;
+};
+
+quizdeck::ImportOptions as_list(std::string separator, std::string row_separator) {
+    quizdeck::ImportOptions options;
+    options.separator = std::move(separator);
+    options.row_separator = std::move(row_separator);
+    return options;
+}
+
+class DetectedFormats : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(DetectedFormats, ReportEveryProblemWithItsLine) {
+    const auto& c = GetParam();
+    EXPECT_EQ(summary(quizdeck::import_cards(c.bytes, c.options).problems), c.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectedFormats,
+    ::testing::Values(
+        OptionsCase{"tab_in_a_line_when_not_every_line_has_one", {}, "a\tb\nc\n", {{1, ProblemKind::TabInLine}}},
+        OptionsCase{"two_tabs_on_a_line_is_no_quizlet_export", {}, "a\tb\tc\nd\te\n",
+                    {{1, ProblemKind::TabInLine}, {2, ProblemKind::TabInLine}}},
+        OptionsCase{"row_without_its_separator", as_list(" - ", ";"), "a - b;\nc;d - e",
+                    {{2, ProblemKind::NoSeparatorInRow}}},
+        OptionsCase{"rows_on_lines_keep_their_line_numbers", as_list(" - ", ";"),
+                    "a - b;\nc - this is far too long;\n", {{2, ProblemKind::SideTooLong, 20}}},
+        OptionsCase{"anki_quoting_fault_with_its_line", {}, "#separator:tab\n#html:false\nq\t\"a\"b\n",
+                    {{3, ProblemKind::TextAfterClosingQuote}}},
+        OptionsCase{"anki_side_problem_on_its_line", {},
+                    "#separator:tab\n#html:true\nok\tok\n<b>far too long for it</b>\tx\n",
+                    {{4, ProblemKind::SideTooLong, 19}}},
+        OptionsCase{"anki_empty_notes_only", {}, "#separator:tab\n\t\n\t\n", {{1, ProblemKind::EmptyInput}}},
+        OptionsCase{"a_long_question_without_an_answer_is_quoted_whole_characters", {},
+                    [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xC3\xA9"; return s + "\n"; }(),
+                    {{1, ProblemKind::QuestionWithoutAnswer}}},
+        OptionsCase{"a_huge_side_is_measured", {}, std::string(100000, 'x') + "\t\xC3\xA9\n",
+                    {{1, ProblemKind::SideTooLong, 100000}}},
+        OptionsCase{"blank_lines_are_counted_not_converted", {}, std::string(1 << 20, '\n'),
+                    {{501, ProblemKind::TooManyCards, (1 << 20) / 2}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct KindCase {
+    const char* name;
+    std::string bytes;
+    quizdeck::FileKind kind;
+};
+
+class NotCardText : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(NotCardText, IsOneProblemThatSaysWhatTheFileIs) {
+    const auto result = quizdeck::import_cards(GetParam().bytes, quizdeck::ImportOptions{});
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].kind, ProblemKind::NotCardText);
+    EXPECT_EQ(result.problems[0].file_kind, GetParam().kind);
+    EXPECT_EQ(result.problems[0].line, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotCardText,
+    ::testing::Values(KindCase{"deck", std::string("**TI83F*\x1A\x0A\0", 11), quizdeck::FileKind::Deck},
+                      KindCase{"anki_package", std::string("PK\x03\x04\x14\0\0\0", 8), quizdeck::FileKind::Zip},
+                      KindCase{"empty_zip", std::string("PK\x05\x06", 4), quizdeck::FileKind::Zip},
+                      KindCase{"sqlite", std::string("SQLite format 3\0\x10\0", 18), quizdeck::FileKind::Sqlite},
+                      KindCase{"pdf", "%PDF-1.7\n", quizdeck::FileKind::Pdf},
+                      KindCase{"utf16_little_endian_bom", std::string("\xFF\xFEQ\0\n\0", 6), quizdeck::FileKind::Utf16},
+                      KindCase{"utf16_big_endian_bom", std::string("\xFE\xFF\0Q", 4), quizdeck::FileKind::Utf16},
+                      KindCase{"utf16_without_bom", std::string("c\0h\0a\0t\0\n\0", 10), quizdeck::FileKind::Utf16},
+                      KindCase{"utf16_big_endian_without_bom", std::string("\0c\0h\0a\0t", 8),
+                               quizdeck::FileKind::Utf16}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(CardImport, AnAnkiExportWithoutSeparatorTakesItFromItsName) {
+    quizdeck::ImportOptions options;
+    options.path = "notes.csv";
+    const auto csv = quizdeck::import_cards("#html:false\nq,a\n", options);
+    EXPECT_EQ(csv.read_as, quizdeck::ReadAs::AnkiText);
+    EXPECT_EQ(csv.cards, (std::vector<Card>{{"q", "a"}}));
+    options.path = "notes.txt";
+    EXPECT_EQ(quizdeck::import_cards("#html:false\nq\ta\n", options).cards, (std::vector<Card>{{"q", "a"}}));
+}
+
+TEST(CardImport, AFieldGoesThroughEveryRuleAndIsTallied) {
+    quizdeck::SideRules rules;
+    rules.html = true;
+    quizdeck::SideTally tally;
+    std::vector<quizdeck::InputProblem> problems;
+    const auto side = quizdeck::field_to_side("<div>l&rsquo;eau</div><div>[sound:a.mp3]x</div>", 4, Side::Answer,
+                                              rules, tally, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(side.bytes, std::optional<std::string>("l'eau x"));
+    EXPECT_EQ(tally.joined, 1u);
+    EXPECT_EQ(tally.media, 1u);
+    EXPECT_EQ(tally.signs, 1u);
+    EXPECT_EQ(quizdeck::notes_of(tally).size(), 3u);
+}
+
+TEST(CardImport, PastTheLimitCardsAreCountedAndTheLimitCanBeRaised) {
+    quizdeck::ImportOptions options;
+    options.max_cards = 600;
+    const auto fits = quizdeck::import_cards(many_cards(600), options);
+    EXPECT_TRUE(fits.problems.empty());
+    EXPECT_EQ(fits.cards.size(), 600u);
+    const auto over = quizdeck::import_cards(many_cards(1000), quizdeck::ImportOptions{});
+    EXPECT_EQ(over.card_count, 1000u);
+    EXPECT_EQ(over.cards.size(), 250u);
+    EXPECT_EQ(summary(over.problems), (std::vector<Expected>{{501, ProblemKind::TooManyCards, 1000}}));
+}
 
 TEST(CardImport, SidesCountCharactersAfterNfcAndConversion) {
     // "Pâtisseries" spelled with combining accents: 14 characters, not 16.
@@ -133,7 +256,7 @@ TEST(CardImport, MessagesQuoteTheSideAndNameWhatToFix) {
               "and cannot go on the calculator");
     EXPECT_EQ(quizdeck::describe(problems[1]), "answer \"Extraordinarily \xC5\x81\" is 17 characters long, more than 14");
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::TooManyCards, .count = 251}),
-              "251 cards, more than the 250 a deck holds");
+              "251 cards, more than the 250 a deck holds; give --split to write them as several decks");
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::WrongFieldCount, .count = 3, .separator = ','}),
               "row has 3 fields, a card needs exactly 2 (question, answer)");
 }

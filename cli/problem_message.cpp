@@ -1,4 +1,4 @@
-#include "cli/input_problem.h"
+#include "cli/problem_message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,10 +77,62 @@ std::string describe(const InputProblem& p) {
         return side_name(p.side) + " " + quoted(p.text) +
                " holds a line break: the calculator shows each side on one line";
     case ProblemKind::TooManyCards:
+        if (p.limit > static_cast<std::size_t>(core::kMaxCards)) {
+            return std::to_string(p.count) + " cards, more than the " + std::to_string(p.limit) +
+                   " that --split writes (" + std::to_string(p.limit / core::kMaxCards) +
+                   " decks): split the list into several files";
+        }
         return std::to_string(p.count) + " cards, more than the " + std::to_string(core::kMaxCards) +
-               " a deck holds";
+               " a deck holds; give --split to write them as several decks";
+    case ProblemKind::NotCardText:
+        switch (p.file_kind) {
+        case FileKind::Deck:
+            return "this is a calculator deck, not card text: see its cards with quizdeck dump";
+        case FileKind::Zip:
+#if QUIZDECK_ANKI_PACKAGES
+            return "this is a zip archive (an Anki package is one), not card text: in Anki, export the "
+                   "deck as Notes in Plain Text and build that file";
+#else
+            return "this is a zip archive (an Anki package is one), and this build of quizdeck does not read "
+                   "Anki packages: in Anki, export the deck as Notes in Plain Text and build that file";
+#endif
+        case FileKind::Sqlite:
+            return "this is an SQLite database (an Anki collection is one), not card text: in Anki, export "
+                   "the deck as Notes in Plain Text and build that file";
+        case FileKind::Pdf:
+            return "this is a PDF document, not card text: copy the cards into a text file and save it as UTF-8";
+        case FileKind::Utf16:
+            return "this text is UTF-16, which quizdeck does not read: save it as UTF-8 and build it again";
+        }
+        return "this is not card text";
+    case ProblemKind::TabInLine:
+        return side_name(p.side) + " " + quoted(p.text) +
+               " holds a tab: for one question TAB answer a line, give --format tsv";
+    case ProblemKind::NoSeparatorInRow:
+        return "row has no separator " + quoted(p.text) + " between question and answer";
     }
     return "unknown problem";
+}
+
+std::string describe(const ImportNote& note) {
+    const std::string n = std::to_string(note.count);
+    switch (note.kind) {
+    case NoteKind::ReadAsTsv:
+        return "note: every line holds one tab: read as question TAB answer (Quizlet's export); "
+               "give --format lines to read it as lines";
+    case NoteKind::SidesJoined:
+        return "warning: " + n + (note.count == 1 ? " side held" : " sides held") +
+               " line breaks or blocks, joined with a space: the calculator shows each side on one line";
+    case NoteKind::MediaRemoved:
+        return "warning: " + n + (note.count == 1 ? " sound or image" : " sounds and images") +
+               " left out: media cannot go on the calculator";
+    case NoteKind::SignsReplaced:
+        return "warning: " + n + (note.count == 1 ? " typographic sign" : " typographic signs") +
+               " (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\xA6 or a no-break space)"
+               " replaced by plain ones (' \" - ... or a space), which "
+               "the calculator shows as typed; give --keep-signs to keep them";
+    }
+    return "note";
 }
 
 }  // namespace quizdeck

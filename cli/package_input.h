@@ -1,0 +1,30 @@
+// Anki packages as inputs of `quizdeck build` and `check`: the notes become
+// cards through the same side rules as card text, and every problem, note
+// and warning is worded here.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "import/card_import.h"
+
+namespace quizdeck {
+
+// .apkg and .colpkg, in any case.
+bool is_package_path(const std::string& path);
+
+// Reads a package from `path`, or from `bytes` when given (standard input,
+// or an input whose bytes showed a zip). `deck`: only the notes of that deck,
+// named as Anki shows it. Problems, notes and errors go to `err` as
+// "SHOWN: ..."; the cards are returned only when there is no problem.
+std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
+                                                const std::string* bytes, const std::optional<std::string>& deck,
+                                                const ImportOptions& options, std::FILE* err);
+
+// Prints the decks of a package that hold notes, one a line: the note
+// count, a tab, the name.
+bool list_package_decks(const std::string& path, const std::string& shown, const std::string* bytes,
+                        std::FILE* out, std::FILE* err);
+
+}  // namespace quizdeck

@@ -1,0 +1,113 @@
+// Arbitrary bytes as an Anki package: the zip, the zstd stream and the SQLite
+// collection inside. Bytes that start like an SQLite database are first put
+// into a zip as its collection, so that the fuzzer reaches the database
+// reader without having to find a zip's checksums. Whatever comes in, the
+// reader either gives a package or says what is wrong with it; its notes
+// are each counted once, as a card or as skipped, and the cards it gives
+// fit the calculator.
+#include <zip.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/property.h"
+#include "import/anki_package.h"
+
+using fuzzing::require;
+
+namespace {
+
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+// A zip holding `collection` as collection.anki2, or nothing when libzip
+// cannot make one.
+std::string zip_with_collection(std::string_view collection) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target) return {};
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    std::string out;
+    if (archive) {
+        zip_source_t* entry = zip_source_buffer(archive, collection.data(), collection.size(), 0);
+        if (entry && zip_file_add(archive, "collection.anki2", entry, 0) >= 0) {
+            zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0);
+        } else {
+            zip_source_free(entry);
+        }
+        if (zip_close(archive) != 0) zip_discard(archive);
+        zip_stat_t stat;
+        if (zip_source_stat(target, &stat) == 0 && zip_source_open(target) == 0) {
+            out.resize(static_cast<std::size_t>(stat.size));
+            const zip_int64_t got = zip_source_read(target, out.data(), out.size());
+            out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+            zip_source_close(target);
+        }
+    }
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 200000) return 0;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string wrapped;
+    if (bytes.starts_with(kSqliteMagic)) {
+        wrapped = zip_with_collection(bytes);
+        if (wrapped.empty()) return 0;
+        bytes = wrapped;
+    }
+
+    quizdeck::anki::Package package;
+    try {
+        package = quizdeck::anki::read_package(bytes);
+    } catch (const quizdeck::anki::PackageError& e) {
+        if (e.fault() == quizdeck::anki::PackageFault::NotZip) {
+            require(!quizdeck::anki::looks_like_zip(bytes), "only bytes that do not start like a zip are not a zip");
+        }
+        return 0;
+    }
+    for (std::size_t i = 1; i < package.notes.size(); ++i) {
+        require(package.notes[i - 1].id < package.notes[i].id, "notes by id, each once");
+    }
+    std::size_t in_decks = 0;
+    for (const auto& note : package.notes) {
+        for (const std::size_t deck : note.decks) require(deck < package.decks.size(), "a note's deck exists");
+        in_decks += note.decks.size();
+    }
+    std::size_t counted = 0;
+    for (const auto& deck : package.decks) counted += deck.notes;
+    require(counted == in_decks, "deck note counts add up");
+
+    quizdeck::ImportOptions options;
+    const auto all = quizdeck::anki::import_package(package, std::nullopt, options);
+    require(all.notes == package.notes.size(), "every note looked at");
+    if (all.imported.card_count <= options.max_cards) {
+        require(all.imported.card_count + all.one_field + all.empty == all.notes,
+                "every note a card or counted as skipped");
+    }
+    if (all.imported.problems.empty()) {
+        require(all.imported.cards.size() == all.imported.card_count, "every card counted");
+        require(all.imported.cards.size() <= options.max_cards, "no more cards than a deck holds");
+        for (const auto& card : all.imported.cards) {
+            require(card.question.size() <= 14 && card.answer.size() <= 14, "sides within the calculator's limit");
+            require(card.question.find('\x1F') == std::string::npos && card.answer.find('\x1F') == std::string::npos,
+                    "sides hold no field separator");
+        }
+    }
+    std::size_t last = 0;
+    for (const auto& problem : all.imported.problems) {
+        require(problem.line >= last, "problems in note order");
+        last = problem.line;
+    }
+    for (std::size_t deck = 0; deck < package.decks.size(); ++deck) {
+        const auto some = quizdeck::anki::import_package(package, deck, options);
+        require(some.notes == package.decks[deck].notes, "a deck gives the notes it counts");
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// Anki's "Notes in Plain Text" export: header lines "#key:value" at the top
+// (Anki writes "#separator:tab", "#html:true", "#guid column:1",
+// "#notetype column:2", "#deck column:3", "#tags column:N"), then one note a
+// row, its fields quoted as in CSV when they hold the separator, a quote or
+// a line break. Lines starting with # are comments anywhere.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quizdeck {
+
+struct AnkiHeaders {
+    std::optional<std::string> separator;  // one character, UTF-8
+    std::optional<bool> html;
+    // Columns that hold no field of the note, counted from 1; 0 when absent.
+    std::size_t guid_column = 0, notetype_column = 0, deck_column = 0, tags_column = 0;
+    std::size_t lines = 0;   // header lines at the top
+    std::size_t length = 0;  // their bytes, line breaks included
+};
+
+// Whether the first line of `text` is one of Anki's headers.
+bool starts_with_anki_header(std::string_view text);
+
+// The headers at the top of `text`. Unknown keys and values Anki would not
+// take are skipped, as Anki skips them.
+AnkiHeaders read_anki_headers(std::string_view text);
+
+// The question's and the answer's columns (from 1): the first two columns
+// that are not the guid, notetype, deck or tags column.
+std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers);
+
+}  // namespace quizdeck

@@ -1,0 +1,123 @@
+// From the bytes of an input file to the cards of a deck, with every problem
+// found on the way. Whatever the format, each reader hands over questions
+// and answers with their lines; every side then goes through the same rules:
+// HTML (when the input holds HTML), typographic signs folded, NFC, then
+// Windows-1252, so the 14-character limit counts characters as the
+// calculator shows them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_decoding.h"
+#include "core/card_set_body.h"
+#include "import/input_problem.h"
+
+namespace quizdeck {
+
+using text::Encoding;
+
+// The formats a user can name. Anki's text export and lists with their own
+// separators are recognised by their content or by their options.
+enum class InputFormat { Lines, Tsv, Csv };
+
+// .tsv and .csv (any case) name their formats; everything else is lines.
+InputFormat format_for_path(const std::filesystem::path& path);
+
+// How an input was read in the end.
+enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
+
+struct Card {
+    std::string question;  // Windows-1252
+    std::string answer;
+    bool operator==(const Card&) const = default;
+};
+
+struct ImportOptions {
+    std::optional<InputFormat> format;        // default: detected (see import_cards)
+    std::optional<Encoding> encoding;         // default: detected
+    std::filesystem::path path;               // the input's name, for its extension; may be empty
+    // A list with its own separators, as Quizlet's export dialog writes it:
+    // given either, the input is read as such a list.
+    std::optional<std::string> separator;     // between question and answer (UTF-8); default a tab
+    std::optional<std::string> row_separator; // between rows; default a line break
+    bool html = false;                        // fields are HTML (an Anki export says so itself)
+    bool keep_signs = false;                  // keep ’ “ ” – — … and no-break spaces as typed
+    std::size_t max_cards = static_cast<std::size_t>(core::kMaxCards);
+};
+
+// Problems kept for one input; the rest are only counted.
+inline constexpr std::size_t kMaxProblemsKept = 1000;
+
+struct ImportedCards {
+    std::vector<Card> cards;             // meaningful only when there are no problems
+    std::vector<InputProblem> problems;  // in line order, at most kMaxProblemsKept
+    std::size_t problems_not_kept = 0;
+    std::vector<ImportNote> notes;       // what was done on the way, for the user to know
+    std::size_t card_count = 0;          // cards found, also past max_cards
+    Encoding encoding = Encoding::Utf8;
+    ReadAs read_as = ReadAs::Lines;
+};
+
+// Without a format: an input whose first line is one of Anki's "#key:value"
+// headers is Anki's text export; otherwise .tsv and .csv name their formats,
+// and any other input is lines, unless every non-empty line holds exactly
+// one tab (Quizlet's default export pasted into a file), which is read as
+// question TAB answer with a note. With a separator or row separator, the
+// input is a list with those separators, whatever its name. An input that
+// is a deck, a zip, an SQLite database, a PDF or UTF-16 text gets one
+// problem that says so. Past max_cards, sides are no longer converted; the
+// cards are only counted.
+ImportedCards import_cards(std::string_view bytes, const ImportOptions& options);
+
+// The same with only the format (and encoding) given.
+ImportedCards import_cards(std::string_view bytes, InputFormat format,
+                           std::optional<Encoding> encoding = std::nullopt);
+
+// How one field becomes a side, whatever read it (a package's notes too).
+struct SideRules {
+    bool html = false;            // the field is HTML (see html_field.h)
+    bool cloze = false;           // cloze deletions become their answers, as in Anki's own text
+    bool keep_signs = false;      // keep typographic signs as typed
+    bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
+};
+
+// What was done to an input's sides on the way, told as notes.
+struct SideTally {
+    std::size_t joined = 0;  // sides whose lines were joined
+    std::size_t media = 0;   // sounds and images left out
+    std::size_t signs = 0;   // typographic signs folded
+};
+
+struct ConvertedSide {
+    std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
+    bool empty = false;                // the side is empty once converted
+};
+
+// A UTF-8 field through every rule: HTML (or cloze marks), sign folding, NFC,
+// Windows-1252 and the card rules. Problems are added at `line`.
+ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side side, const SideRules& rules,
+                            SideTally& tally, std::vector<InputProblem>& problems);
+
+// The notes for a tally: sides joined, media left out, signs replaced.
+std::vector<ImportNote> notes_of(const SideTally& tally);
+
+// Notes whose two fields are HTML, as an Anki package holds them: each goes
+// through the rules of an HTML field; a note whose fields are both empty is
+// skipped. `line` is where a note's problems are reported (its place in the
+// package); options.format and the separators play no part.
+struct HtmlNote {
+    std::size_t line;
+    std::string_view question, answer;  // UTF-8
+};
+ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options);
+
+// One side as the deck stores it, or nothing when it has problems (added to
+// `problems`, at `line`).
+std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
+                                               std::vector<InputProblem>& problems);
+
+}  // namespace quizdeck

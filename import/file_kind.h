@@ -1,0 +1,16 @@
+// Inputs that are no card text at all, told apart by their first bytes.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "import/input_problem.h"
+
+namespace quizdeck {
+
+// A deck (**TI83F*), a zip (PK\3\4, as Anki packages are), an SQLite
+// database, a PDF, or UTF-16 text (a byte order mark, or a NUL every other
+// byte at the start); nothing for anything else.
+std::optional<FileKind> non_text_kind(std::string_view bytes);
+
+}  // namespace quizdeck

@@ -1,0 +1,224 @@
+#include "import/html_field.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "text/text_decoding.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
+
+namespace quizdeck {
+namespace {
+
+struct NamedReference {
+    std::string_view name;
+    char32_t character;
+};
+
+constexpr NamedReference kNamedReferences[] = {
+#include "import/html_entities.inc"
+};
+
+constexpr std::size_t kLongestReferenceName = 32;
+
+bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+char32_t lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
+
+class Converter {
+public:
+    Converter(std::u32string_view text, bool html) : in_(text), html_(html) {}
+
+    HtmlSide run() {
+        while (pos_ < in_.size()) step();
+        HtmlSide side;
+        side.text = text::encode_utf8(out_);
+        side.lines_joined = joined_;
+        side.media_removed = media_;
+        return side;
+    }
+
+private:
+    bool at(std::u32string_view s) const { return in_.substr(pos_).starts_with(s); }
+
+    void emit(char32_t c) {
+        if (!out_.empty()) {
+            if (pending_break_) {
+                out_.push_back(U' ');
+                joined_ = true;
+            } else if (pending_space_) {
+                out_.push_back(U' ');
+            }
+        }
+        pending_break_ = pending_space_ = false;
+        out_.push_back(c);
+    }
+
+    void step() {
+        const char32_t c = in_[pos_];
+        if (html_ && c == U'<' && tag()) return;
+        if (html_ && c == U'&' && reference()) return;
+        if (c == U'[' && sound()) return;
+        if (c == U'{' && cloze_start()) return;
+        if (cloze_depth_ > 0 && c == U':' && at(U"::")) {
+            skip_hint();
+            return;
+        }
+        if (cloze_depth_ > 0 && c == U'}' && at(U"}}")) {
+            --cloze_depth_;
+            pos_ += 2;
+            return;
+        }
+        ++pos_;
+        if (html_ && is_space(c)) pending_space_ = true;  // plain text keeps its own spacing
+        else emit(c);
+    }
+
+    // A tag, comment or declaration starting at '<'; false when the '<' is
+    // plain text (no name after it, or no '>' to close it).
+    bool tag() {
+        if (at(U"<!--")) {
+            const std::size_t end = in_.find(U"-->", pos_ + 4);
+            pos_ = end == std::u32string_view::npos ? in_.size() : end + 3;
+            return true;
+        }
+        if (last_tag_end_ == std::u32string_view::npos || last_tag_end_ < pos_) return false;
+        std::size_t i = pos_ + 1;
+        const bool closing = i < in_.size() && in_[i] == U'/';
+        if (closing) ++i;
+        if (i >= in_.size() || !(is_ascii_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
+        std::u32string name;
+        while (i < in_.size() && (is_ascii_letter(in_[i]) || is_ascii_digit(in_[i]))) name.push_back(lower(in_[i++]));
+        char32_t quote = 0;
+        for (; i < in_.size(); ++i) {
+            if (quote) {
+                if (in_[i] == quote) quote = 0;
+            } else if (in_[i] == U'"' || in_[i] == U'\'') {
+                quote = in_[i];
+            } else if (in_[i] == U'>') {
+                break;
+            }
+        }
+        if (i >= in_.size()) return false;
+        pos_ = i + 1;
+        if (name == U"br" || name == U"div" || name == U"p" || name == U"li") {
+            pending_break_ = true;
+        } else if (name == U"img" && !closing) {
+            ++media_;
+        } else if ((name == U"style" || name == U"script") && !closing) {
+            const std::u32string end = U"</" + name;
+            std::size_t found = pos_;
+            for (; found < in_.size(); ++found) {
+                if (in_.size() - found >= end.size()) {
+                    bool same = true;
+                    for (std::size_t k = 0; k < end.size() && same; ++k) same = lower(in_[found + k]) == end[k];
+                    if (same) break;
+                }
+            }
+            const std::size_t close = in_.find(U'>', found);
+            pos_ = close == std::u32string_view::npos ? in_.size() : close + 1;
+        }
+        return true;
+    }
+
+    // A character reference at '&'; false when it is a plain '&'.
+    bool reference() {
+        const std::size_t semicolon = in_.substr(0, pos_ + 2 + kLongestReferenceName).find(U';', pos_ + 1);
+        if (semicolon == std::u32string_view::npos) return false;
+        const std::u32string_view body = in_.substr(pos_ + 1, semicolon - pos_ - 1);
+        if (body.empty()) return false;
+        char32_t ch = 0;
+        if (body[0] == U'#') {
+            const bool hex = body.size() > 1 && (body[1] == U'x' || body[1] == U'X');
+            const std::u32string_view digits = body.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.size() > 8) return false;
+            std::uint32_t value = 0;
+            for (const char32_t d : digits) {
+                std::uint32_t v;
+                if (is_ascii_digit(d)) v = d - U'0';
+                else if (hex && lower(d) >= U'a' && lower(d) <= U'f') v = lower(d) - U'a' + 10;
+                else return false;
+                value = value * (hex ? 16 : 10) + v;
+            }
+            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+                ch = 0xFFFD;
+            } else if (value >= 0x80 && value <= 0x9F) {
+                // Browsers read these as the Windows-1252 signs, and so do the pages people copy from.
+                ch = text::cp1252_to_unicode(static_cast<std::uint8_t>(value));
+            } else {
+                ch = value;
+            }
+        } else {
+            std::string name;
+            for (const char32_t n : body) {
+                if (!is_ascii_letter(n) && !is_ascii_digit(n)) return false;
+                name.push_back(static_cast<char>(n));
+            }
+            const auto found = std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
+                                                [](const NamedReference& r, const std::string& n) { return r.name < n; });
+            if (found == std::end(kNamedReferences) || found->name != name) return false;
+            ch = found->character;
+        }
+        pos_ = semicolon + 1;
+        if (is_space(ch) || ch == 0xA0) pending_space_ = true;  // &nbsp; is a space like any other
+        else emit(ch);
+        return true;
+    }
+
+    bool sound() {
+        if (!at(U"[sound:")) return false;
+        if (no_sound_end_) return false;
+        const std::size_t end = in_.find(U']', pos_);
+        if (end == std::u32string_view::npos) {
+            no_sound_end_ = true;
+            return false;
+        }
+        pos_ = end + 1;
+        ++media_;
+        return true;
+    }
+
+    bool cloze_start() {
+        if (!at(U"{{c")) return false;
+        std::size_t i = pos_ + 3;
+        const std::size_t digits = i;
+        while (i < in_.size() && is_ascii_digit(in_[i])) ++i;
+        if (i == digits || in_.substr(i, 2) != U"::") return false;
+        pos_ = i + 2;
+        ++cloze_depth_;
+        return true;
+    }
+
+    void skip_hint() {
+        const std::size_t end = in_.find(U"}}", pos_);
+        pos_ = end == std::u32string_view::npos ? in_.size() : end + 2;
+        --cloze_depth_;
+    }
+
+    std::u32string_view in_;
+    bool html_;
+    std::size_t pos_ = 0;
+    std::u32string out_;
+    bool pending_space_ = false, pending_break_ = false, joined_ = false;
+    std::size_t media_ = 0;
+    int cloze_depth_ = 0;
+    // Past the last '>', a '<' is plain text without a search; so is each
+    // "[sound:" once one has found no ']'.
+    std::size_t last_tag_end_ = in_.rfind(U'>');
+    bool no_sound_end_ = false;
+};
+
+}  // namespace
+
+HtmlSide html_field_to_side(std::string_view utf8_field) {
+    return Converter(text::decode_text(utf8_field).text, true).run();
+}
+
+std::string without_cloze_marks(std::string_view utf8_field) {
+    if (utf8_field.find("{{c") == std::string_view::npos) return std::string(utf8_field);
+    return Converter(text::decode_text(utf8_field).text, false).run().text;
+}
+
+}  // namespace quizdeck

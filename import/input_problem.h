@@ -1,0 +1,73 @@
+// Something in an input that keeps it from becoming a deck, and the notes
+// worth telling the user about an input that does. The readers collect them
+// as data with the line they concern; the command-line tool puts them into
+// words.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quizdeck {
+
+enum class Side { Question, Answer };
+
+// What an input that is no card text at all looks like.
+enum class FileKind {
+    Deck,     // a calculator file (**TI83F*)
+    Zip,      // a zip archive, such as an Anki package
+    Sqlite,   // an SQLite database, such as an Anki collection
+    Pdf,      // a PDF document
+    Utf16,    // UTF-16 text (a byte order mark, or a NUL every other byte)
+};
+
+enum class ProblemKind {
+    EmptyInput,             // no cards at all
+    InvalidUtf8,            // UTF-8 was asked for; `count` is the bad byte's offset
+    UnterminatedQuote,      // a quoted field runs to the end of the input
+    TextAfterClosingQuote,  // "abc"x
+    WrongFieldCount,        // a row without exactly two fields; `count` fields
+    QuestionWithoutAnswer,  // an odd number of lines; `text` is the question
+    SideTooLong,            // `text`, `count` characters
+    NoWindows1252Form,      // `character` in `text`
+    NulCharacter,           // U+0000 in `text`: it would end the side early
+    LineBreakInSide,        // a quoted field holding a line break
+    TooManyCards,           // `count` cards, more than `limit`
+    NotCardText,            // the input is a `file_kind`, not text
+    TabInLine,              // a line of a question/answer list holds a tab
+    NoSeparatorInRow,       // a row of a list with its own separator lacks it; `text` is the separator
+};
+
+struct InputProblem {
+    ProblemKind kind;
+    std::size_t line = 1;
+    Side side = Side::Question;
+    std::u32string text{};  // the side concerned, as read (after NFC); long ones cut to kKeptTextLength
+    std::size_t count = 0;
+    char32_t character = 0;
+    char separator = '\t';  // for WrongFieldCount: tab or comma
+    std::size_t limit = 0;  // for TooManyCards
+    FileKind file_kind = FileKind::Deck;
+
+    bool operator==(const InputProblem&) const = default;
+};
+
+// A message quotes at most 100 characters of a side and marks the cut; one
+// more than that is kept so that the mark can be placed.
+inline constexpr std::size_t kKeptTextLength = 101;
+
+// Things done to an input on the way that the user should know about.
+enum class NoteKind {
+    ReadAsTsv,        // every line held one tab: read as term TAB definition
+    SidesJoined,      // `count` sides held <br> or block ends, now one space
+    MediaRemoved,     // `count` sounds and images left out
+    SignsReplaced,    // `count` typographic signs replaced by plain ones
+};
+
+struct ImportNote {
+    NoteKind kind;
+    std::size_t count = 0;
+    bool operator==(const ImportNote&) const = default;
+};
+
+}  // namespace quizdeck

@@ -1,0 +1,31 @@
+// A list with its own separators, as Quizlet's export dialog writes it: a
+// question, the separator between term and definition (a tab, a comma or
+// any text such as " - "), its answer, then the separator between rows (a
+// line break, a semicolon or any text). Nothing is quoted.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "import/input_problem.h"
+
+namespace quizdeck {
+
+struct SeparatedRow {
+    std::size_t question_line = 1, answer_line = 1;
+    std::string_view question, answer;  // views into the text
+};
+
+// Calls `row` for each row, in order. A row is split at the first
+// separator, so an answer may hold it again; a row without it is a problem.
+// With a row separator other than a line break, the line breaks around each
+// row are dropped. Empty rows are skipped.
+void read_separated(std::string_view text, std::string_view separator,
+                    const std::optional<std::string>& row_separator,
+                    const std::function<void(const SeparatedRow&)>& row,
+                    const std::function<void(InputProblem&&)>& problem);
+
+}  // namespace quizdeck

@@ -1,0 +1,66 @@
+#include "import/html_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using quizdeck::HtmlSide;
+
+struct HtmlCase {
+    const char* name;
+    std::string field;
+    HtmlSide side;
+};
+
+class HtmlField : public ::testing::TestWithParam<HtmlCase> {};
+
+TEST_P(HtmlField, BecomesOneLineOfPlainText) {
+    EXPECT_EQ(quizdeck::html_field_to_side(GetParam().field), GetParam().side) << GetParam().field;
+}
+
+// Fields as Anki's editor stores them and its "#html:true" export writes them.
+INSTANTIATE_TEST_SUITE_P(
+    Anki, HtmlField,
+    ::testing::Values(
+        HtmlCase{"block_around_a_word", "<div>cat</div>", {"cat"}},
+        HtmlCase{"no_break_space_trimmed", "dog&nbsp;", {"dog"}},
+        HtmlCase{"ampersand", "R&amp;D", {"R&D"}},
+        HtmlCase{"bold_counts_only_what_shows", "<b>le p\xC3\xA8re</b>", {"le p\xC3\xA8re"}},
+        HtmlCase{"editor_lines_are_joined", "chat<div>cat</div>", {"chat cat", true}},
+        HtmlCase{"br_between_words", "un<br>deux<br />trois", {"un deux trois", true}},
+        HtmlCase{"paragraphs_and_list_items", "<p>a</p><p>b</p><ul><li>c</li></ul>", {"a b c", true}},
+        HtmlCase{"trailing_br_is_no_join", "cat<br>", {"cat"}},
+        HtmlCase{"white_space_collapsed", "  a \t\n  b  ", {"a b"}},
+        HtmlCase{"no_break_spaces_collapse_too", "a&nbsp;&nbsp; b", {"a b"}},
+        HtmlCase{"named_references_with_windows_1252_forms",
+                 "&eacute;&Auml;&euro;&rsquo;&hellip;&lt;&gt;&quot;&apos;&copy;",
+                 {"\xC3\xA9\xC3\x84\xE2\x82\xAC\xE2\x80\x99\xE2\x80\xA6<>\"'\xC2\xA9"}},
+        HtmlCase{"decimal_and_hex_references", "&#233;&#xE9;&#XE9;&#65;", {"\xC3\xA9\xC3\xA9\xC3\xA9" "A"}},
+        HtmlCase{"windows_1252_range_as_browsers_read_it", "it&#146;s", {"it\xE2\x80\x99s"}},
+        HtmlCase{"reference_without_a_name_stays", "R&D & co; &unknown; &amp", {"R&D & co; &unknown; &amp"}},
+        HtmlCase{"escaped_tag_is_text", "&lt;b&gt;", {"<b>"}},
+        HtmlCase{"nul_reference_is_a_replacement", "a&#0;", {"a\xEF\xBF\xBD"}},
+        HtmlCase{"cloze", "{{c1::Paris}}", {"Paris"}},
+        HtmlCase{"cloze_with_hint", "The capital is {{c1::Paris::capital}}.", {"The capital is Paris."}},
+        HtmlCase{"two_clozes_and_a_nested_one", "{{c1::a}} {{c2::b {{c3::c}}}}", {"a b c"}},
+        HtmlCase{"cloze_around_bold", "{{c1::<b>Paris</b>}}", {"Paris"}},
+        HtmlCase{"sound_left_out", "chat[sound:chat.mp3]", {"chat", false, 1}},
+        HtmlCase{"image_left_out", "<img src=\"cat.jpg\">cat<img src='a>b.png'/>", {"cat", false, 2}},
+        HtmlCase{"comments_styles_and_scripts_go", "<!-- x -->a<style>b{}</style><script>c()</script>",
+                 {"a"}},
+        HtmlCase{"a_lone_less_than_is_text", "1 < 2", {"1 < 2"}},
+        HtmlCase{"unclosed_tag_is_text", "a <b", {"a <b"}},
+        HtmlCase{"attributes_with_quotes", "<span style=\"color: red\">rouge</span>", {"rouge"}},
+        HtmlCase{"windows_1252_bytes_are_read", "caf\xE9", {"caf\xC3\xA9"}},
+        HtmlCase{"empty", "", {""}},
+        HtmlCase{"only_markup", "<div><br></div>", {""}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(ClozeMarks, PlainTextKeepsItsSpacing) {
+    EXPECT_EQ(quizdeck::without_cloze_marks("{{c1::Paris::capital}}  &amp;"), "Paris  &amp;");
+    EXPECT_EQ(quizdeck::without_cloze_marks("no cloze {{here}}"), "no cloze {{here}}");
+}
+
+}  // namespace
