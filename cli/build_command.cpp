@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -20,7 +17,9 @@
 #endif
 #include "cli/problem_message.h"
 #include "cli/split_decks.h"
+#include "platform/console.h"
 #include "platform/file_channels.h"
+#include "platform/native_path.h"
 #include "text/windows1252.h"
 #include "platform/standard_input.h"
 
@@ -38,16 +37,16 @@ void print(std::FILE* stream, const std::string& line) {
 
 std::string output_for(const std::string& input) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    return fs::path(input).replace_extension(".8xp").string();
+    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
 }
 
 // Two paths that name one file, existing or not, relative or absolute.
 std::string identity(const std::string& path) {
     std::error_code error;
-    const auto absolute = fs::absolute(path, error);
+    const auto absolute = fs::absolute(platform::path_from_utf8(path), error);
     if (error) return path;
     const auto canonical = fs::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal().string() : canonical.string();
+    return platform::utf8_from_path(error ? absolute.lexically_normal() : canonical);
 }
 
 // A hint after the system's reason, naming what the user can change.
@@ -62,10 +61,14 @@ std::string what_to_do(int error_number) {
         return " (the folder does not exist: create it or give another -o)";
     case ENOSPC:
     case EFBIG:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         return " (the disk is full: free some space)";
     case EISDIR:
         return " (that is a folder: give a file name)";
+    case EBUSY:
+        return " (another program has the deck open: close it there and try again)";
     default:
         return "";
     }
@@ -79,13 +82,13 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
         return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
     }
     try {
-        platform::write_file_atomically(channels, kDeckChannel, output, bytes, durability);
+        platform::write_file_atomically(channels, kDeckChannel, platform::path_from_utf8(output), bytes, durability);
         return true;
     } catch (const platform::NotRegularFileError&) {
         print(err, output + ": not a regular file (a device, FIFO or folder); give a file name or use -o -");
         return false;
     } catch (const platform::FileError& e) {
-        const std::string reason = e.error_number() ? std::strerror(e.error_number()) : e.what();
+        const std::string reason = e.reason().empty() ? e.what() : e.reason();
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
         return false;
     }
@@ -124,7 +127,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     }
     // A deck read from standard input goes to standard output unless -o is given.
     const bool to_stdout = requested_output ? *requested_output == kStandardStream : from_stdin > 0;
-    if (request.write && to_stdout && ::isatty(::fileno(out))) {
+    if (request.write && to_stdout && platform::is_terminal(out)) {
         print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
         return kExitUsage;
     }
@@ -157,7 +160,8 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         const std::string shown = display_name(input);
         const std::string output = requested_output ? *requested_output : output_for(input);
         if (request.write && output != kStandardStream &&
-            (input == kStandardStream ? platform::is_standard_input(output) : identity(output) == identity(input))) {
+            (input == kStandardStream ? platform::is_standard_input(platform::path_from_utf8(output))
+                                      : identity(output) == identity(input))) {
             print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
             status = kExitProblems;
             continue;
@@ -182,6 +186,13 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         const bool package = named_package || (!request.format && anki::looks_like_zip(bytes));
 #else
         const bool package = false;
+        if (request.deck || request.list_decks) {
+            print(err, shown + ": " + (request.list_decks ? "--list-decks" : "--deck") +
+                           " is for Anki packages, which this build of quizdeck does not read: in Anki, export "
+                           "the deck as Notes in Plain Text and build that file");
+            status = kExitProblems;
+            continue;
+        }
 #endif
         if (!package && (request.deck || request.list_decks)) {
             print(err, shown + ": not an Anki package: " + (request.list_decks ? "--list-decks" : "--deck") +
@@ -238,8 +249,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         }
 
         const std::string name_base = explicit_name ? *explicit_name
-                                                    : default_deck_name(output == kStandardStream ? fs::path()
-                                                                                                  : fs::path(output));
+                                                    : default_deck_name(output == kStandardStream
+                                                                                        ? fs::path()
+                                                                                        : platform::path_from_utf8(output));
         const auto parts = request.split ? split_into_decks(imported.cards.size(), output, name_base)
                                          : std::vector<DeckPart>{{output, name_base, 0, imported.cards.size()}};
         if (!request.write) {
@@ -258,8 +270,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         for (const DeckPart& part : parts) {
             if (part.output != kStandardStream) {
                 const std::string id = identity(part.output);
-                const bool own_input = input == kStandardStream ? platform::is_standard_input(part.output)
-                                                                : id == identity(input);
+                const bool own_input = input == kStandardStream
+                                           ? platform::is_standard_input(platform::path_from_utf8(part.output))
+                                           : id == identity(input);
                 if (own_input) {
                     print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
                     status = kExitProblems;

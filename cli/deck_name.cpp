@@ -1,6 +1,7 @@
 #include "cli/deck_name.h"
 
 #include "calcfile/program_file_layout.h"
+#include "platform/native_path.h"
 #include "text/nfc.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -15,7 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string default_deck_name(const std::filesystem::path& output) {
     std::string name;
-    for (const char c : output.stem().string()) {
+    for (const char c : platform::utf8_from_path(output.stem())) {
         if (name.size() == calcfile::layout::kNameSize) break;
         if (c >= 'a' && c <= 'z') name.push_back(static_cast<char>(c - 'a' + 'A'));
         else if (is_upper(c) || is_digit(c)) name.push_back(c);

@@ -6,12 +6,21 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/file_channels.h"
+#include "platform/native_path.h"
+
 namespace quizdeck {
 
 std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     const bool standard = path == kStandardStream;
-    std::FILE* file = standard ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw InputFileError(std::strerror(errno));
+    std::FILE* file = stdin;
+    if (!standard) {
+        try {
+            file = platform::open_file_for_reading(platform::path_from_utf8(path));
+        } catch (const platform::FileError& e) {
+            throw InputFileError(e.reason());
+        }
+    }
     const auto closer = [standard](std::FILE* f) {
         if (!standard) std::fclose(f);
     };
@@ -21,7 +30,7 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     // One allocation of the right size: a doubling string would hold up to
     // twice the input.
     std::error_code error;
-    const auto size = standard ? 0 : std::filesystem::file_size(path, error);
+    const auto size = standard ? 0 : std::filesystem::file_size(platform::path_from_utf8(path), error);
     if (!error && size <= max_bytes) content.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     for (;;) {

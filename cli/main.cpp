@@ -11,6 +11,7 @@
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
+#include "platform/console.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace {
@@ -130,7 +131,7 @@ int unknown_command(const CLI::App& app, const std::string& typed) {
 
 // The first word that is not an option names the command; the tool itself
 // takes no option with a value.
-std::optional<std::string> command_word(int argc, char** argv) {
+std::optional<std::string> command_word(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') return std::string(argv[i]);
     }
@@ -144,7 +145,7 @@ bool is_command(const CLI::App& app, const std::string& word) {
 
 }  // namespace
 
-static int run(int argc, char** argv) {
+static int run(int argc, const char* const* argv) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     app.set_version_flag("-V,--version", std::string("quizdeck ") + QUIZDECK_VERSION);
@@ -268,5 +269,10 @@ static int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     platform::install_interrupt_cleanup();
-    return quizdeck::finish_standard_output(run(argc, argv), stdout, stderr);
+    platform::prepare_standard_streams();
+    const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+    std::vector<const char*> argument_pointers;
+    for (const auto& argument : arguments) argument_pointers.push_back(argument.c_str());
+    return quizdeck::finish_standard_output(
+        run(static_cast<int>(argument_pointers.size()), argument_pointers.data()), stdout, stderr);
 }

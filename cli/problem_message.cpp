@@ -89,8 +89,13 @@ std::string describe(const InputProblem& p) {
         case FileKind::Deck:
             return "this is a calculator deck, not card text: see its cards with quizdeck dump";
         case FileKind::Zip:
+#if QUIZDECK_ANKI_PACKAGES
             return "this is a zip archive (an Anki package is one), not card text: in Anki, export the "
                    "deck as Notes in Plain Text and build that file";
+#else
+            return "this is a zip archive (an Anki package is one), and this build of quizdeck does not read "
+                   "Anki packages: in Anki, export the deck as Notes in Plain Text and build that file";
+#endif
         case FileKind::Sqlite:
             return "this is an SQLite database (an Anki collection is one), not card text: in Anki, export "
                    "the deck as Notes in Plain Text and build that file";

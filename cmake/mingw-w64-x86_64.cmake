@@ -22,5 +22,8 @@ if(NOT QUIZDECK_WINE)
   find_program(QUIZDECK_WINE NAMES wine64 wine)
 endif()
 if(QUIZDECK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUIZDECK_WINE})
+  # Programs of the build (the tests) run in a private Wine prefix of the
+  # build folder's own, made on first use.
+  get_filename_component(QUIZDECK_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUIZDECK_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()

@@ -79,6 +79,10 @@ void delete_file(const std::filesystem::path& path);
 // Deletes a file and ignores every error.
 void delete_file_quietly(const std::filesystem::path& path) noexcept;
 
+// Opens a whole file for reading as a binary stream, for the caller to close
+// with std::fclose. Raises platform::FileError.
+std::FILE* open_file_for_reading(const std::filesystem::path& path);
+
 // The folder that holds the running executable.
 std::filesystem::path program_folder();
 

@@ -9,16 +9,21 @@ namespace platform {
 
 class FileError : public std::runtime_error {
 public:
-    FileError(std::string operation, std::filesystem::path path, int error_number);
+    // `reason` is the system's own words for the failure; left empty, they are
+    // taken from `error_number`.
+    FileError(std::string operation, std::filesystem::path path, int error_number, std::string reason = {});
 
     const std::string& operation() const { return operation_; }
     const std::filesystem::path& path() const { return path_; }
     int error_number() const { return error_number_; }  // errno, or 0 when none applies
+    // Why, in the system's words ("Permission denied", "Access is denied"); empty when none applies.
+    const std::string& reason() const { return reason_; }
 
 private:
     std::string operation_;
     std::filesystem::path path_;
     int error_number_;
+    std::string reason_;
 };
 
 // The path names something a deck must never replace: a device, a FIFO, a

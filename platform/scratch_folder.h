@@ -20,9 +20,13 @@ inline constexpr const char* kScratchFileNames[3] = {"~tmp1.tmp", "~tmp2.tmp", "
 
 struct ScratchFolderInputs {
     std::filesystem::path program_folder;
+#ifdef _WIN32
+    std::optional<std::string> local_app_data;  // %LOCALAPPDATA%, UTF-8
+#else
     std::optional<std::string> xdg_runtime_dir;
     std::optional<std::string> xdg_cache_home;
     std::optional<std::string> home;
+#endif
 };
 
 // The inputs of this process: its executable's folder and its environment.

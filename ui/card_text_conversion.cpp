@@ -19,4 +19,13 @@ std::variant<std::string, text::NoWindows1252Form> card_text_to_windows1252(std:
     return text::to_windows1252(text::nfc(*decoded));
 }
 
+std::string no_calculator_form_warning(const text::NoWindows1252Form& found, bool in_name) {
+    std::string character;
+    text::append_utf8(character, found.character);
+    const std::string where =
+        in_name ? std::string("in the calculator name") : "on card line " + std::to_string(found.line);
+    return "The character \"" + character + "\" (" + text::unicode_name(found.character) + ") " + where +
+           " has no form on the calculator. Nothing was written; change or remove that character and write again.";
+}
+
 }  // namespace ui

@@ -19,4 +19,8 @@ namespace ui {
 // U+FFFD, which has no Windows-1252 form either.
 std::variant<std::string, text::NoWindows1252Form> card_text_to_windows1252(std::string_view utf8);
 
+// What the window says when it finds such a character, in the cards or (with
+// `in_name`) in the calculator name, before anything is written. UTF-8.
+std::string no_calculator_form_warning(const text::NoWindows1252Form& found, bool in_name);
+
 }  // namespace ui

@@ -5,28 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 #include <system_error>
 
 namespace platform {
-
-FileChannels::~FileChannels() { close_all(); }
-
-FileChannels::Channel& FileChannels::slot(int channel) {
-    if (channel < kFirst || channel > kLast) throw std::out_of_range("no such file channel");
-    return channels_[static_cast<std::size_t>(channel - kFirst)];
-}
-
-FileChannels::Channel& FileChannels::open_channel(int channel) {
-    Channel& c = slot(channel);
-    if (c.file == nullptr) throw FileError("use closed channel " + std::to_string(channel), {}, EBADF);
-    return c;
-}
-
-bool FileChannels::is_open(int channel) const {
-    return channel >= kFirst && channel <= kLast &&
-           channels_[static_cast<std::size_t>(channel - kFirst)].file != nullptr;
-}
 
 void FileChannels::open(const std::filesystem::path& path, int channel, int flags,
                         const char* mode, const char* operation) {
@@ -69,57 +50,8 @@ void FileChannels::open_for_writing_text(const std::filesystem::path& path, int 
     open(path, channel, O_WRONLY | O_CREAT | O_TRUNC, "wb", "create");
 }
 
-void FileChannels::write_line(int channel, std::string_view text) {
-    Channel& c = open_channel(channel);
-    if (std::fwrite(text.data(), 1, text.size(), c.file) != text.size() ||
-        std::fwrite("\r\n", 1, 2, c.file) != 2) {
-        throw FileError("write", c.path, errno);
-    }
-}
-
 void FileChannels::open_for_reading_text(const std::filesystem::path& path, int channel) {
     open(path, channel, O_RDONLY, "rb", "open");
-}
-
-std::string FileChannels::read_line(int channel) {
-    Channel& c = open_channel(channel);
-    int ch = std::getc(c.file);
-    if (ch == EOF) {
-        throw FileError(std::ferror(c.file) ? "read" : "read past the end of", c.path,
-                        std::ferror(c.file) ? errno : 0);
-    }
-    std::string line;
-    while (ch != EOF && ch != '\r') {
-        line.push_back(static_cast<char>(ch));
-        ch = std::getc(c.file);
-    }
-    if (ch == '\r') {
-        const int next = std::getc(c.file);
-        if (next != '\n' && next != EOF) std::ungetc(next, c.file);  // a lone CR ends the line too
-    }
-    if (std::ferror(c.file)) throw FileError("read", c.path, errno);
-    return line;
-}
-
-bool FileChannels::at_end(int channel) {
-    Channel& c = open_channel(channel);
-    const int next = std::getc(c.file);
-    if (next == EOF) {
-        if (std::ferror(c.file)) throw FileError("read", c.path, errno);
-        return true;
-    }
-    std::ungetc(next, c.file);
-    return false;
-}
-
-std::string FileChannels::read_characters(int channel, std::size_t n) {
-    Channel& c = open_channel(channel);
-    std::string text(n, '\0');
-    if (std::fread(text.data(), 1, n, c.file) != n) {
-        throw FileError(std::ferror(c.file) ? "read" : "read past the end of", c.path,
-                        std::ferror(c.file) ? errno : 0);
-    }
-    return text;
 }
 
 std::uint64_t FileChannels::file_length(int channel) {
@@ -132,10 +64,6 @@ std::uint64_t FileChannels::file_length(int channel) {
 
 void FileChannels::open_for_writing_by_position(const std::filesystem::path& path, int channel) {
     open(path, channel, O_WRONLY | O_CREAT, "wb", "open for writing");
-}
-
-void FileChannels::put_byte(int channel, std::int64_t position, std::uint8_t byte) {
-    put_bytes(channel, position, std::span<const std::uint8_t>(&byte, 1));
 }
 
 void FileChannels::put_bytes(int channel, std::int64_t position, std::span<const std::uint8_t> bytes) {
@@ -154,30 +82,17 @@ void FileChannels::sync(int channel) {
     }
 }
 
-void FileChannels::close(int channel) {
-    Channel& c = slot(channel);
-    if (c.file == nullptr) return;
-    std::FILE* file = c.file;
-    c.file = nullptr;
-    if (std::fclose(file) != 0) throw FileError("close", c.path, errno);
-}
-
-void FileChannels::close_quietly(int channel) noexcept {
-    if (channel < kFirst || channel > kLast) return;
-    Channel& c = channels_[static_cast<std::size_t>(channel - kFirst)];
-    if (c.file != nullptr) std::fclose(c.file);
-    c.file = nullptr;
-}
-
-void FileChannels::close_all() noexcept {
-    for (int channel = kFirst; channel <= kLast; ++channel) close_quietly(channel);
-}
-
 void delete_file(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) != 0) throw FileError("delete", path, errno);
 }
 
 void delete_file_quietly(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
+
+std::FILE* open_file_for_reading(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw FileError("open", path, errno);
+    return file;
+}
 
 std::filesystem::path program_folder() {
     std::error_code error;

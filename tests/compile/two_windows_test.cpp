@@ -3,6 +3,7 @@
 // its own cards: two processes write different cards through one scratch
 // folder, round after round, and every deck is checked byte for byte.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,3 +112,12 @@ TEST(TwoWindows, EachDeckHoldsExactlyItsOwnCards) {
 }
 
 }  // namespace
+
+#else
+
+// Two forked processes, which Windows has not.
+TEST(TwoWindows, PosixProcesses) {
+    GTEST_SKIP() << "two forked processes; on Windows two threads take turns in windows_platform_test.cpp";
+}
+
+#endif

@@ -132,9 +132,15 @@ TEST_F(WriteCommand, ThePathIsTakenLiterally) {
     const auto other = out_folder_ / "other.8xp";
     testing_support::write_bytes(other, kOldDeck);
     output_ = out_folder_ / "*.8xp";
+#ifdef _WIN32
+    // No Windows file may be named so; the wildcard reaches no other deck.
+    EXPECT_EQ(write(testing_support::kDefaultCardText).outcome, WriteOutcome::Failed);
+    EXPECT_EQ(read_bytes(other), kOldDeck);
+#else
     EXPECT_EQ(write(testing_support::kDefaultCardText).outcome, WriteOutcome::Written);
     EXPECT_EQ(read_bytes(other), kOldDeck);
     EXPECT_EQ(read_bytes(out_folder_ / "*.8xp").size(), 128u);
+#endif
 }
 
 TEST_F(WriteCommand, AFileNameAtTheSystemsLengthLimitCanBeWritten) {

@@ -4,6 +4,7 @@
 // ignores permission bits); a full disk is a file-size limit in a child.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,3 +213,13 @@ TEST_F(WriteFaults, ATargetThatIsNotARegularFileIsRefused) {
 }
 
 }  // namespace
+
+#else
+
+// These cases use POSIX modes, owners and resource limits, which Windows has
+// not; its own cases are in the windows_*_test files.
+TEST(WriteFaults, PosixPermissionsAndFileSizeLimits) {
+    GTEST_SKIP() << "POSIX permission bits, unprivileged children and file-size limits do not exist on Windows";
+}
+
+#endif

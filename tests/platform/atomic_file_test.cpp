@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -163,3 +164,13 @@ TEST_F(AtomicFile, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
 }
 
 }  // namespace
+
+#else
+
+// These cases use FIFOs, signals and forked children; Windows' own cases are in
+// windows_platform_test.cpp.
+TEST(AtomicFile, PosixLinksFifosSignalsAndLimits) {
+    GTEST_SKIP() << "FIFOs, POSIX signals, file-size limits and forked children do not exist on Windows";
+}
+
+#endif

@@ -1,7 +1,9 @@
 #include "platform/file_channels.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "tests/support/temp_folder.h"
 
@@ -81,6 +83,8 @@ TEST_F(FileChannelsTest, ClosingAClosedChannelDoesNothingAndUsingItRaises) {
     EXPECT_THROW(channels_.open_for_reading_text(folder_ / "missing", 4), FileError);
 }
 
+#ifndef _WIN32
+// A file may be named "*.8xp" here; Windows allows no such name.
 TEST_F(FileChannelsTest, DeleteTakesThePathLiterally) {
     testing_support::write_bytes(folder_ / "deck.8xp", {1});
     testing_support::write_bytes(folder_ / "*.8xp", {2});
@@ -95,5 +99,6 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
     ASSERT_GT(::readlink("/proc/self/exe", buffer, sizeof buffer - 1), 0);
     EXPECT_EQ(platform::program_folder(), std::filesystem::path(buffer).parent_path());
 }
+#endif
 
 }  // namespace

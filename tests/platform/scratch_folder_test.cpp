@@ -1,6 +1,7 @@
 #include "platform/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,3 +165,13 @@ TEST_F(ScratchFolder, ALinkAGroupMemberPlantsInTheProgramFolderRedirectsNothing)
 }
 
 }  // namespace
+
+#else
+
+// These cases use POSIX modes, owners and resource limits, which Windows has
+// not; its own cases are in the windows_*_test files.
+TEST(ScratchFolder, PosixFolderRules) {
+    GTEST_SKIP() << "the XDG folders, modes and owners of the POSIX rule do not apply on Windows";
+}
+
+#endif

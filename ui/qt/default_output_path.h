@@ -4,9 +4,9 @@
 
 #include <QString>
 
-namespace ui {
+#include "ui/window_texts.h"
 
-inline constexpr const char* kDefaultDeckFileName = "Quizdeck.8xp";
+namespace ui {
 
 QString default_output_path();
 

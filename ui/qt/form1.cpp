@@ -74,13 +74,7 @@ QFont window_font() {
 }
 
 QString unencodable_warning(const text::NoWindows1252Form& found, bool in_name) {
-    const char32_t ch = found.character;
-    const QString where = in_name ? QStringLiteral("in the calculator name")
-                                  : QStringLiteral("on card line %1").arg(found.line);
-    return QStringLiteral(
-               "The character \"%1\" (%2) %3 has no form on the calculator. Nothing was written; "
-               "change or remove that character and write again.")
-        .arg(QString::fromUcs4(&ch, 1), QString::fromStdString(text::unicode_name(ch)), where);
+    return QString::fromStdString(no_calculator_form_warning(found, in_name));
 }
 
 // The boundary takes the toolkit's text as UTF-8. A lone surrogate (half of
@@ -103,7 +97,7 @@ std::filesystem::path native_path(const QString& text) {
 Form1::Form1(QWidget* parent)
     : QWidget(parent), state_(std::make_unique<compile::WorkingState>()), messages_(this) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
     resize(kClientWidth, kClientHeight);
     setFont(window_font());
 

@@ -7,13 +7,11 @@
 #include <optional>
 
 #include "compile/message_box.h"
+#include "ui/window_texts.h"
 
 class QWidget;
 
 namespace ui {
-
-// The title of every message box that brings none of its own.
-inline constexpr const char* kApplicationTitle = "Quizdeck";
 
 // Shows a box and returns when the user dismisses it.
 void show_message_box(QWidget* parent, const QString& text, compile::MessageIcon icon,

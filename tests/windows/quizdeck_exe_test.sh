@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# quizdeck.exe under Wine against quizdeck on Linux, on every card fixture:
+# the same decks byte for byte, the same output, messages and exit codes;
+# the largest deck is 7,584 bytes and dump reads it back; a file name with
+# accents and signs outside the ANSI code page comes through whole; Anki
+# packages, which this build does not read, are refused with words that say so.
+# Usage: quizdeck_exe_test.sh LINUX_QUIZDECK FIXTURES WINE_RUN PREFIX QUIZDECK_EXE
+set -uo pipefail
+linux=$1 fixtures=$2
+shift 2
+exe=("$@")
+if [[ ! -x $linux ]]; then
+  echo "no Linux quizdeck at $linux: build the default preset first"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/linux" "$work/windows"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs one command line in both folders; compares exit code, stdout, stderr
+# and every file left behind.
+both() {
+  local label=$1
+  shift
+  (cd "$work/linux" && "$linux" "$@" >../linux.out 2>../linux.err </dev/null)
+  local linux_status=$?
+  (cd "$work/windows" && "${exe[@]}" "$@" >../windows.out 2>../windows.err </dev/null)
+  local windows_status=$?
+  [[ $linux_status == "$windows_status" ]] || fail "$label: exit $windows_status on Windows, $linux_status on Linux"
+  cmp -s "$work/linux.out" "$work/windows.out" || fail "$label: standard output differs"
+  cmp -s "$work/linux.err" "$work/windows.err" ||
+    fail "$label: messages differ: $(diff "$work/linux.err" "$work/windows.err" | head -5)"
+  diff -r "$work/linux" "$work/windows" >/dev/null || fail "$label: the files written differ"
+}
+
+for fixture in "$fixtures"/*; do
+  name=$(basename "$fixture")
+  cp "$fixture" "$work/linux/" && cp "$fixture" "$work/windows/"
+  both "build $name" build "$name"
+  both "check $name" check "$name"
+done
+
+both "dump of the largest deck" dump largest.8xp
+both "dump --info" dump --info largest.8xp
+both "dump as tsv" dump --format tsv largest.8xp
+both "a named deck" build -n QUIZ1 -o quiz.8xp largest.txt
+both "help" --help
+both "a usage error" build -n TOOLONGNAME default.txt
+size=$(stat -c %s "$work/windows/largest.8xp")
+[[ $size == 7584 ]] || fail "largest deck is $size bytes, not 7584"
+(cd "$work/windows" && "${exe[@]}" dump largest.8xp >../dumped.txt) || fail "dump of the largest deck failed"
+head -n 2 "$work/dumped.txt" | cmp -s - <(printf 'Question 1000?\nAnswer   1000!\n') ||
+  fail "dump does not read the largest deck back"
+
+# Standard input and output carry the bytes unchanged (no CR LF or Ctrl-Z translation).
+(cd "$work/linux" && "$linux" build -o - - <largest.txt >../expected.8xp)
+(cd "$work/windows" && "${exe[@]}" build -o - - <largest.txt >../got.8xp) || fail "build -o - - failed"
+cmp -s "$work/expected.8xp" "$work/got.8xp" || fail "a deck written to standard output differs"
+(cd "$work/linux" && "$linux" dump largest.8xp >../expected.txt)
+(cd "$work/windows" && "${exe[@]}" dump - <largest.8xp >../got.txt) || fail "dump - failed"
+cmp -s "$work/expected.txt" "$work/got.txt" || fail "a deck read from standard input dumps differently"
+
+# A name in UTF-8 on the command line reaches the file system whole.
+accented=$'D\u00e9j\u00e0 vu \u20ac \u65e5\u672c'
+cp "$fixtures/default.txt" "$work/linux/$accented.txt" && cp "$fixtures/default.txt" "$work/windows/$accented.txt"
+both "an accented file name" build "$accented.txt"
+[[ -f "$work/windows/$accented.8xp" ]] || fail "no deck named $accented.8xp"
+
+# A folder that does not exist: the system's words differ, the hint does not.
+message=$(cd "$work/windows" && "${exe[@]}" build -o missing/deck.8xp default.txt 2>&1 >/dev/null)
+[[ $message == *"(the folder does not exist: create it or give another -o)" ]] ||
+  fail "no hint for a missing folder: $message"
+
+# The Windows build reads no Anki packages, and says so.
+printf 'PK\003\004' >"$work/windows/shared.apkg"
+message=$(cd "$work/windows" && "${exe[@]}" build shared.apkg 2>&1 >/dev/null)
+[[ $message == *"this build of quizdeck does not read Anki packages"* ]] ||
+  fail "a package gets no clear word that this build reads none: $message"
+message=$(cd "$work/windows" && "${exe[@]}" check --list-decks default.txt 2>&1 >/dev/null)
+[[ $message == *"--list-decks is for Anki packages, which this build of quizdeck does not read"* ]] ||
+  fail "--list-decks gets no clear word that this build reads no packages: $message"
+
+if ((failures)); then
+  echo "$failures failures"
+  exit 1
+fi
+echo "quizdeck.exe matches quizdeck on Linux"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The Windows zip as a user gets it: unpacked into a fresh Wine prefix that
+# has never seen the build, both programs run from the unpacked folder.
+# quizdeck.exe builds the largest deck (7,584 bytes) and reads it back; the
+# window, when the zip holds it, opens as "Form1" on a private X server and
+# closes on Alt+F4.
+# Usage: zip_test.sh ZIP WINE_RUN SOURCE_DIR WORK_FOLDER
+set -euo pipefail
+zip=$1 wine_run=$2 source_dir=$3 work=$4
+if [[ ! -f $zip ]]; then
+  echo "no zip at $zip: scripts/package-windows makes it"
+  exit 77
+fi
+fail() { echo "FAILED: $*"; exit 1; }
+pids=()
+cleanup() {
+  [[ -d $work/prefix ]] && WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+wineserver=/usr/lib/wine/wineserver
+[[ -x $wineserver ]] || wineserver=$(command -v wineserver)
+trap cleanup EXIT
+rm -rf "$work"
+mkdir -p "$work"
+prefix=$work/prefix
+# Wine links the prefix's Desktop and Documents to the home folder's: a home of its own.
+export HOME=$work/home
+mkdir -p "$HOME"
+
+name=$(basename "$zip" .zip)
+downloads=$prefix/drive_c/users/$(id -un)/Downloads
+"$wine_run" "$prefix" cmd /c exit 0 >/dev/null 2>&1 || fail "no fresh Wine prefix"
+mkdir -p "$downloads"
+(cd "$downloads" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
+app=$downloads/$name
+
+# What the zip holds: the programs, the README with Windows line ends and
+# this version, the licence when the source tree has one.
+[[ -f $app/quizdeck.exe ]] || fail "no quizdeck.exe in the zip"
+[[ -f $app/README.txt ]] || fail "no README.txt in the zip"
+version=${name#quizdeck-}
+version=${version%-windows-x64}
+head -n 1 "$app/README.txt" | grep -q "^Quizdeck $version for Windows"$'\r'"$" || fail "README.txt does not start with its version and CR LF"
+if grep -q $'[^\r]$' "$app/README.txt"; then fail "README.txt has a line not ended by CR LF"; fi
+if [[ -f $source_dir/LICENSE ]]; then cmp -s "$source_dir/LICENSE" "$app/LICENSE" || fail "LICENSE missing or not the source tree's"; fi
+extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE' || true)
+[[ -z $extra ]] || fail "unexpected files in the zip: $extra"
+
+# The command-line tool, run from the unpacked folder on a card file of the user's.
+cp "$source_dir/tests/cli/fixtures/largest.txt" "$downloads/"
+[[ $(cd "$downloads" && "$wine_run" "$prefix" "$app/quizdeck.exe" --version) == "quizdeck $version" ]] ||
+  fail "quizdeck.exe --version"
+(cd "$downloads" && "$wine_run" "$prefix" "$app/quizdeck.exe" build largest.txt) || fail "quizdeck.exe build"
+size=$(stat -c %s "$downloads/largest.8xp")
+[[ $size == 7584 ]] || fail "the largest deck is $size bytes, not 7584"
+cards=$(cd "$downloads" && "$wine_run" "$prefix" "$app/quizdeck.exe" dump largest.8xp | wc -l)
+[[ $cards == 500 ]] || fail "dump gave $cards lines, not 500"
+echo "quizdeck.exe from the zip: built and read back the largest deck"
+
+if [[ ! -f $app/quizdeck-gui.exe ]]; then
+  echo "the zip holds no quizdeck-gui.exe (built without the window): only quizdeck.exe was run"
+  exit 0
+fi
+# The window on a private X server: it opens, takes a click and closes. The
+# prefix's Wine processes, started without a display, must be gone first.
+WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+started=$(date +%s%N)
+(cd "$downloads" && exec "$wine_run" "$prefix" "$app/quizdeck-gui.exe") >"$work/window.log" 2>&1 &
+gui=$!
+pids+=($gui)
+window=
+for ((i = 0; i < 300; i++)); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || fail "the window Form1 did not appear: $(cat "$work/window.log")"
+echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( ($(date +%s%N) - started) / 1000000 )) ms to the window shown"
+# A click gives the window the keyboard (there is no window manager).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
+xdotool key alt+F4
+for ((i = 0; i < 100; i++)); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$gui" 2>/dev/null; then fail "the window did not close on Alt+F4"; fi
+echo "quizdeck-gui.exe from the zip: opened as Form1 and closed"

@@ -1,0 +1,335 @@
+#include "ui/win32/form1.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <string>
+#include <vector>
+
+#include "compile/working_state.h"
+#include "compile/write_command.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
+#include "ui/about_text.h"
+#include "ui/card_text_conversion.h"
+#include "ui/exit_cleanup.h"
+#include "ui/window_layout.h"
+#include "ui/window_texts.h"
+#include "ui/win32/caption_font.h"
+#include "ui/win32/default_output_path.h"
+#include "ui/win32/edit_card_editor.h"
+#include "ui/win32/wide_text.h"
+#include "ui/win32/win32_message_box.h"
+
+namespace ui::win32 {
+namespace {
+
+namespace layout = ui::window_layout;
+
+// The identifier of each control of the layout.
+struct Win32Control {
+    const layout::Control* control;
+    ControlId id;
+};
+constexpr std::array<Win32Control, 8> kWin32Controls{{
+    {&layout::Command2, kCommand2},
+    {&layout::Text3, kText3},
+    {&layout::Text2, kText2},
+    {&layout::Text1, kText1},
+    {&layout::Command1, kCommand1},
+    {&layout::Label3, kLabel3},
+    {&layout::Label2, kLabel2},
+    {&layout::Label1, kLabel1},
+}};
+static_assert(kWin32Controls.size() == layout::kControls.size());
+
+ControlId id_of(const layout::Control* control) {
+    for (const Win32Control& each : kWin32Controls) {
+        if (each.control == control) return each.id;
+    }
+    return kCommand1;
+}
+
+struct WindowClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD ex_style;
+};
+
+WindowClass window_class_of(layout::Kind kind) {
+    constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    switch (kind) {
+        case layout::Kind::Button: return {WC_BUTTONW, child | WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case layout::Kind::Label: return {WC_STATICW, child | SS_LEFT | SS_NOPREFIX, 0};
+        case layout::Kind::TextBox:
+            return {WC_EDITW, child | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case layout::Kind::Editor:
+            return {WC_EDITW,
+                    child | WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                    WS_EX_CLIENTEDGE};
+    }
+    return {WC_STATICW, child, 0};
+}
+
+// 1440 twips make an inch: 15 a pixel at 96 DPI.
+constexpr int kTwipsPerInch = 1440;
+int twips_to_pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
+
+RECT pixels(layout::Box box, UINT dpi) {
+    return {twips_to_pixels(box.left, dpi), twips_to_pixels(box.top, dpi),
+            twips_to_pixels(box.left, dpi) + twips_to_pixels(box.width, dpi),
+            twips_to_pixels(box.top, dpi) + twips_to_pixels(box.height, dpi)};
+}
+
+std::wstring initial_text(const layout::Control& control) {
+    // The path box starts with this system's deck path.
+    if (&control == &layout::Text1) return default_output_path();
+    return utf8_to_utf16(control.text);
+}
+
+// A box's text through the Write button's boundary: composed, then as
+// Windows-1252 bytes. A lone surrogate (half of a pasted emoji) becomes
+// U+FFFD on the way, which the boundary refuses.
+std::variant<std::string, text::NoWindows1252Form> to_windows1252(const std::wstring& box_text) {
+    return card_text_to_windows1252(text::encode_utf8(to_utf32(box_text)));
+}
+
+class Form1 {
+public:
+    explicit Form1(HWND window) : window_(window), messages_(window) {}
+    ~Form1() {
+        if (font_) DeleteObject(font_);
+    }
+
+    void create_controls(HINSTANCE instance);
+    void lay_out(UINT dpi);
+    void write();
+    void about();
+    void remember_focus() { focus_ = GetFocus(); }
+    void restore_focus() {
+        if (focus_ && IsChild(window_, focus_)) SetFocus(focus_);
+    }
+    HWND control(ControlId id) const { return GetDlgItem(window_, id); }
+    // A Write run that stopped early may leave its files open; Windows
+    // deletes no file that is still open.
+    void close_files() noexcept { state_.channels.close_all(); }
+
+private:
+    HWND window_;
+    HFONT font_ = nullptr;
+    HWND focus_ = nullptr;
+    // Lives as long as the window: every Write run works in it.
+    compile::WorkingState state_;
+    Win32MessageBox messages_;
+};
+
+void Form1::create_controls(HINSTANCE instance) {
+    // Created in the layout's order.
+    for (const layout::Control* each : layout::kControls) {
+        const WindowClass kind = window_class_of(each->kind);
+        const HWND child = CreateWindowExW(kind.ex_style, kind.name, initial_text(*each).c_str(), kind.style, 0, 0, 0,
+                                           0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_of(each))),
+                                           instance, nullptr);
+        if (each->kind == layout::Kind::Editor) make_card_editor(child);
+        if (each == &layout::Text2) SendMessageW(child, EM_LIMITTEXT, layout::kMaxNameLength, 0);
+        if (each == &layout::Text1) SendMessageW(child, EM_LIMITTEXT, 0, 0);  // a path of any length
+    }
+    // Tab follows the stacking order, top first: the controls that take the
+    // focus in the order of their tab index, the labels under them all, so
+    // the name box is drawn over the end of Label2's box and the path box
+    // over the last pixel of Label1's.
+    std::array<const layout::Control*, 8> stacking = layout::kControls;
+    std::stable_sort(stacking.begin(), stacking.end(), [](const layout::Control* a, const layout::Control* b) {
+        const bool a_label = a->kind == layout::Kind::Label;
+        const bool b_label = b->kind == layout::Kind::Label;
+        return a_label != b_label ? b_label : a->tab_index < b->tab_index;
+    });
+    HWND above = HWND_TOP;
+    for (const layout::Control* each : stacking) {
+        const HWND child = control(id_of(each));
+        SetWindowPos(child, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = child;
+    }
+    lay_out(GetDpiForWindow(window_));
+    // The Write button holds the focus when the window opens.
+    SetFocus(control(kCommand1));
+    focus_ = control(kCommand1);
+}
+
+void Form1::lay_out(UINT dpi) {
+    for (const Win32Control& each : kWin32Controls) {
+        const RECT box = pixels(each.control->box, dpi);
+        SetWindowPos(control(each.id), nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Every caption must show whole in the part of its box that is not
+    // covered, and a line of text must fit each single-line box.
+    std::vector<CaptionBox> captions;
+    for (const layout::Caption& caption : layout::kCaptions) {
+        const RECT visible = pixels(caption.visible, dpi);
+        captions.push_back({caption.control->kind == layout::Kind::Button ? CaptionBox::ButtonFace : CaptionBox::Wrapped,
+                            utf8_to_utf16(caption.control->text),
+                            {visible.right - visible.left, visible.bottom - visible.top}});
+    }
+    for (const layout::Control* box : {&layout::Text1, &layout::Text2}) {
+        const RECT visible = pixels(box->box, dpi);
+        captions.push_back({CaptionBox::TextLine, {}, {visible.right - visible.left, visible.bottom - visible.top}});
+    }
+    const HFONT font = choose_caption_font(captions, dpi);
+    for (const Win32Control& each : kWin32Controls) {
+        SendMessageW(control(each.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    if (font_) DeleteObject(font_);
+    font_ = font;
+}
+
+void Form1::write() {
+    const HWND editor = control(kText3);
+    const std::wstring cards_text = window_text(editor);
+    const auto cards = to_windows1252(cards_text);
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
+        show_message_box(window_, utf8_to_utf16(no_calculator_form_warning(*found, false)),
+                         compile::MessageIcon::Warning, std::nullopt);
+        return;
+    }
+    const auto name = to_windows1252(window_text(control(kText2)));
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
+        show_message_box(window_, utf8_to_utf16(no_calculator_form_warning(*found, true)),
+                         compile::MessageIcon::Warning, std::nullopt);
+        return;
+    }
+
+    const std::string& before = std::get<std::string>(cards);
+    std::string editor_text = before;
+    compile::write_command(state_, editor_text, std::get<std::string>(name),
+                           std::filesystem::path(window_text(control(kText1))), messages_);
+
+    // The command drops one final line break from the editor. Take it off
+    // the control itself, so the rest of the text and the caret stay.
+    if (editor_text == before) return;
+    if (editor_text.size() + 2 == before.size() && before.ends_with("\r\n") &&
+        before.compare(0, editor_text.size(), editor_text) == 0) {
+        DWORD start = 0, end = 0;
+        SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const auto length = static_cast<DWORD>(cards_text.size());
+        SendMessageW(editor, EM_SETSEL, length - 2, length);
+        SendMessageW(editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+        SendMessageW(editor, EM_SETSEL, std::min(start, length - 2), std::min(end, length - 2));
+    } else {
+        SetWindowTextW(editor, windows1252_to_utf16(editor_text).c_str());
+    }
+}
+
+void Form1::about() {
+    show_message_box(window_, utf8_to_utf16(about_text()), compile::MessageIcon::Information,
+                     utf8_to_utf16(kAboutTitle));
+}
+
+LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+        case WM_CREATE: {
+            form = new Form1(window);
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+            form->create_controls(reinterpret_cast<const CREATESTRUCTW*>(lparam)->hInstance);
+            return 0;
+        }
+        case WM_COMMAND:
+            if (!form) return 0;
+            if (LOWORD(wparam) == IDOK && lparam == 0) {
+                // Return in a control that does not take it. On a focused
+                // button it clicks that button, however the focus came there;
+                // in the path and name boxes it does nothing.
+                const HWND focus = GetFocus();
+                if (focus == form->control(kCommand1) || focus == form->control(kCommand2)) {
+                    SendMessageW(focus, BM_CLICK, 0, 0);
+                }
+                return 0;
+            }
+            if (HIWORD(wparam) == BN_CLICKED) {
+                if (LOWORD(wparam) == kCommand1) form->write();
+                if (LOWORD(wparam) == kCommand2) form->about();
+            }
+            return 0;
+        case WM_ACTIVATE:
+            // A plain window forgets which control had the keyboard when it
+            // loses it; give it back to the same one.
+            if (!form) break;
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                form->remember_focus();
+            } else {
+                form->restore_focus();
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            if (form) form->lay_out(HIWORD(wparam));
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_DESTROY:
+            if (form) form->close_files();
+            exit_cleanup();
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            delete form;
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+HWND create_form1(HINSTANCE instance, int show) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = form1_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    window_class.hIconSm = window_class.hIcon;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kForm1ClassName;
+    if (!RegisterClassExW(&window_class)) return nullptr;
+
+    // Placement is the system's; the size is that of the frame around the
+    // client area at the DPI of the monitor the window opens on.
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW;
+    constexpr DWORD ex_style = WS_EX_CONTROLPARENT;
+    const std::wstring title = utf8_to_utf16(kWindowTitle);
+    const HWND window = CreateWindowExW(ex_style, kForm1ClassName, title.c_str(), style, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    if (!window) return nullptr;
+    const UINT dpi = GetDpiForWindow(window);
+    RECT frame{0, 0, twips_to_pixels(layout::kClientWidth, dpi), twips_to_pixels(layout::kClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    return window;
+}
+
+int run_message_loop(HWND form) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Tab and Shift+Tab move the focus along the tab order.
+        if (IsDialogMessageW(form, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace ui::win32

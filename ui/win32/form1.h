@@ -1,0 +1,30 @@
+// The program's one window on Win32: the card editor, the output path and
+// calculator name, the Write and About buttons and the typing instructions.
+// Controls sit at fixed places; resizing the window moves none of them.
+#pragma once
+
+#include "ui/win32/windows_api.h"
+
+namespace ui::win32 {
+
+// The controls' identifiers, in the order the window creates them.
+enum ControlId : int {
+    kCommand2 = 102,  // About button
+    kText3 = 203,     // card editor
+    kText2 = 202,     // calculator name box
+    kText1 = 201,     // path box
+    kCommand1 = 101,  // Write button
+    kLabel3 = 303,    // typing instructions
+    kLabel2 = 302,    // "On Calc Name"
+    kLabel1 = 301,    // "Path"
+};
+
+inline constexpr const wchar_t* kForm1ClassName = L"QuizdeckForm1";
+
+// Registers the window class and opens Form1, shown; nullptr on failure.
+HWND create_form1(HINSTANCE instance, int show);
+
+// Runs the window's messages until it is closed; the exit code.
+int run_message_loop(HWND form);
+
+}  // namespace ui::win32
