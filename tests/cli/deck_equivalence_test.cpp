@@ -10,6 +10,7 @@
 #include "tests/support/hex.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameBytesCase{"a lower-case name, written as given", "Q\r\nA", "lower"},
         SameBytesCase{"an empty name gives eight zero bytes", "Q\r\nA", ""},
         SameBytesCase{"an eight-character name", "Q\r\nA", "ABCDEFGH"}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 TEST(DeckFile, DefaultCardsGiveThe128ByteDeck) {
     const auto deck = tool_build(testing_support::kDefaultCardText, "QDECK");

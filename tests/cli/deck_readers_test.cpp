@@ -9,6 +9,7 @@
 #include "core/card_set_reader.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {70, "variable data length (repeated)"}},
         CorruptionCase{"program length", [](Bytes d) { return with_checksum(set_byte(d, 72, 0x30)); },
                        {72, "program length"}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     CardSet, CorruptDeck,
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {74 + 50, "answer-section marker"}},
         CorruptionCase{"an answer's terminator lost", [](Bytes d) { return with_checksum(set_byte(d, 74 + 39, 'X')); },
                        {74 + 52, "answer-section marker"}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 // Every character of the translation table survives build and dump.
 TEST(RoundTrip, EveryTranslatedCharacterComesBack) {

@@ -17,6 +17,7 @@
 #include "cli/deck_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
@@ -481,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "byte 74: set marker is 0x00, expected 0x9A"},
         CorruptDeckCase{"not a deck", [](auto& d) { d[0] = 'P'; },
                         "byte 0: signature is not \"**TI83F*\": not a TI-83 Plus variable file"}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 TEST_F(EndToEnd, DumpInfoShowsABadChecksumAndExitsOne) {
     auto deck = default_deck("QDECK");

@@ -1,18 +1,10 @@
 #include "import/card_import.h"
 #include "cli/problem_message.h"
+#include "tests/support/test_name.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 namespace {
-
-// A case's description as a test name: "a quote" -> "a_quote".
-std::string test_name(const char* what) {
-    std::string name;
-    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
 
 using quizdeck::Card;
 using quizdeck::InputFormat;
@@ -96,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"x\"y,z\nthis side is far too long,ok\nq,\"open\n",
                     {{1, ProblemKind::TextAfterClosingQuote}, {2, ProblemKind::SideTooLong, 25},
                      {3, ProblemKind::UnterminatedQuote}}}),
-    [](const auto& param_info) { return test_name(param_info.param.what); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 struct OptionsCase {
     const char* name;

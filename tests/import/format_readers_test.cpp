@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "import/delimited_reader.h"
 #include "import/line_reader.h"
 #include "import/separated_reader.h"
+#include "tests/support/test_name.h"
 
 #include <optional>
 #include <tuple>
 
 namespace {
-
-// A case's description as a test name: "a quote" -> "a_quote".
-std::string test_name(const char* what) {
-    std::string name;
-    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
 
 using quizdeck::DelimitedDialect;
 using quizdeck::DelimitedField;
@@ -48,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"two breaks are two empty lines", "\r\n\r\n", {"", ""}},
                       LinesCase{"empty lines between", "Q\n\nQ2\nA2", {"Q", "", "Q2", "A2"}},
                       LinesCase{"tabs and quotes are text", "a\t\"b\"\nc", {"a\t\"b\"", "c"}}),
-    [](const auto& param_info) { return test_name(param_info.param.what); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 struct DelimitedCase {
     const char* what;
@@ -96,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{ProblemKind::TextAfterClosingQuote, 1}}},
         DelimitedCase{"an unclosed quote runs to the end", quizdeck::kTsv, "a\tb\nc\t\"d\ne\tf\n",
                       {row(1, {{"a", 1}, {"b", 1}})}, {{ProblemKind::UnterminatedQuote, 2}}}),
-    [](const auto& param_info) { return test_name(param_info.param.what); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 const DelimitedDialect kAnkiSemicolon{";", quizdeck::HashLines::Comments};
 const DelimitedDialect kTwoByteSeparator{"\xC2\xA7", quizdeck::HashLines::Text};
@@ -108,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {row(2, {{"a", 2}, {"b", 2}}), row(4, {{"#2", 4}, {"c", 4}})}, {}},
         DelimitedCase{"a separator of two bytes", kTwoByteSeparator, "a\xC2\xA7" "b\xC2\xA7\n",
                       {row(1, {{"a", 1}, {"b", 1}, {"", 1}})}, {}}),
-    [](const auto& param_info) { return test_name(param_info.param.what); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     Csv, DelimitedFormat,
@@ -121,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         DelimitedCase{"a quoted line break moves the line count on", quizdeck::kCsv, "\"a\r\nb\",c\nd,e",
                       {row(1, {{"a\r\nb", 1}, {"c", 2}}), row(3, {{"d", 3}, {"e", 3}})}, {}}),
-    [](const auto& param_info) { return test_name(param_info.param.what); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 }  // namespace
 
@@ -161,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, "a", 1, "b"}, {2, "c", 2, "d"}, {4, "e", 4, "f"}}},
         SeparatedCase{"a row separator of several characters", "a = b\n\nc = d\n\n", " = ", "\n\n",
                       {{1, "a", 1, "b"}, {3, "c", 3, "d"}}}),
-    [](const auto& param_info) { return test_name(param_info.param.what); });
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 }  // namespace
