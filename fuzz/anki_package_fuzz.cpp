@@ -5,9 +5,11 @@
 // reader either gives a package or says what is wrong with it; its notes
 // are each counted once, as a card or as skipped, and the cards it gives
 // fit the calculator.
-#include <zip.h>
+#include <zip.h>  // minizip's writer
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,35 +22,63 @@ namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
-// A zip holding `collection` as collection.anki2, or nothing when libzip
-// cannot make one.
+// A zip written into memory through minizip's file functions.
+struct MemoryZip {
+    std::string bytes;
+    std::uint64_t at = 0;
+};
+
+voidpf ZCALLBACK memory_open(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK memory_read(voidpf, voidpf stream, void* into, uLong size) {
+    auto* zip = static_cast<MemoryZip*>(stream);
+    if (zip->at >= zip->bytes.size()) return 0;
+    const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(size, zip->bytes.size() - zip->at));
+    std::memcpy(into, zip->bytes.data() + zip->at, got);
+    zip->at += got;
+    return static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK memory_write(voidpf, voidpf stream, const void* from, uLong size) {
+    auto* zip = static_cast<MemoryZip*>(stream);
+    if (zip->at + size > zip->bytes.size()) zip->bytes.resize(static_cast<std::size_t>(zip->at + size));
+    std::memcpy(zip->bytes.data() + zip->at, from, size);
+    zip->at += size;
+    return size;
+}
+
+ZPOS64_T ZCALLBACK memory_tell(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->at; }
+
+long ZCALLBACK memory_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* zip = static_cast<MemoryZip*>(stream);
+    const std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->at
+                               : origin == ZLIB_FILEFUNC_SEEK_END ? zip->bytes.size()
+                                                                  : 0;
+    if (base + offset > zip->bytes.size()) return -1;
+    zip->at = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memory_close(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK memory_error(voidpf, voidpf) { return 0; }
+
+// A zip holding `collection` as collection.anki2, stored, or nothing when
+// minizip cannot make one.
 std::string zip_with_collection(std::string_view collection) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!target) return {};
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    std::string out;
-    if (archive) {
-        zip_source_t* entry = zip_source_buffer(archive, collection.data(), collection.size(), 0);
-        if (entry && zip_file_add(archive, "collection.anki2", entry, 0) >= 0) {
-            zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0);
-        } else {
-            zip_source_free(entry);
-        }
-        if (zip_close(archive) != 0) zip_discard(archive);
-        zip_stat_t stat;
-        if (zip_source_stat(target, &stat) == 0 && zip_source_open(target) == 0) {
-            out.resize(static_cast<std::size_t>(stat.size));
-            const zip_int64_t got = zip_source_read(target, out.data(), out.size());
-            out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-            zip_source_close(target);
-        }
-    }
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return out;
+    MemoryZip target;
+    zlib_filefunc64_def functions{memory_open, memory_read,  memory_write, memory_tell,
+                                  memory_seek, memory_close, memory_error, &target};
+    zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!archive) return {};
+    zip_fileinfo info{};
+    bool written = zipOpenNewFileInZip64(archive, "collection.anki2", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                         0) == ZIP_OK;
+    written = written && zipWriteInFileInZip(archive, collection.data(),
+                                             static_cast<unsigned>(collection.size())) == ZIP_OK;
+    written = zipCloseFileInZip(archive) == ZIP_OK && written;
+    written = zipClose(archive, nullptr) == ZIP_OK && written;
+    return written ? target.bytes : std::string();
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "import/anki_package.h"
 
 #include <sqlite3.h>
-#include <zip.h>
+#include <unzip.h>
 #include <zstd.h>
 
 #include "text/utf8.h"
 
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -38,95 +40,187 @@ std::string too_large_detail(const char* entry) {
 
 // ---- The zip ---------------------------------------------------------------
 
-struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+// A package already in memory, read through minizip's file functions.
+struct MemoryFile {
+    std::string_view bytes;
+    std::uint64_t at = 0;
 };
-using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+voidpf ZCALLBACK memory_open(voidpf opaque, const void*, int) { return opaque; }
 
-// libzip's words for an open that failed, mapped to what the user sees.
-[[noreturn]] void zip_open_failed(int code, bool starts_like_zip, const std::string& system_reason) {
-    switch (code) {
-    case ZIP_ER_NOZIP:
-        // A zip's directory sits at its end: without it a file that starts
-        // like a zip has been cut short.
-        if (starts_like_zip) damaged("the zip is truncated (its directory is missing)");
-        fail(PackageFault::NotZip, "");
-    case ZIP_ER_OPEN:
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
-    case ZIP_ER_NOENT:
-        fail(PackageFault::CannotRead, system_reason);
-    case ZIP_ER_MEMORY:
-        damaged("the zip's directory is too large");
-    default:
-        damaged("the zip is damaged (" + system_reason + ")");
+uLong ZCALLBACK memory_read(voidpf, voidpf stream, void* into, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    if (file->at >= file->bytes.size()) return 0;
+    const std::uint64_t left = file->bytes.size() - file->at;
+    const std::uint64_t got = std::min<std::uint64_t>(size, left);
+    std::memcpy(into, file->bytes.data() + file->at, static_cast<std::size_t>(got));
+    file->at += got;
+    return static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK memory_write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK memory_tell(voidpf, voidpf stream) { return static_cast<MemoryFile*>(stream)->at; }
+
+long ZCALLBACK memory_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    std::uint64_t base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = file->at; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = file->bytes.size(); break;
+    default: return -1;
     }
+    if (offset > file->bytes.size() || base > file->bytes.size() - offset) return -1;
+    file->at = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memory_close(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK memory_error(voidpf, voidpf) { return 0; }
+
+// The archive, with the bytes it reads from when they are in memory.
+struct Archive {
+    unzFile zip = nullptr;
+    std::unique_ptr<MemoryFile> memory;
+
+    Archive() = default;
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    ~Archive() {
+        if (zip) unzClose(zip);
+    }
+};
+using Zip = std::unique_ptr<Archive>;
+
+// Where an entry's header sits in the zip's directory.
+using EntryPlace = unz64_file_pos;
+
+// An open entry; it counts what it gave, so that its end can be checked
+// against the size and checksum the directory declares.
+class Entry {
+public:
+    Entry(unzFile zip, std::uint64_t declared) : zip_(zip), declared_(declared) {}
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() {
+        if (open_) unzCloseCurrentFile(zip_);
+    }
+
+    // Some bytes of the entry; 0 at its end, once its size and checksum hold.
+    std::size_t read_some(char* into, std::size_t size, const char* name) {
+        if (!open_) return 0;
+        const unsigned ask = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+        const int got = unzReadCurrentFile(zip_, into, ask);
+        if (got < 0) damaged(std::string(name) + " is damaged (" + read_error(got) + ")");
+        if (got > 0) {
+            given_ += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        }
+        open_ = false;
+        if (given_ != declared_) {
+            unzCloseCurrentFile(zip_);
+            damaged(std::string(name) + " is damaged (its data ends early)");
+        }
+        if (unzCloseCurrentFile(zip_) == UNZ_CRCERROR) {
+            damaged(std::string(name) + " is damaged (its checksum does not match)");
+        }
+        return 0;
+    }
+
+private:
+    static std::string read_error(int code) {
+        switch (code) {
+        case Z_DATA_ERROR: return "its compressed data is invalid";
+        case Z_MEM_ERROR: return "out of memory";
+        case UNZ_ERRNO: return "it cannot be read";
+        default: return "error " + std::to_string(code);
+        }
+    }
+
+    unzFile zip_;
+    std::uint64_t declared_;
+    std::uint64_t given_ = 0;
+    bool open_ = true;
+};
+
+// minizip cannot open a zip without the directory at its end, or with a
+// directory that does not fit the file.
+[[noreturn]] void zip_open_failed(bool starts_like_zip) {
+    // A zip's directory sits at its end: without it a file that starts
+    // like a zip has been cut short.
+    if (starts_like_zip) damaged("the zip is truncated (its directory is missing)");
+    fail(PackageFault::NotZip, "");
 }
 
 Zip open_zip_from_bytes(std::string_view bytes) {
     if (!looks_like_zip(bytes)) fail(PackageFault::NotZip, "");
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source) damaged("the zip cannot be opened");
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive) {
-        zip_source_free(source);
-        const int code = zip_error_code_zip(&error);
-        const std::string reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        zip_open_failed(code, true, reason);
-    }
-    zip_error_fini(&error);
-    return Zip(archive);
+    auto archive = std::make_unique<Archive>();
+    archive->memory = std::make_unique<MemoryFile>(MemoryFile{bytes, 0});
+    zlib_filefunc64_def functions{memory_open, memory_read,  memory_write,        memory_tell,
+                                  memory_seek, memory_close, memory_error, archive->memory.get()};
+    archive->zip = unzOpen2_64("", &functions);
+    if (!archive->zip) zip_open_failed(true);
+    return archive;
 }
 
 Zip open_zip_from_file(const std::string& path, bool starts_like_zip) {
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        std::string reason = zip_error_strerror(&error);
-        // libzip says "Can't open file: No such file or directory"; the
-        // system's part is what the user needs.
-        if (const auto colon = reason.rfind(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
-        zip_error_fini(&error);
-        zip_open_failed(code, starts_like_zip, reason);
-    }
-    return Zip(archive);
-}
-
-std::optional<zip_uint64_t> locate(zip_t* archive, const char* name) {
-    const zip_int64_t index = zip_name_locate(archive, name, 0);
-    if (index < 0) return std::nullopt;
-    return static_cast<zip_uint64_t>(index);
-}
-
-Entry open_entry(zip_t* archive, zip_uint64_t index, const char* name) {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(archive));
-        if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP) {
-            damaged(std::string(name) + " is stored in a way Anki does not write (" +
-                    zip_strerror(archive) + ")");
+    auto archive = std::make_unique<Archive>();
+    archive->zip = unzOpen64(path.c_str());
+    if (!archive->zip) {
+        // Say why the file cannot be opened if that is what failed.
+        errno = 0;
+        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+            std::fclose(file);
+        } else {
+            fail(PackageFault::CannotRead, errno != 0 ? std::strerror(errno) : "it cannot be opened");
         }
-        damaged(std::string(name) + " cannot be read from the zip (" + zip_strerror(archive) + ")");
+        zip_open_failed(starts_like_zip);
     }
-    return Entry(file);
+    return archive;
 }
 
-// Reads some bytes of an entry; 0 at its end. A CRC or inflate error at any
-// point means a damaged entry.
-std::size_t read_some(zip_file_t* file, char* into, std::size_t size, const char* name) {
-    const zip_int64_t got = zip_fread(file, into, size);
-    if (got < 0) damaged(std::string(name) + " is damaged (" + zip_file_strerror(file) + ")");
-    return static_cast<std::size_t>(got);
+std::optional<EntryPlace> locate(Archive* archive, const char* name) {
+    const int found = unzLocateFile(archive->zip, name, 1);  // 1: names match case and all
+    if (found == UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
+    if (found != UNZ_OK) damaged("the zip's directory is damaged");
+    EntryPlace place{};
+    if (unzGetFilePos64(archive->zip, &place) != UNZ_OK) damaged("the zip's directory is damaged");
+    return place;
+}
+
+unz_file_info64 entry_info(Archive* archive, const EntryPlace& place, const char* name) {
+    EntryPlace at = place;
+    unz_file_info64 info{};
+    if (unzGoToFilePos64(archive->zip, &at) != UNZ_OK ||
+        unzGetCurrentFileInfo64(archive->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        damaged(std::string(name) + " cannot be read from the zip (its directory entry is damaged)");
+    }
+    return info;
+}
+
+std::uint64_t declared_size(Archive* archive, const EntryPlace& place, const char* name) {
+    return entry_info(archive, place, name).uncompressed_size;
+}
+
+constexpr uLong kEncrypted = 1;  // bit 0 of the general purpose flags
+constexpr uLong kStored = 0;
+constexpr uLong kDeflated = Z_DEFLATED;
+
+std::unique_ptr<Entry> open_entry(Archive* archive, const EntryPlace& place, const char* name) {
+    const unz_file_info64 info = entry_info(archive, place, name);
+    if (info.flag & kEncrypted) {
+        damaged(std::string(name) + " is stored in a way Anki does not write (it is encrypted)");
+    }
+    if (info.compression_method != kStored && info.compression_method != kDeflated) {
+        damaged(std::string(name) + " is stored in a way Anki does not write (compression method " +
+                std::to_string(info.compression_method) + ")");
+    }
+    if (unzOpenCurrentFile(archive->zip) != UNZ_OK) {
+        damaged(std::string(name) + " cannot be read from the zip (its local header is damaged)");
+    }
+    return std::make_unique<Entry>(archive->zip, info.uncompressed_size);
 }
 
 // ---- The collection's bytes, handed to SQLite without a copy ---------------
@@ -172,24 +266,17 @@ private:
 
 constexpr std::size_t kChunk = 1u << 16;
 
-zip_uint64_t declared_size(zip_t* archive, zip_uint64_t index) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return 0;
-    return stat.size;
-}
-
 // A plain SQLite file in the zip (collection.anki21, collection.anki2).
-void read_plain(zip_t* archive, zip_uint64_t index, const char* name, SqliteBuffer& out) {
-    const zip_uint64_t declared = declared_size(archive, index);
+void read_plain(Archive* archive, const EntryPlace& index, const char* name, SqliteBuffer& out) {
+    const std::uint64_t declared = declared_size(archive, index, name);
     if (declared > kMaxCollectionBytes) fail(PackageFault::CollectionTooLarge, too_large_detail(name));
     out.reserve(static_cast<std::size_t>(declared) + 1);
-    Entry file = open_entry(archive, index, name);
+    const auto file = open_entry(archive, index, name);
     // The declared size is only a hint: the cap holds whatever the entry holds.
     for (;;) {
         char* into = out.room(kChunk, kMaxCollectionBytes + 1);
         const std::size_t want = std::min(kChunk, out.free_space());
-        const std::size_t got = read_some(file.get(), into, want, name);
+        const std::size_t got = file->read_some(into, want, name);
         if (got == 0) break;
         out.grow(got);
         if (out.size() > kMaxCollectionBytes) fail(PackageFault::CollectionTooLarge, too_large_detail(name));
@@ -202,17 +289,17 @@ struct DctxFree {
 
 // collection.anki21b: a zstd stream inside a stored zip entry, decompressed
 // as it is read.
-void read_zstd(zip_t* archive, zip_uint64_t index, const char* name, SqliteBuffer& out) {
+void read_zstd(Archive* archive, const EntryPlace& index, const char* name, SqliteBuffer& out) {
     std::unique_ptr<ZSTD_DCtx, DctxFree> context(ZSTD_createDCtx());
     if (!context) damaged("the collection does not fit in memory");
     ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, kMaxZstdWindowLog);
-    Entry file = open_entry(archive, index, name);
+    const auto file = open_entry(archive, index, name);
 
     std::string input(kChunk, '\0');
     bool first = true;
     std::size_t last_hint = 1;  // ZSTD_decompressStream's 0: a frame ended where the input did
     for (;;) {
-        const std::size_t got = read_some(file.get(), input.data(), input.size(), name);
+        const std::size_t got = file->read_some(input.data(), input.size(), name);
         if (got == 0) break;
         if (first) {
             if (got < kZstdMagic.size() || std::string_view(input.data(), kZstdMagic.size()) != kZstdMagic) {
@@ -257,15 +344,15 @@ void read_zstd(zip_t* archive, zip_uint64_t index, const char* name, SqliteBuffe
 
 // The `meta` entry: a protocol buffer whose field 1 is the format version.
 // Without it the package is of the legacy kinds, versions 1 and 2.
-std::optional<std::uint64_t> package_version(zip_t* archive) {
+std::optional<std::uint64_t> package_version(Archive* archive) {
     const auto index = locate(archive, "meta");
     if (!index) return std::nullopt;
-    if (declared_size(archive, *index) > kMaxMetaBytes) damaged("the meta entry is too large");
-    Entry file = open_entry(archive, *index, "meta");
+    if (declared_size(archive, *index, "meta") > kMaxMetaBytes) damaged("the meta entry is too large");
+    const auto file = open_entry(archive, *index, "meta");
     std::string bytes(kMaxMetaBytes + 1, '\0');
     std::size_t size = 0;
     while (size < bytes.size()) {
-        const std::size_t got = read_some(file.get(), bytes.data() + size, bytes.size() - size, "meta");
+        const std::size_t got = file->read_some(bytes.data() + size, bytes.size() - size, "meta");
         if (got == 0) break;
         size += got;
     }
@@ -545,7 +632,7 @@ Package read_collection(Collection& collection) {
     return package;
 }
 
-Package read_package_from(zip_t* archive) {
+Package read_package_from(Archive* archive) {
     const auto version = package_version(archive);
     if (version && (*version == 0 || *version > kNewestPackageVersion)) {
         fail(PackageFault::NewerFormat, "", *version);

@@ -261,6 +261,19 @@ def main():
     with open(w("bad-crc.colpkg"), "wb") as f:
         f.write(bytes(colpkg))
 
+    # Entries stored in ways Anki never writes: bzip2, and a password.
+    package(w("bzip2.apkg"), [("meta", meta(3), True), ("collection.anki21b", zstd(full), False)],
+            compression=zipfile.ZIP_BZIP2)
+    encrypted = bytearray(open(w("current.apkg"), "rb").read())
+    name = b"collection.anki21b"
+    for signature, name_at, flags_at in ((b"PK\x03\x04", 30, 6), (b"PK\x01\x02", 46, 8)):
+        at = encrypted.index(signature)
+        while encrypted[at + name_at:at + name_at + len(name)] != name:
+            at = encrypted.index(signature, at + 1)
+        encrypted[at + flags_at] |= 0x01
+    with open(w("encrypted.apkg"), "wb") as f:
+        f.write(bytes(encrypted))
+
 
 if __name__ == "__main__":
     main()

@@ -98,9 +98,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 [[ $depends == *libc6* ]] || fail "dpkg-shlibdeps found no libc6 dependency"
-# Anki packages: the zip, SQLite and zstd libraries the tool was linked with.
+# Anki packages: the zip, SQLite and zstd libraries the tool loads (SQLite
+# and zstd are linked in, the zip library is shared).
 if has_program quizdeck; then
-  for library in libzip libsqlite3 libzstd; do
+  for library in libminizip libsqlite3 libzstd; do
     if ldd "$build_dir/bin/quizdeck" | grep -q "$library"; then
       [[ $depends == *"$library"* ]] || fail "quizdeck uses $library; the package does not depend on it"
     fi
