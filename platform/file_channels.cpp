@@ -1,7 +1,10 @@
 // The system-independent half of the file channels: the numbering, the
 // buffered line and byte reads and writes, and closing. Opening, seeking,
-// lengths and flushing to the disk live in each system's backend.
+// lengths and flushing to the disk live in each system's backend; the three
+// kinds of opening below only choose the flags that backend's open() takes.
 #include "platform/file_channels.h"
+
+#include <fcntl.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -9,6 +12,18 @@
 namespace platform {
 
 FileChannels::~FileChannels() { close_all(); }
+
+void FileChannels::open_for_writing_text(const std::filesystem::path& path, int channel) {
+    open(path, channel, O_WRONLY | O_CREAT | O_TRUNC, "wb", "create");
+}
+
+void FileChannels::open_for_reading_text(const std::filesystem::path& path, int channel) {
+    open(path, channel, O_RDONLY, "rb", "open");
+}
+
+void FileChannels::open_for_writing_by_position(const std::filesystem::path& path, int channel) {
+    open(path, channel, O_WRONLY | O_CREAT, "wb", "open for writing");
+}
 
 FileChannels::Channel& FileChannels::slot(int channel) {
     if (channel < kFirst || channel > kLast) throw std::out_of_range("no such file channel");

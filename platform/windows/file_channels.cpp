@@ -81,24 +81,12 @@ void FileChannels::open(const std::filesystem::path& path, int channel, int flag
     c.path = path;
 }
 
-void FileChannels::open_for_writing_text(const std::filesystem::path& path, int channel) {
-    open(path, channel, O_WRONLY | O_CREAT | O_TRUNC, "wb", "create");
-}
-
-void FileChannels::open_for_reading_text(const std::filesystem::path& path, int channel) {
-    open(path, channel, O_RDONLY, "rb", "open");
-}
-
 std::uint64_t FileChannels::file_length(int channel) {
     Channel& c = open_channel(channel);
     if (std::fflush(c.file) != 0) throw FileError("write", c.path, errno);
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle_of(c.file), &size)) win32::raise_last_error("query the length of", c.path);
     return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-void FileChannels::open_for_writing_by_position(const std::filesystem::path& path, int channel) {
-    open(path, channel, O_WRONLY | O_CREAT, "wb", "open for writing");
 }
 
 void FileChannels::put_bytes(int channel, std::int64_t position, std::span<const std::uint8_t> bytes) {
