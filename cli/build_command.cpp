@@ -82,7 +82,7 @@ bool write_deck(const std::string& output, const std::vector<std::uint8_t>& byte
         return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
     }
     try {
-        platform::write_file_atomically(channels, kDeckChannel, platform::path_from_utf8(output), bytes, durability);
+        platform::write_file_atomically(platform::path_from_utf8(output), bytes, durability);
         return true;
     } catch (const platform::NotRegularFileError&) {
         print(err, output + ": not a regular file (a device, FIFO or folder); give a file name or use -o -");
