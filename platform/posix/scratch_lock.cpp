@@ -12,6 +12,13 @@
 #include "platform/file_error.h"
 
 namespace platform {
+namespace {
+
+// Between two tries for a held lock: short, so that a window waiting behind
+// another's quick runs gets its turn between them.
+constexpr std::chrono::milliseconds kLongestPause{10};
+
+}  // namespace
 
 ScratchLock& ScratchLock::operator=(ScratchLock&& other) noexcept {
     if (this != &other) {
@@ -37,7 +44,7 @@ ScratchLock lock_scratch_folder(const std::filesystem::path& folder, std::chrono
         struct stat held {};
         if (::fstat(fd, &held) != 0) throw FileError("inspect the lock file", path, errno);
         if (!S_ISREG(held.st_mode)) throw FileError("use the lock file (not a regular file)", path, EINVAL);
-        for (auto pause = std::chrono::milliseconds(5);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, kLongestPause)) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
             if (errno != EWOULDBLOCK && errno != EINTR) throw FileError("lock", path, errno);
             if (std::chrono::steady_clock::now() >= deadline) {

@@ -12,6 +12,10 @@
 namespace platform {
 namespace {
 
+// Between two tries for a held lock: short, so that a window waiting behind
+// another's quick runs gets its turn between them.
+constexpr std::chrono::milliseconds kLongestPause{10};
+
 HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // The file behind a handle, for telling whether the name still leads to it.
@@ -73,7 +77,7 @@ ScratchLock lock_scratch_folder(const std::filesystem::path& folder, std::chrono
             (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
             throw FileError("use the lock file", path, EINVAL, "not an ordinary file");
         }
-        for (auto pause = std::chrono::milliseconds(5);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, kLongestPause)) {
             OVERLAPPED whole{};
             if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) break;
             const DWORD error = ::GetLastError();
