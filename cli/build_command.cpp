@@ -118,7 +118,7 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
         ->type_name("FILE");
     build->add_option("-n,--name", request.name,
                       "Calculator name, at most 8 characters (one INPUT only); "
-                      "default: the output's stem, letters and digits, upper-cased, or QDECK")
+                      "default: the output's stem (the input's with -o -), letters and digits, upper-cased, or QDECK")
         ->type_name("NAME");
     build->add_flag("-q,--quiet", request.quiet, "Do not report each deck written on standard error");
     build->footer("Examples:\n"

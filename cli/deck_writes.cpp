@@ -76,11 +76,12 @@ bool may_write(const PlannedInput& input, const DeckPart& deck, DeckTargets& tar
     return true;
 }
 
-// The calculator name given, or the one the deck's file gives (Windows-1252).
+// The calculator name given, or the one the deck's file gives (Windows-1252):
+// a deck on standard output is named after its input, as it would be beside it.
 std::string deck_name(const BuildPlan& plan, const PlannedInput& input) {
     if (plan.name) return *plan.name;
-    return default_deck_name(input.output == kStandardStream ? std::filesystem::path()
-                                                             : platform::path_from_utf8(input.output));
+    const std::string& file = input.output != kStandardStream ? input.output : input.path;
+    return default_deck_name(file == kStandardStream ? std::filesystem::path() : platform::path_from_utf8(file));
 }
 
 }  // namespace
