@@ -112,7 +112,7 @@ std::intptr_t create_temporary(PlannedFile& file) {
         if (::fchmod(fd, static_cast<mode_t>(file.kept)) != 0) {
             const int error = errno;
             ::close(fd);
-            throw FileError("set the permissions of", candidate, error);
+            throw FileError("set the permissions of a file beside", file.given, error);
         }
         return fd;
     }
@@ -124,7 +124,7 @@ void write_temporary(std::intptr_t handle, const PlannedFile& file) {
     while (done < file.bytes.size()) {
         const ssize_t written = ::write(fd_of(handle), file.bytes.data() + done, file.bytes.size() - done);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw FileError("write", file.temporary, written < 0 ? errno : EIO);
+        if (written <= 0) throw FileError("write", file.given, written < 0 ? errno : EIO);
         done += static_cast<std::size_t>(written);
     }
 }
@@ -140,8 +140,8 @@ void start_flush(std::intptr_t handle) noexcept {
 void finish_and_close(std::intptr_t handle, const PlannedFile& file) {
     const bool synced = !file.flush || ::fsync(fd_of(handle)) == 0;
     const int error = errno;
-    if (::close(fd_of(handle)) != 0 && synced) throw FileError("write", file.temporary, errno);
-    if (!synced) throw FileError("write", file.temporary, error);
+    if (::close(fd_of(handle)) != 0 && synced) throw FileError("write", file.given, errno);
+    if (!synced) throw FileError("write", file.given, error);
 }
 
 void close_quietly(std::intptr_t handle) noexcept { ::close(fd_of(handle)); }

@@ -158,7 +158,7 @@ void write_temporary(std::intptr_t handle, const PlannedFile& file) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(file.bytes.size() - done, 1u << 30));
         DWORD written = 0;
         if (!::WriteFile(as_handle(handle), file.bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            win32::raise_last_error("write", file.temporary);
+            win32::raise_last_error("write", file.given);
         }
         done += written;
     }
@@ -170,8 +170,8 @@ void finish_and_close(std::intptr_t handle, const PlannedFile& file) {
     const bool flushed = !file.flush || ::FlushFileBuffers(as_handle(handle));
     const DWORD error = ::GetLastError();
     const bool closed = ::CloseHandle(as_handle(handle));
-    if (!flushed) throw win32::file_error("write", file.temporary, error);
-    if (!closed) win32::raise_last_error("write", file.temporary);
+    if (!flushed) throw win32::file_error("write", file.given, error);
+    if (!closed) win32::raise_last_error("write", file.given);
     if (file.kept != 0) ::SetFileAttributesW(file.temporary.c_str(), file.kept);
 }
 

@@ -197,9 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndToEnd, OtherInputsAreStillBuilt) {
     const auto run = quizdeck({"build", fixture("default.txt"), fixture("no_answer.txt"), fixture("anki.tsv")});
     EXPECT_EQ(run.status, 1);
+    // The decks of one call are written together, once every input is read.
     EXPECT_EQ(run.err,
-              "wrote default.8xp: 2 cards, calculator name DEFAULT\n"
               "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"
+              "wrote default.8xp: 2 cards, calculator name DEFAULT\n"
               "wrote anki.8xp: 3 cards, calculator name ANKI\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"anki.8xp", "anki.tsv", "default.8xp", "default.txt",
                                                    "no_answer.txt"}));
@@ -772,9 +773,10 @@ TEST_F(EndToEnd, DevicesAndFifosAreNotReplacedAndDevStdoutIsStandardOutput) {
         if (::lstat("/dev/null", &info) != 0 || !S_ISCHR(info.st_mode) || info.st_rdev != ::makedev(1, 3)) return 2;
         if (::lstat("/dev/fifo", &info) != 0 || !S_ISFIFO(info.st_mode)) return 3;
 
+        // Named after its input, as with -o -.
         const auto to_stdout = quizdeck({"build", "default.txt", "-o", "/dev/stdout"});
         if (to_stdout.status != 0 || std::vector<std::uint8_t>(to_stdout.out.begin(), to_stdout.out.end()) !=
-                                         default_deck("QDECK")) {
+                                         default_deck("DEFAULT")) {
             return 4;
         }
         if (::lstat("/dev/stdout", &info) != 0 || !S_ISLNK(info.st_mode)) return 5;
