@@ -30,11 +30,11 @@ for n in "${counts[@]}"; do
   for ((i = 0; i < n; i++)); do printf 'Q%d\r\nA%d\r\n' "$i" "$i" >"$dir/in/c$i.txt"; done
   runs=$(( n >= 4000 ? 5 : 15 ))
   (cd "$dir/in" && hyperfine --shell=bash --style=none --warmup 1 --runs "$runs" \
-    --prepare "rm -f $dir/in/*.8xp" --export-json "$dir/new.json" "$quizdeck build -q c*.txt" >/dev/null)
+    --prepare "rm -f $dir/in/*.8xp" --export-json "$dir/new.json" "$quizdeck build -q c*.txt" >/dev/null 2>&1)
   (cd "$dir/in" && hyperfine --shell=bash --style=none --warmup 1 --runs "$runs" \
-    --export-json "$dir/replace.json" "$quizdeck build -q c*.txt" >/dev/null)
+    --export-json "$dir/replace.json" "$quizdeck build -q c*.txt" >/dev/null 2>&1)
   (cd "$dir/in" && hyperfine --shell=bash --style=none --warmup 1 --runs "$runs" \
-    --prepare "rm -f $dir/copy/*" --export-json "$dir/cp.json" "cp -t $dir/copy c*.txt" >/dev/null)
+    --prepare "rm -f $dir/copy/*" --export-json "$dir/cp.json" "cp -t $dir/copy c*.txt" >/dev/null 2>&1)
   new=$(median_ms "$dir/new.json") replace=$(median_ms "$dir/replace.json") copy=$(median_ms "$dir/cp.json")
   python3 -c 'import sys; n,a,b,c=map(float,sys.argv[1:]); print(f"{int(n):<6} {a/n:14.4f} {b/n:14.4f} {c/n:14.4f} {a/c:12.2f}")' \
     "$n" "$new" "$replace" "$copy"
@@ -47,17 +47,17 @@ cp tests/cli/fixtures/largest.txt "$work/largest.txt"
 "$quizdeck" build -q "$work/largest.txt"
 hyperfine --shell=none --style=none --warmup 20 --runs 300 --export-json "$work/one.json" \
   --prepare "rm -f $work/largest.8xp" "$quizdeck build -q $work/largest.txt" \
-  >/dev/null
+  >/dev/null 2>&1
 new=$(median_ms "$work/one.json")
 "$quizdeck" build -q "$work/largest.txt"
 hyperfine --shell=none --style=none --warmup 20 --runs 300 --export-json "$work/one.json" \
-  "$quizdeck build -q $work/largest.txt" >/dev/null
+  "$quizdeck build -q $work/largest.txt" >/dev/null 2>&1
 replace=$(median_ms "$work/one.json")
 hyperfine --shell=none --style=none --warmup 20 --runs 300 --export-json "$work/one.json" \
-  "cp $work/largest.8xp $work/copy.8xp" >/dev/null
+  "cp $work/largest.8xp $work/copy.8xp" >/dev/null 2>&1
 copy=$(median_ms "$work/one.json")
 hyperfine --shell=none --style=none --warmup 20 --runs 300 --export-json "$work/one.json" \
-  "dd if=$work/largest.8xp of=$work/copy.8xp conv=fsync status=none" >/dev/null
+  "dd if=$work/largest.8xp of=$work/copy.8xp conv=fsync status=none" >/dev/null 2>&1
 durable=$(median_ms "$work/one.json")
 python3 -c 'import sys; a,b,c,d=map(float,sys.argv[1:]); print(f"largest deck: new {a:.2f} ms (/ cp {a/c:.2f}), replacing {b:.2f} ms (/ dd conv=fsync {b/d:.2f}); cp {c:.2f} ms, dd conv=fsync {d:.2f} ms")' \
   "$new" "$replace" "$copy" "$durable"

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -54,7 +57,11 @@ void remove_stale_temporaries(const std::filesystem::path& folder) noexcept;
 std::intptr_t create_temporary(PlannedFile& file);  // sets `temporary`, named for the interrupt cleanup
 void write_temporary(std::intptr_t handle, const PlannedFile& file);
 void start_flush(std::intptr_t handle) noexcept;   // begins writing back, without waiting
-void finish_and_close(std::intptr_t handle, const PlannedFile& file);  // flushes if asked, closes; raises
+void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush);  // raises
+// Whether the system can flush whole file systems at once (Linux: syncfs),
+// and doing so for the file systems of `folders`; raises naming `shown`.
+bool can_flush_file_systems() noexcept;
+void flush_file_systems(const std::set<std::filesystem::path>& folders, const std::filesystem::path& shown);
 void close_quietly(std::intptr_t handle) noexcept;
 void keep_old_copy(PlannedFile& file) noexcept;    // sets `old_copy` where the system allows it
 void replace(const PlannedFile& file);             // the rename; raises

@@ -84,9 +84,14 @@ void FilesWrittenTogether::commit() {
         discard();
         throw;
     }
+    // The renames themselves reach the disk with their folders, once each. A
+    // rename that a power cut undoes leaves the old file, whole: only a
+    // caller that promises the new one (the window's Write) pays for this.
     std::set<std::filesystem::path> flushed;
     for (const auto& file : files_) {
-        if (file->flush && flushed.insert(file->folder).second) detail::flush_folder(file->folder, file->given);
+        if (durability_ == Durability::Flush && flushed.insert(file->folder).second) {
+            detail::flush_folder(file->folder, file->given);
+        }
     }
     files_.clear();
 }
@@ -94,11 +99,20 @@ void FilesWrittenTogether::commit() {
 void FilesWrittenTogether::write_temporaries() {
     // A new file and an old copy for each, at most.
     detail::reserve_removals_on_interrupt(2 * files_.size());
+    // Many files to flush: where the system can, all of them reach the disk
+    // in one flush of their file systems (one journal commit, not one each);
+    // otherwise a few at a time, whose write-back runs side by side.
+    std::set<std::filesystem::path> flushed_folders;
+    for (const auto& file : files_) {
+        if (file->flush) flushed_folders.insert(file->folder);
+    }
+    const bool as_one = detail::can_flush_file_systems() &&
+                        std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f->flush; }) > 1;
     std::deque<std::pair<std::intptr_t, const PlannedFile*>> open;
     const auto finish_oldest = [&] {
         const auto [handle, file] = open.front();
         open.pop_front();
-        detail::finish_and_close(handle, *file);
+        detail::finish_and_close(handle, *file, file->flush && !as_one);
     };
     try {
         for (const auto& file : files_) {
@@ -106,13 +120,14 @@ void FilesWrittenTogether::write_temporaries() {
             open.emplace_back(handle, file.get());
             detail::write_temporary(handle, *file);
             if (file->flush) detail::start_flush(handle);
-            while (open.size() > (file->flush ? kFlushedTogether : 0)) finish_oldest();
+            while (open.size() > (file->flush && !as_one ? kFlushedTogether : 0)) finish_oldest();
         }
         while (!open.empty()) finish_oldest();
     } catch (...) {
         for (const auto& [handle, file] : open) detail::close_quietly(handle);
         throw;
     }
+    if (as_one) detail::flush_file_systems(flushed_folders, files_.front()->given);
 }
 
 void FilesWrittenTogether::rename_all() {

@@ -16,9 +16,15 @@
 namespace platform {
 
 enum class Durability {
-    Flush,          // every file, and the folder naming it, reaches the disk before success
-    FlushReplaced,  // only files that replace an older one (which a power cut must never cost)
-    NoFlush,        // all left to the system
+    // Every file, and then each folder naming them, reaches the disk before
+    // success is reported: the new files are there after a power cut.
+    Flush,
+    // Only files that replace an older one, before their rename: a power cut
+    // then leaves the old file or the new one, whole, never neither. A new
+    // file may be lost to a power cut, or left empty, which costs no file
+    // the user had.
+    FlushReplaced,
+    NoFlush,  // all left to the system
 };
 
 struct PlannedFile;
@@ -42,8 +48,8 @@ public:
     std::size_t size() const { return files_.size(); }
 
     // Writes every file under its temporary name, flushes those the
-    // durability asks for together, renames them all into place, then
-    // flushes each folder once. Before anything is created, temporary files
+    // durability asks for together, renames them all into place, then (for
+    // Durability::Flush) flushes each folder once. Before anything is created, temporary files
     // that killed runs left in these folders (this tool's names only, the
     // user's own, a minute old) are removed, once per folder. Raises
     // FileError naming the file that failed; every target is then as it was.

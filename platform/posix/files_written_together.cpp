@@ -137,14 +137,35 @@ void start_flush(std::intptr_t handle) noexcept {
 #endif
 }
 
-void finish_and_close(std::intptr_t handle, const PlannedFile& file) {
-    const bool synced = !file.flush || ::fsync(fd_of(handle)) == 0;
+void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush) {
+    const bool synced = !flush || ::fsync(fd_of(handle)) == 0;
     const int error = errno;
     if (::close(fd_of(handle)) != 0 && synced) throw FileError("write", file.given, errno);
     if (!synced) throw FileError("write", file.given, error);
 }
 
 void close_quietly(std::intptr_t handle) noexcept { ::close(fd_of(handle)); }
+
+#ifdef __linux__
+bool can_flush_file_systems() noexcept { return true; }
+
+void flush_file_systems(const std::set<fs::path>& folders, const fs::path& shown) {
+    std::set<dev_t> flushed;
+    for (const auto& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw FileError("write", shown, errno);
+        struct stat info {};
+        // Since Linux 5.8 syncfs also reports a write-back that failed.
+        const bool synced = ::fstat(fd, &info) == 0 && (!flushed.insert(info.st_dev).second || ::syncfs(fd) == 0);
+        const int error = errno;
+        ::close(fd);
+        if (!synced) throw FileError("write", shown, error);
+    }
+}
+#else
+bool can_flush_file_systems() noexcept { return false; }
+void flush_file_systems(const std::set<fs::path>&, const fs::path&) {}
+#endif
 
 void keep_old_copy(PlannedFile& file) noexcept {
     const std::string prefix = temporary_prefix(utf8_from_path(file.target.filename()));

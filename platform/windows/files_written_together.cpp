@@ -166,8 +166,8 @@ void write_temporary(std::intptr_t handle, const PlannedFile& file) {
 
 void start_flush(std::intptr_t) noexcept {}  // Windows has no write-back without waiting
 
-void finish_and_close(std::intptr_t handle, const PlannedFile& file) {
-    const bool flushed = !file.flush || ::FlushFileBuffers(as_handle(handle));
+void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush) {
+    const bool flushed = !flush || ::FlushFileBuffers(as_handle(handle));
     const DWORD error = ::GetLastError();
     const bool closed = ::CloseHandle(as_handle(handle));
     if (!flushed) throw win32::file_error("write", file.given, error);
@@ -176,6 +176,10 @@ void finish_and_close(std::intptr_t handle, const PlannedFile& file) {
 }
 
 void close_quietly(std::intptr_t handle) noexcept { ::CloseHandle(as_handle(handle)); }
+
+// Flushing a whole volume takes an administrator: each file is flushed itself.
+bool can_flush_file_systems() noexcept { return false; }
+void flush_file_systems(const std::set<fs::path>&, const fs::path&) {}
 
 void keep_old_copy(PlannedFile& file) noexcept {
     for (int attempt = 0; attempt < 100; ++attempt) {
