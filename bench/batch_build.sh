@@ -5,7 +5,7 @@
 # the cost of the flush for the largest deck. A measurement, not a test: run
 # it by hand after a build. The folder is on the file system of $TMPDIR.
 #
-#   bench/batch_build.sh [path/to/quizdeck] [counts...]
+#   [BENCH_RUNS=N] bench/batch_build.sh [path/to/quizdeck] [counts...]
 #
 # Needs hyperfine (Debian package hyperfine); it is not a project dependency.
 set -euo pipefail
@@ -28,7 +28,7 @@ for n in "${counts[@]}"; do
   dir=$work/$n
   mkdir -p "$dir/in" "$dir/copy"
   for ((i = 0; i < n; i++)); do printf 'Q%d\r\nA%d\r\n' "$i" "$i" >"$dir/in/c$i.txt"; done
-  runs=$(( n >= 4000 ? 5 : 15 ))
+  runs=${BENCH_RUNS:-$(( n >= 4000 ? 5 : 15 ))}
   (cd "$dir/in" && hyperfine --shell=bash --style=none --warmup 1 --runs "$runs" \
     --prepare "rm -f $dir/in/*.8xp" --export-json "$dir/new.json" "$quizdeck build -q c*.txt" >/dev/null 2>&1)
   (cd "$dir/in" && hyperfine --shell=bash --style=none --warmup 1 --runs "$runs" \
