@@ -13,7 +13,7 @@
 #include "cli/input_file.h"
 #if QUIZDECK_ANKI_PACKAGES
 #include "cli/package_input.h"
-#include "import/anki_package.h"
+#include "import/anki/package.h"
 #endif
 #include "cli/problem_message.h"
 #include "cli/split_decks.h"

@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -11,6 +10,7 @@
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
+#include "text/ascii.h"
 #include "platform/console.h"
 #include "platform/interrupt_cleanup.h"
 
@@ -40,8 +40,7 @@ struct InputOptions {
 std::optional<std::string> separator_text(const std::optional<std::string>& given,
                                           const std::map<std::string, std::string>& words) {
     if (!given) return std::nullopt;
-    std::string word = *given;
-    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string word = text::ascii_lower(*given);
     const auto named = words.find(word);
     return named != words.end() ? named->second : *given;
 }
@@ -49,8 +48,7 @@ std::optional<std::string> separator_text(const std::optional<std::string>& give
 template <typename Value>
 std::optional<Value> chosen(const std::map<std::string, Value>& choices, std::string word) {
     if (word.empty()) return std::nullopt;
-    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return choices.at(word);  // CLI11 has already refused any other word
+    return choices.at(text::ascii_lower(word));  // CLI11 has already refused any other word
 }
 
 template <typename Value>

@@ -6,7 +6,9 @@
 #include "cli/build_command.h"
 #include "cli/problem_message.h"
 #include "core/card_set_body.h"
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -79,9 +81,7 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
 }  // namespace
 
 bool is_package_path(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
     return extension == ".apkg" || extension == ".colpkg";
 }
 
