@@ -24,9 +24,9 @@ list(GET trees 1 sqlite_source)
 list(GET trees 2 zstd_source)
 
 # The key: each tree's source package and version (its folder's name), the
-# compiler, and this recipe.
+# compiler, and the recipe.
 set(recipe ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-libraries)
-file(SHA256 ${CMAKE_CURRENT_LIST_FILE} key_text)
+set(key_text "")
 foreach(file CMakeLists.txt minizip.pc.in sqlite3.pc.in libzstd.pc.in)
   file(SHA256 ${recipe}/${file} hash)
   string(APPEND key_text ${hash})
@@ -73,7 +73,25 @@ if(NOT EXISTS ${prefix}/done)
   file(LOCK ${QUIZDECK_WINDOWS_LIBRARIES}/lock RELEASE)
 endif()
 
+# A build folder configured against another key (an older recipe or source
+# version) forgets what it found there, and pkg-config is asked again.
+get_cmake_property(cached CACHE_VARIABLES)
+foreach(variable IN LISTS cached)
+  if(("$CACHE{${variable}}" MATCHES "/quizdeck/mingw-w64-x86_64/" AND
+      NOT "$CACHE{${variable}}" MATCHES "/quizdeck/mingw-w64-x86_64/${key}/") OR
+     ("$CACHE{${variable}}" MATCHES "\\.dll\\.a$" AND variable MATCHES "^pkgcfg_lib_"))
+    unset(${variable} CACHE)
+    foreach(module MINIZIP SQLITE3 LIBZSTD)
+      unset(__pkg_config_checked_${module} CACHE)
+    endforeach()
+  endif()
+endforeach()
+
 # pkg-config reads only the libraries built for Windows, never the build machine's.
 set(ENV{PKG_CONFIG_LIBDIR} "${prefix}/lib/pkgconfig:${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 list(APPEND CMAKE_FIND_ROOT_PATH ${prefix})
+# The programs are linked statically: a library named by a pkg-config file
+# (zlib, for minizip) must be found as its static archive, never as the import
+# library of a DLL (libz.dll.a) that a Windows machine would not have.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
