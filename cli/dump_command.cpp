@@ -7,6 +7,7 @@
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
+#include "cli/command_words.h"
 #include "cli/deck_text.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
@@ -61,14 +62,14 @@ CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
             // The check below has made the word one of its own, in its case.
             [&request](const std::string& word) { request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines; },
             "lines (default) or tsv")
-        ->check(CLI::IsMember({"lines", "tsv"}, CLI::ignore_case).description(""))
+        ->check(one_of({"lines", "tsv"}))
         ->type_name("lines|tsv");
     dump->add_flag("--info", request.info,
                    "Print the calculator name, variable type, card count, sizes and checksum instead");
     dump->footer("Examples:\n"
-                 "  quizdeck dump VERBS.8xp                    the cards, a question line then its answer\n"
+                 "  quizdeck dump VERBS.8xp                 each question, then its answer\n"
                  "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
-                 "  quizdeck dump VERBS.8xp --info");
+                 "  quizdeck dump VERBS.8xp --info          its name, card count and checksum");
     return dump;
 }
 
