@@ -347,7 +347,11 @@ std::vector<ImportNote> notes_of(const SideTally& tally) {
 
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
     ImportedCards out;
-    if (const auto kind = non_text_kind(bytes)) {
+    // With a format given, a first line that only looks like a file's
+    // signature ("**TI83F*", "%PDF-1.4", "PK" and two control characters)
+    // is a question; UTF-16 and SQLite hold NUL bytes, which no card does.
+    if (const auto kind = non_text_kind(bytes);
+        kind && (!options.format || *kind == FileKind::Utf16 || *kind == FileKind::Sqlite)) {
         out.problems.push_back({.kind = ProblemKind::NotCardText, .line = 1, .file_kind = *kind});
         return out;
     }
@@ -386,7 +390,9 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
                 [&](InputProblem&& p) { collector.problem(std::move(p)); });
         } else {
             out.read_as = ReadAs::Lines;
-            collector.rules.tab_is_problem = true;
+            // A tab in a guessed lines file is a TSV file misread; in lines
+            // asked for, it is a character of the side.
+            collector.rules.tab_is_problem = !options.format;
             read_lines_into(text, collector);
         }
     }

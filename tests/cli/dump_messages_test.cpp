@@ -76,6 +76,63 @@ TEST_F(Dump, ADeckCutShortAtAnyLengthIsRefusedWithOneLine) {
     }
 }
 
+TEST_F(Dump, InfoShowsANamesControlCharactersEscaped) {
+    testing_support::write_bytes(work_ / "odd.8xp", quizdeck::make_deck_file({{"q", "a"}}, "\x1B[2J\x07"));
+    const auto run = dump("odd.8xp", DumpFormat::Lines, true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("name: \\x1B[2J\\x07\n")) << run.out;
+}
+
+// A deck from anywhere (the window takes any first line) dumped as lines,
+// then built again from those lines.
+struct RoundTripCase {
+    const char* what;
+    std::vector<quizdeck::Card> cards;  // Windows-1252
+    const char* note;                   // on standard error, after "r.8xp: note: "; empty: none
+};
+
+class DumpThenBuild : public InWorkFolder, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(DumpThenBuild, GivesTheSameDeckAndSaysWhenItNeedsFormatLines) {
+    const auto deck = quizdeck::make_deck_file(GetParam().cards, "ROUND");
+    testing_support::write_bytes(work_ / "r.8xp", deck);
+    const auto dumped = dump("r.8xp");
+    EXPECT_EQ(dumped.status, 0);
+    const std::string note = GetParam().note;
+    EXPECT_EQ(dumped.err, note.empty() ? "" : "r.8xp: note: " + note +
+                                                  "; build these lines with --format lines to get this deck back\n");
+    write_text("back.txt", dumped.out);
+
+    quizdeck::BuildRequest request = build_request({"back.txt"});
+    request.name = "ROUND";
+    request.quiet = true;
+    const auto guessed = build(request);
+    const bool same_when_guessed = guessed.status == 0 && read_deck("back.8xp") == deck;
+    EXPECT_EQ(same_when_guessed, note.empty()) << guessed.err;
+
+    request.format = quizdeck::InputFormat::Lines;
+    const auto as_lines = build(request);
+    EXPECT_EQ(as_lines.status, 0) << as_lines.err;
+    EXPECT_EQ(read_deck("back.8xp"), deck);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLines, DumpThenBuild,
+    ::testing::Values(
+        RoundTripCase{"plain cards", {{"chat", "cat"}, {"#1", "one"}}, ""},
+        RoundTripCase{"an Anki header", {{"#html:true", "yes"}, {"chat", "cat"}},
+                      "the first question, \"#html:true\", would be read as a header of an Anki export"},
+        RoundTripCase{"an Anki separator header", {{"#separator:tab", "x"}, {"a", "b"}},
+                      "the first question, \"#separator:tab\", would be read as a header of an Anki export"},
+        RoundTripCase{"a PDF signature", {{"%PDF-1.4", "pdf"}},
+                      "the first question, \"%PDF-1.4\", makes the lines look like a PDF document"},
+        RoundTripCase{"a deck signature", {{"**TI83F*", "deck"}},
+                      "the first question, \"**TI83F*\", makes the lines look like a calculator deck"},
+        RoundTripCase{"a tab on every line", {{"a\tb", "c\td"}, {"e\tf", "g\th"}},
+                      "every line holds one tab, so build would read question TAB answer"},
+        RoundTripCase{"a tab in one side", {{"a\tb", "c"}}, "build would read some cards otherwise"}),
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
+
 struct CorruptDeckCase {
     const char* what;
     std::function<void(std::vector<std::uint8_t>&)> corrupt;
