@@ -101,7 +101,9 @@ CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
     dump->add_option_function<std::string>(
             "--format",
             // The check below has made the word one of its own, in its case.
-            [&request](const std::string& word) { request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines; },
+            [&request](const std::string& word) {
+                request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines;
+            },
             "lines (default) or tsv")
         ->check(one_of({"lines", "tsv"}))
         ->type_name("lines|tsv");

@@ -117,7 +117,8 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
                                        [](const anki::Deck& d) { return d.notes > 0; });
-    const std::string hint = !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+    const std::string hint =
+        !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
     if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
     return std::move(imported);
 }

@@ -16,7 +16,9 @@ namespace {
 
 using namespace calcfile::layout;
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::CorruptionCase;
 using testing_support::Fault;
+using testing_support::with_byte;
 
 // The default deck (two cards, QDECK), written out by hand from the layout.
 Bytes default_deck() { return testing_support::from_hex(testing_support::kDefaultDeckHex); }
@@ -32,11 +34,6 @@ Bytes with_checksum(Bytes deck) {
     for (std::size_t i = kChecksumStart; i + kChecksumSize < deck.size(); ++i) sum += deck[i];
     deck[deck.size() - 2] = static_cast<std::uint8_t>(sum & 0xFF);
     deck[deck.size() - 1] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
-    return deck;
-}
-
-Bytes set_byte(Bytes deck, std::size_t at, std::uint8_t value) {
-    deck[at] = value;
     return deck;
 }
 
@@ -61,16 +58,10 @@ TEST(ProgramFileReader, ReadsTheDefaultDeckBack) {
 }
 
 TEST(ProgramFileReader, AnUnprotectedProgramIsADeckToo) {
-    const Bytes deck = with_checksum(set_byte(default_deck(), kVariableTypeOffset, kProgramType));
+    const Bytes deck = with_checksum(with_byte(default_deck(), kVariableTypeOffset, kProgramType));
     EXPECT_EQ(first_fault(deck), std::nullopt);
     EXPECT_EQ(calcfile::read_program_file(deck).type, kProgramType);
 }
-
-struct CorruptionCase {
-    const char* what;
-    std::function<Bytes(Bytes)> corrupt;
-    Fault fault;
-};
 
 class CorruptContainer : public ::testing::TestWithParam<CorruptionCase> {};
 
@@ -81,9 +72,9 @@ TEST_P(CorruptContainer, FirstFaultWithOffsetAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Container, CorruptContainer,
     ::testing::Values(
-        CorruptionCase{"bad checksum", [](Bytes d) { return set_byte(d, kDefaultChecksumOffset + 1, 0x12); },
+        CorruptionCase{"bad checksum", [](Bytes d) { return with_byte(d, kDefaultChecksumOffset + 1, 0x12); },
                        {kDefaultChecksumOffset, "checksum"}},
-        CorruptionCase{"a body byte changed", [](Bytes d) { return set_byte(d, kBodyOffset + 6, 'X'); },
+        CorruptionCase{"a body byte changed", [](Bytes d) { return with_byte(d, kBodyOffset + 6, 'X'); },
                        {kDefaultChecksumOffset, "checksum"}},
         CorruptionCase{"empty file", [](Bytes d) { return truncated(d, 0); }, {kSignatureOffset, "signature"}},
         CorruptionCase{"cut in the signature", [](Bytes d) { return truncated(d, kSignatureOffset + 5); },
@@ -98,25 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
                        {kDataSectionLengthOffset, "data section length"}},
         CorruptionCase{"bytes appended", [](Bytes d) { d.push_back(0); return d; },
                        {kDataSectionLengthOffset, "data section length"}},
-        CorruptionCase{"not a calculator file", [](Bytes d) { return set_byte(d, kSignatureOffset + 2, 'X'); },
+        CorruptionCase{"not a calculator file", [](Bytes d) { return with_byte(d, kSignatureOffset + 2, 'X'); },
                        {kSignatureOffset + 2, "signature"}},
-        CorruptionCase{"signature tail", [](Bytes d) { return set_byte(d, kSignatureTailOffset + 1, 0x0D); },
+        CorruptionCase{"signature tail", [](Bytes d) { return with_byte(d, kSignatureTailOffset + 1, 0x0D); },
                        {kSignatureTailOffset + 1, "signature tail"}},
         CorruptionCase{"entry header length",
-                       [](Bytes d) { return with_checksum(set_byte(d, kEntryHeaderLengthOffset, 11)); },
+                       [](Bytes d) { return with_checksum(with_byte(d, kEntryHeaderLengthOffset, 11)); },
                        {kEntryHeaderLengthOffset, "entry header length"}},
         CorruptionCase{"variable data length",
-                       [](Bytes d) { return with_checksum(set_byte(d, kVariableDataLengthOffset, 0x35)); },
+                       [](Bytes d) { return with_checksum(with_byte(d, kVariableDataLengthOffset, 0x35)); },
                        {kVariableDataLengthOffset, "variable data length"}},
-        CorruptionCase{"wrong type: a list", [](Bytes d) { return with_checksum(set_byte(d, kVariableTypeOffset, 1)); },
+        CorruptionCase{"wrong type: a list", [](Bytes d) { return with_checksum(with_byte(d, kVariableTypeOffset, 1)); },
                        {kVariableTypeOffset, "variable type"}},
         CorruptionCase{"wrong type: an AppVar",
-                       [](Bytes d) { return with_checksum(set_byte(d, kVariableTypeOffset, 0x15)); },
+                       [](Bytes d) { return with_checksum(with_byte(d, kVariableTypeOffset, 0x15)); },
                        {kVariableTypeOffset, "variable type"}},
         CorruptionCase{"repeated length differs",
-                       [](Bytes d) { return with_checksum(set_byte(d, kVariableDataLength2Offset, 0x37)); },
+                       [](Bytes d) { return with_checksum(with_byte(d, kVariableDataLength2Offset, 0x37)); },
                        {kVariableDataLength2Offset, "variable data length (repeated)"}},
-        CorruptionCase{"program length", [](Bytes d) { return with_checksum(set_byte(d, kProgramLengthOffset, 0x30)); },
+        CorruptionCase{"program length", [](Bytes d) { return with_checksum(with_byte(d, kProgramLengthOffset, 0x30)); },
                        {kProgramLengthOffset, "program length"}}),
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 

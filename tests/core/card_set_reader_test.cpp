@@ -14,7 +14,9 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::CorruptionCase;
 using testing_support::Fault;
+using testing_support::with_byte;
 
 // The body's fields, as card_set_body.h lays them out.
 constexpr std::size_t kMarkerAt = 0;
@@ -39,11 +41,6 @@ std::optional<Fault> first_fault(const Bytes& body, std::size_t body_offset = 0)
     return testing_support::first_fault([&] { core::read_card_set(body, body_offset); });
 }
 
-Bytes set_byte(Bytes body, std::size_t at, std::uint8_t value) {
-    body[at] = value;
-    return body;
-}
-
 TEST(CardSetReader, ReadsTheDefaultCardsBack) {
     const auto set = core::read_card_set(default_body());
     EXPECT_EQ(set.count, 2);
@@ -61,14 +58,8 @@ TEST(CardSetReader, LettersWithMarkerCodesAreReadByCountNotBySearch) {
 
 TEST(CardSetReader, AFaultIsPlacedWhereTheBodySitsInItsFile) {
     const std::size_t in_file = 74;
-    EXPECT_EQ(first_fault(set_byte(default_body(), kCountAt, 0), in_file), (Fault{in_file + kCountAt, "card count"}));
+    EXPECT_EQ(first_fault(with_byte(default_body(), kCountAt, 0), in_file), (Fault{in_file + kCountAt, "card count"}));
 }
-
-struct CorruptionCase {
-    const char* what;
-    std::function<Bytes(Bytes)> corrupt;
-    Fault fault;
-};
 
 class CorruptCardSet : public ::testing::TestWithParam<CorruptionCase> {};
 
@@ -79,22 +70,22 @@ TEST_P(CorruptCardSet, FirstFaultWithOffsetAndField) {
 INSTANTIATE_TEST_SUITE_P(
     CardSet, CorruptCardSet,
     ::testing::Values(
-        CorruptionCase{"bad set marker", [](Bytes b) { return set_byte(b, kMarkerAt, 0x9B); }, {kMarkerAt, "set marker"}},
-        CorruptionCase{"count 0", [](Bytes b) { return set_byte(b, kCountAt, 0); }, {kCountAt, "card count"}},
-        CorruptionCase{"count 251", [](Bytes b) { return set_byte(b, kCountAt, 251); }, {kCountAt, "card count"}},
-        CorruptionCase{"count 3 for two cards", [](Bytes b) { return set_byte(b, kCountAt, 3); },
+        CorruptionCase{"bad set marker", [](Bytes b) { return with_byte(b, kMarkerAt, 0x9B); }, {kMarkerAt, "set marker"}},
+        CorruptionCase{"count 0", [](Bytes b) { return with_byte(b, kCountAt, 0); }, {kCountAt, "card count"}},
+        CorruptionCase{"count 251", [](Bytes b) { return with_byte(b, kCountAt, 251); }, {kCountAt, "card count"}},
+        CorruptionCase{"count 3 for two cards", [](Bytes b) { return with_byte(b, kCountAt, 3); },
                        {kQuestionMarkerAt, "question 3"}},
-        CorruptionCase{"count 1 for two cards", [](Bytes b) { return set_byte(b, kCountAt, 1); },
+        CorruptionCase{"count 1 for two cards", [](Bytes b) { return with_byte(b, kCountAt, 1); },
                        {kSplitOffsetAt, "split offset"}},
-        CorruptionCase{"split offset past the end", [](Bytes b) { return set_byte(b, kSplitOffsetAt + 1, 1); },
+        CorruptionCase{"split offset past the end", [](Bytes b) { return with_byte(b, kSplitOffsetAt + 1, 1); },
                        {kSplitOffsetAt, "split offset"}},
-        CorruptionCase{"split offset too early", [](Bytes b) { return set_byte(b, kSplitOffsetAt, 20); },
+        CorruptionCase{"split offset too early", [](Bytes b) { return with_byte(b, kSplitOffsetAt, 20); },
                        {kQuestionsAt + kQuestionLength, "question 2"}},
-        CorruptionCase{"question-section marker", [](Bytes b) { return set_byte(b, kQuestionMarkerAt, 0xAD); },
+        CorruptionCase{"question-section marker", [](Bytes b) { return with_byte(b, kQuestionMarkerAt, 0xAD); },
                        {kQuestionMarkerAt, "question-section marker"}},
-        CorruptionCase{"answer-section marker", [](Bytes b) { return set_byte(b, kAnswerMarkerAt, 0xAE); },
+        CorruptionCase{"answer-section marker", [](Bytes b) { return with_byte(b, kAnswerMarkerAt, 0xAE); },
                        {kAnswerMarkerAt, "answer-section marker"}},
-        CorruptionCase{"an answer's terminator lost", [](Bytes b) { return set_byte(b, kAnswersAt + 9, 'X'); },
+        CorruptionCase{"an answer's terminator lost", [](Bytes b) { return with_byte(b, kAnswersAt + 9, 'X'); },
                        {kAnswerMarkerAt + 2, "answer-section marker"}}),
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/read_fault.h"
 
@@ -28,6 +31,19 @@ std::optional<Fault> first_fault(Read&& read) {
     } catch (const core::ReadFault& fault) {
         return Fault{fault.offset(), fault.field()};
     }
+}
+
+// One case of a table of damaged inputs: what it shows, how the good bytes
+// are damaged, and the fault the reader must name.
+struct CorruptionCase {
+    const char* what;
+    std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> corrupt;
+    Fault fault;
+};
+
+inline std::vector<std::uint8_t> with_byte(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
 }
 
 }  // namespace testing_support
