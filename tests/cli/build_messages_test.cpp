@@ -154,9 +154,15 @@ TEST_F(Build, ABadInputLeavesTheOldDeckAsItWas) {
 TEST_F(Build, AMissingInputIsReportedAndTheRestBuilt) {
     const auto run = build(build_request({"missing.txt", fixture("default.txt")}));
     EXPECT_EQ(run.status, 1);
+#ifdef _WIN32
+    // The reason is the system's own, worded by each Windows in its own way.
+    EXPECT_TRUE(run.err.starts_with("missing.txt: cannot read: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nwrote default.8xp: 2 cards, calculator name DEFAULT\n")) << run.err;
+#else
     EXPECT_EQ(run.err,
               "missing.txt: cannot read: No such file or directory\n"
               "wrote default.8xp: 2 cards, calculator name DEFAULT\n");
+#endif
     EXPECT_TRUE(fs::exists(work_ / "default.8xp"));
 }
 
