@@ -118,6 +118,25 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
     return line;
 }
 
+// One input through the pipeline: its bytes or package, its cards, its decks
+// written (or, for check, counted). False when it had problems, each told.
+bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
+                 std::FILE* err) {
+    if (input.refusal) {
+        print(err, *input.refusal);
+        return false;
+    }
+    auto source = read_source(plan, input, err);
+    if (!source) return false;
+    if (plan.list_decks) return list_decks(plan, input, *source, out, err);
+    const auto cards = cards_from(plan, input, std::move(*source), err);
+    if (!cards) return false;
+    const auto decks = decks_for(plan, input, cards->cards.size());
+    if (plan.write) return write_decks(plan, input, cards->cards, decks, targets, out, err);
+    print(out, card_count_line(input, cards->cards.size(), decks.size()));
+    return true;
+}
+
 }  // namespace
 
 CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
@@ -166,26 +185,10 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         return refusal->status;
     }
     const BuildPlan& plan = std::get<BuildPlan>(planned);
-    int status = kExitSuccess;
     DeckTargets targets;
+    int status = kExitSuccess;
     for (const PlannedInput& input : plan.inputs) {
-        if (input.refusal) print(err, *input.refusal);
-        auto source = input.refusal ? std::nullopt : read_source(plan, input, err);
-        if (source && plan.list_decks) {
-            if (!list_decks(plan, input, *source, out, err)) status = kExitProblems;
-            continue;
-        }
-        const auto cards = source ? cards_from(plan, input, std::move(*source), err) : std::nullopt;
-        if (!cards) {
-            status = kExitProblems;
-            continue;
-        }
-        const auto decks = decks_for(plan, input, cards->cards.size());
-        if (!plan.write) {
-            print(out, card_count_line(input, cards->cards.size(), decks.size()));
-        } else if (!write_decks(plan, input, cards->cards, decks, targets, out, err)) {
-            status = kExitProblems;
-        }
+        if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
     }
     return status;
 }
