@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cctype>
 #include <map>
 
 #include "cli/build_plan.h"
@@ -12,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
 #include "platform/console.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -23,11 +23,6 @@ using Choices = std::vector<std::pair<std::string, Value>>;
 const Choices<InputFormat> kInputFormats = {
     {"lines", InputFormat::Lines}, {"tsv", InputFormat::Tsv}, {"csv", InputFormat::Csv}};
 const Choices<Encoding> kEncodings = {{"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}};
-
-std::string lowered(std::string word) {
-    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
-}
 
 template <typename Value>
 std::vector<std::string> words(const Choices<Value>& choices) {
@@ -63,7 +58,7 @@ CLI::Option* add_separator(CLI::App& command, const std::string& name, std::opti
         .add_option_function<std::string>(
             name,
             [&separator, named](const std::string& text) {
-                const auto word = named.find(lowered(text));
+                const auto word = named.find(::text::ascii_lower(text));
                 separator = word != named.end() ? word->second : text;
             },
             help)

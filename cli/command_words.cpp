@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace quizdeck {
 namespace {
 
@@ -45,8 +47,7 @@ std::optional<std::string> likely_meant(const std::string& typed, const std::vec
 CLI::Validator one_of(std::vector<std::string> words) {
     return CLI::Validator(
         [words](std::string& value) {
-            std::string lowered = value;
-            for (auto& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            const std::string lowered = text::ascii_lower(value);
             if (std::find(words.begin(), words.end(), lowered) != words.end()) {
                 value = lowered;
                 return std::string();
