@@ -109,8 +109,9 @@ std::optional<UsageError> first_mistake(const CLI::App& app, const std::vector<s
         const std::string name = long_form ? word.substr(0, equals) : word.substr(0, 2);
         const CLI::Option* option = scope->get_option_no_throw(name);
         if (!option || option->get_positional()) return unknown_option(*scope, name);
-        // --name= gives no value: CLI11 takes it as missing.
-        bool value_given = long_form && equals != std::string::npos && equals + 1 < word.size();
+        // --name= gives no value: CLI11 takes it as missing; -oFILE does.
+        bool value_given = long_form ? equals != std::string::npos && equals + 1 < word.size()
+                                     : word.size() > 2 && option->get_expected_max() > 0;
         for (std::size_t at = 2; !long_form && at < word.size() && option->get_expected_max() == 0; ++at) {
             option = scope->get_option_no_throw("-" + word.substr(at, 1));
             if (!option || option->get_positional()) return unknown_option(*scope, "-" + word.substr(at, 1));

@@ -104,6 +104,20 @@ TEST_F(CommandLine, OptionValuesMayLookLikeOptions) {
     EXPECT_EQ(upper.status, 0) << upper.err;
 }
 
+TEST_F(CommandLine, ShortOptionsRunTogetherAndTakeTheirValueAttached) {
+    const std::string input = in_work(fixture("default.txt"));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"build", input, "-o" + in_work("a.8xp")},
+             {"build", "-qo" + in_work("b.8xp"), input},
+             {"build", "-qo", in_work("c.8xp"), input},
+             {"build", input, "-nVERBS", "--output=" + in_work("d.8xp")}}) {
+        const auto run = quizdeck(args);
+        EXPECT_EQ(run.status, 0) << args[2] << ": " << run.err;
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.8xp", "b.8xp", "c.8xp", "d.8xp", "default.txt"}));
+    EXPECT_EQ(read_deck("d.8xp"), default_deck("VERBS"));
+}
+
 const char* const kPages[] = {"", "build", "check", "dump", "help"};
 
 std::vector<std::string> lines_of(const std::string& text) {
