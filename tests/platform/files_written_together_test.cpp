@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_identity.h"
+#include "platform/interrupt_cleanup.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -149,6 +152,43 @@ TEST_F(FilesWrittenTogether, ARenameFailingPartWayPutsEveryOldFileBack) {
         })) {
         GTEST_SKIP() << *why_not;
     }
+}
+
+// Told to end while a set is being written: every temporary file of the set
+// goes (not only the one being written), every old deck stays, and the
+// program still ends by that signal.
+TEST_F(FilesWrittenTogether, AnInterruptWhileASetIsWrittenRemovesEveryTemporaryFile) {
+    const Bytes large(24u << 20, 0x5A);  // long enough to be caught writing the second
+    const auto w = [&](int n) { return folder_ / ("w-" + std::to_string(n) + ".8xp"); };
+    for (int n = 1; n <= 3; ++n) write_bytes(w(n), kOld);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::install_interrupt_cleanup();
+        platform::FilesWrittenTogether files(platform::Durability::Flush);
+        for (int n = 1; n <= 3; ++n) files.add(w(n), large);
+        files.commit();
+        _exit(0);
+    }
+    // Killed once the second temporary file exists.
+    bool caught = false;
+    for (int i = 0; i < 50000 && !caught; ++i) {
+        caught = folder_entries(folder_.path()).size() > 4;
+        if (!caught) ::usleep(100);
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(caught) << "the set was never caught being written";
+    if (WIFEXITED(status)) {
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(fs::file_size(w(n)), large.size());  // the set won the race, whole
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(read_bytes(w(n)), kOld);
+    }
+    EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"w-1.8xp", "w-2.8xp", "w-3.8xp"}));
 }
 
 // The rule of the system's protected_symlinks: in a folder anyone may write
