@@ -1,6 +1,7 @@
 #include "cli/deck_writes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -152,6 +153,17 @@ std::string deck_name(const BuildPlan& plan, const PlannedInput& input) {
     return default_deck_name(file == kStandardStream ? std::filesystem::path() : platform::path_from_utf8(file));
 }
 
+// "wrote FILE: N cards, calculator name NAME", formatted from one whole literal: built up from
+// pieces, the compiler stores the words as 8-byte immediates and cuts them ("calculator nam").
+std::string wrote_line(const std::string& output, std::size_t count, const std::string& name) {
+    const char* format = "wrote %s: %zu %s, calculator name %s";
+    const char* cards = count == 1 ? "card" : "cards";
+    const int size = std::snprintf(nullptr, 0, format, output.c_str(), count, cards, name.c_str());
+    std::string line(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    std::snprintf(line.data(), line.size() + 1, format, output.c_str(), count, cards, name.c_str());
+    return line;
+}
+
 }  // namespace
 
 std::vector<DeckPart> decks_for(const BuildPlan& plan, const PlannedInput& input, std::size_t card_count) {
@@ -230,9 +242,8 @@ bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* o
     for (const auto* gathered : writable) {
         for (const PendingDeck& deck : gathered->decks) {
             if (plan.quiet || (&deck == to_stdout && !on_stdout)) continue;
-            print(err, "wrote " + (deck.output == kStandardStream ? std::string("<stdout>") : deck.output) + ": " +
-                           std::to_string(deck.count) + (deck.count == 1 ? " card" : " cards") +
-                           ", calculator name " + deck.shown_name);
+            print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : deck.output,
+                                  deck.count, deck.shown_name));
         }
     }
     if (plan.split) warn_of_older_parts(writable, err);
