@@ -187,7 +187,8 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
                  "quizdeck"};
     // Set before the commands are added: each takes the same help option.
     app.set_help_flag("-h,--help", "Show this help");
-    app.set_version_flag("-V,--version", std::string("quizdeck ") + QUIZDECK_VERSION, "Show the version");
+    const std::string version = std::string("quizdeck ") + QUIZDECK_VERSION;
+    app.set_version_flag("-V,--version", version, "Show the version");
     app.require_subcommand(1);
     app.footer("Examples:\n"
                "  quizdeck build french.txt       write french.8xp, calculator name FRENCH\n"
@@ -210,6 +211,21 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
     // packaging/completions ask for them).
     if (!arguments.empty() && arguments[0] == "--completion-words") {
         print_completion_words(app, arguments.size() >= 2 ? arguments[1] : "", out);
+        return kExitSuccess;
+    }
+    // The plain asks for the version and for help are answered here: CLI11
+    // answers them by throwing, which costs a start-up more than the rest.
+    const auto is_help = [](const std::string& word) { return word == "-h" || word == "--help"; };
+    if (arguments.size() == 1 && (arguments[0] == "-V" || arguments[0] == "--version")) {
+        print(out, version);
+        return kExitSuccess;
+    }
+    if (arguments.size() == 1 && is_help(arguments[0])) {
+        std::fputs(help_page(app).c_str(), out);
+        return kExitSuccess;
+    }
+    if (arguments.size() == 2 && is_help(arguments[1]) && is_command(app, arguments[0])) {
+        std::fputs(help_page(*app.get_subcommand(arguments[0])).c_str(), out);
         return kExitSuccess;
     }
     if (const auto mistake = first_mistake(app, arguments)) return usage(*mistake, err);

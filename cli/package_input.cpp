@@ -1,7 +1,6 @@
 #include "cli/package_input.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "cli/card_source.h"
 #include "cli/problem_message.h"
@@ -9,7 +8,6 @@
 #include "core/card_set_body.h"
 #include "import/anki/package.h"
 #include "import/anki/package_cards.h"
-#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -75,15 +73,6 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
 }
 
 }  // namespace
-
-const bool kReadsAnkiPackages = true;
-
-bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(bytes); }
-
-bool is_package_path(const std::string& path) {
-    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
-    return extension == ".apkg" || extension == ".colpkg";
-}
 
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
                                                 const std::string* bytes, const std::optional<std::string>& deck_name,

@@ -81,11 +81,6 @@ zlib_filefunc64_def memory_file_functions(MemoryFile& file) {
     return {memory_open, memory_read, memory_write, memory_tell, memory_seek, memory_close, memory_error, &file};
 }
 
-bool looks_like_zip(std::string_view bytes) {
-    return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
-           bytes.substr(0, 4) == std::string_view("PK\x05\x06", 4);
-}
-
 Entry::~Entry() {
     if (open_) unzCloseCurrentFile(zip_);
 }

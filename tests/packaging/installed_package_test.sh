@@ -9,6 +9,7 @@
 set -euo pipefail
 
 build_dir="" sanitized=no hardened=yes cpack="" version="" programs="" close_helper="" window_driver="" license=""
+anki_package=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build-dir) build_dir=$2 ;;
@@ -20,6 +21,7 @@ while [[ $# -gt 0 ]]; do
     --sanitized) sanitized=$2 ;;
     --hardened) hardened=$2 ;;
     --license) license=$2 ;;
+    --anki-package) anki_package=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
   esac
   shift 2
@@ -219,6 +221,21 @@ if has_program quizdeck; then
   check_deck "$home/qdeck.8xp" "the installed quizdeck build, as nobody"
   if compgen -G "$home/.cache/quizdeck/~tmp*.tmp" >/dev/null; then
     ls -la "$home/.cache/quizdeck"; fail "quizdeck left scratch files behind"
+  fi
+
+  # The package reader is loaded only for a package: the program itself
+  # needs none of its libraries, and finds the reader where it is installed.
+  if [[ -n "$anki_package" ]]; then
+    needed=$(readelf -d "$root/usr/bin/quizdeck" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    grep -Eq 'minizip|sqlite|zstd|libz\.' <<<"$needed" && fail "quizdeck loads the package libraries on every run: $needed"
+    cp "$anki_package" "$home/cards.apkg"
+    chown $nobody:$nobody "$home/cards.apkg"
+    if ! (cd "$home" && timeout 30 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+            setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+            "$root/usr/bin/quizdeck" build cards.apkg) > "$work/cli.log" 2>&1; then
+      cat "$work/cli.log"; fail "the installed quizdeck did not read an Anki package as nobody"
+    fi
+    [[ -s "$home/cards.8xp" ]] || fail "the installed quizdeck wrote no deck from the Anki package"
   fi
 fi
 
