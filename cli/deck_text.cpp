@@ -16,7 +16,7 @@ bool has_line_break(std::u32string_view text) {
 void append_tsv_field(std::string& out, std::u32string_view field) {
     const bool quote = field.find_first_of(U"\t\"\r\n") != std::u32string_view::npos || field.starts_with(U'#');
     if (!quote) {
-        out += text::encode_utf8(field);
+        for (const char32_t ch : field) text::append_utf8(out, ch);
         return;
     }
     out.push_back('"');
@@ -46,20 +46,33 @@ std::vector<TextCard> cards_as_text(const core::CardSet& set) {
     return cards;
 }
 
+// Room for the cards' text in UTF-8 (at most 3 bytes a calculator letter),
+// so that the text is written into one buffer.
+std::size_t most_bytes(const std::vector<TextCard>& cards) {
+    std::size_t size = 0;
+    for (const TextCard& card : cards) size += 3 * (card.question.size() + card.answer.size()) + 4;
+    return size;
+}
+
 std::optional<std::string> format_lines(const std::vector<TextCard>& cards, std::size_t* bad_card) {
     std::string out;
+    out.reserve(most_bytes(cards));
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (has_line_break(cards[i].question) || has_line_break(cards[i].answer)) {
             if (bad_card) *bad_card = i + 1;
             return std::nullopt;
         }
-        out += text::encode_utf8(cards[i].question) + "\n" + text::encode_utf8(cards[i].answer) + "\n";
+        for (const char32_t ch : cards[i].question) text::append_utf8(out, ch);
+        out.push_back('\n');
+        for (const char32_t ch : cards[i].answer) text::append_utf8(out, ch);
+        out.push_back('\n');
     }
     return out;
 }
 
 std::string format_tsv(const std::vector<TextCard>& cards) {
     std::string out;
+    out.reserve(most_bytes(cards));
     for (const TextCard& card : cards) {
         append_tsv_field(out, card.question);
         out.push_back('\t');

@@ -17,6 +17,7 @@
 #include "cli/standard_output.h"
 #include "core/card_set_reader.h"
 #include "import/card_import.h"
+#include "import/file_kind.h"
 #include "text/windows1252.h"
 
 namespace quizdeck {
@@ -63,6 +64,14 @@ bool builds_back(const std::string& text, const ImportOptions& options, std::spa
     const auto deck = make_deck_file(again.cards, "");
     const auto rebuilt = calcfile::parse_program_file(deck).body;
     return std::equal(rebuilt.begin(), rebuilt.end(), body.begin(), body.end());
+}
+
+// Whether build, guessing how to read `text`, reads it as --format lines
+// does: no file signature, no Anki header, no tab. Then the deck it gives
+// back is the same either way, and need not be built twice to know.
+bool guess_reads_lines(const std::string& text, const ImportOptions& guessed) {
+    return !non_text_kind(text) && text.find('\t') == std::string::npos &&
+           choose_reading(text, guessed).read_as == ReadAs::Lines;
 }
 
 std::string kind_name(FileKind kind) {
@@ -150,7 +159,8 @@ int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
             ImportOptions guessed, as_lines;
             guessed.keep_signs = as_lines.keep_signs = true;
             as_lines.format = InputFormat::Lines;
-            if (!builds_back(text, guessed, file.body) && builds_back(text, as_lines, file.body)) {
+            if (!guess_reads_lines(text, guessed) && !builds_back(text, guessed, file.body) &&
+                builds_back(text, as_lines, file.body)) {
                 print(err, shown + ": note: " + misreading(text, cards) +
                                "; build these lines with --format lines to get this deck back");
             }
