@@ -2,17 +2,31 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 namespace ui {
+namespace {
+
+// The 64 x 64 icon of packaging/icons, as pixels.
+constexpr int kIconSize = 64;
+const unsigned char kIconPixels[] = {
+#include "ui/qt/window_icon_pixels.inc"
+};
+static_assert(sizeof kIconPixels == kIconSize * kIconSize * 4);
+
+}  // namespace
 
 void set_up_application() {
     QApplication::setApplicationName(QStringLiteral("quizdeck"));
     // Lets the desktop match the window to its menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quizdeck.Quizdeck"));
-    // One PNG built into the program: no icon theme to search and no image
-    // plugin to load before the window shows. The menu entry's icons are
-    // installed in the theme as before.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quizdeck.Quizdeck.png")));
+    // The icon's pixels are built into the program and drawn into the image
+    // as they are: no icon theme to search, no image file to decode and so
+    // no image plugin to load before the window shows. The menu entry's
+    // icons are installed in the theme as before.
+    const QImage icon(kIconPixels, kIconSize, kIconSize, kIconSize * 4, QImage::Format_RGBA8888);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 }  // namespace ui
