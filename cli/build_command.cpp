@@ -137,9 +137,10 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
 
 }  // namespace
 
-CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
+CLI::App* add_build_command(CLI::App& app, BuildRequest& request, bool with_options) {
     request.write = true;
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
+    if (!with_options) return build;
     add_inputs(*build, request,
                "Card files or Anki packages to read; - is standard input, whose deck goes to "
                "standard output unless -o is given.");
@@ -164,9 +165,10 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
     return build;
 }
 
-CLI::App* add_check_command(CLI::App& app, BuildRequest& request) {
+CLI::App* add_check_command(CLI::App& app, BuildRequest& request, bool with_options) {
     request.write = false;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
+    if (!with_options) return check;
     add_inputs(*check, request, "Card files or Anki packages to read; - is standard input.");
     add_input_options(*check, request);
     check->footer("Examples:\n"

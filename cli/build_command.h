@@ -39,8 +39,10 @@ inline constexpr std::size_t kMaxProblemsListed = 100;
 
 // The commands and their options, filling `request` as the command line is
 // read (`write` true for build, false for check).
-CLI::App* add_build_command(CLI::App& app, BuildRequest& request);
-CLI::App* add_check_command(CLI::App& app, BuildRequest& request);
+// Without `with_options`, only the command's name and summary: enough for
+// the help page and the messages of a run of another command.
+CLI::App* add_build_command(CLI::App& app, BuildRequest& request, bool with_options = true);
+CLI::App* add_check_command(CLI::App& app, BuildRequest& request, bool with_options = true);
 
 // Returns the exit status. Usage errors (several inputs with -o or -n, a name
 // too long) are reported before anything is read.

@@ -195,11 +195,17 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
                "  quizdeck check *.txt            check card files, write nothing\n"
                "  quizdeck help build             the options of one command");
 
+    // CLI11 makes each option's parser as the option is added, most of the
+    // work of a short run: a run of one command adds that command's options
+    // only, the others by name and summary (all that their messages need).
+    const std::string first = arguments.empty() ? std::string() : arguments[0];
+    const bool one_command = first == "build" || first == "check" || first == "dump";
+    const auto options_of = [&](const char* command) { return !one_command || first == command; };
     BuildRequest build_request, check_request;
-    const auto* build = add_build_command(app, build_request);
-    const auto* check = add_check_command(app, check_request);
+    const auto* build = add_build_command(app, build_request, options_of("build"));
+    const auto* check = add_check_command(app, check_request, options_of("check"));
     DumpRequest dump_request;
-    add_dump_command(app, dump_request);
+    add_dump_command(app, dump_request, options_of("dump"));
 
     std::string help_topic;
     auto* help = app.add_subcommand("help", "Show the help of quizdeck or of one COMMAND");

@@ -104,8 +104,9 @@ std::string misreading(const std::string& text, const std::vector<TextCard>& car
 
 }  // namespace
 
-CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, bool with_options) {
     auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
+    if (!with_options) return dump;
     dump->add_option("DECK", request.deck, "The .8xp deck to read; - is standard input")->required();
     dump->add_option_function<std::string>(
             "--format",

@@ -19,7 +19,8 @@ struct DumpRequest {
 };
 
 // The command and its options, filling `request` as the command line is read.
-CLI::App* add_dump_command(CLI::App& app, DumpRequest& request);
+// Without `with_options`, only the command's name and summary.
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, bool with_options = true);
 
 int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err);
 
