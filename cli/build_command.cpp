@@ -162,7 +162,12 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         if (request.write && output != kStandardStream &&
             (input == kStandardStream ? platform::is_standard_input(platform::path_from_utf8(output))
                                       : identity(output) == identity(input))) {
-            print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
+            // "quizdeck build french.8xp": a deck given as input is told as such first.
+            if (input != kStandardStream && is_deck_file(input)) {
+                print(err, shown + ":1: " + describe(InputProblem{.kind = ProblemKind::NotCardText, .file_kind = FileKind::Deck}));
+            } else {
+                print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
+            }
             status = kExitProblems;
             continue;
         }
@@ -232,7 +237,9 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         if (!package) imported = import_cards(bytes, options);
         std::string().swap(bytes);  // the cards are all that is needed now
         if (!package) {
-            for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
+            for (const auto& note : imported.notes) {
+                print(err, shown + (note.line ? ":" + std::to_string(note.line) : "") + ": " + describe(note));
+            }
         }
         if (!imported.problems.empty()) {
             // A whole book pasted in would bury the terminal; the first

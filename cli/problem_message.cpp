@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
+#include "text/typographic_signs.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 #include "core/card_set_body.h"
@@ -56,13 +59,21 @@ std::string describe(const InputProblem& p) {
     case ProblemKind::InvalidUtf8:
         return "not valid UTF-8 (byte " + std::to_string(p.count) +
                "); leave out --encoding or give --encoding windows-1252";
+    case ProblemKind::InvalidUtf16:
+        return "not valid UTF-16 (byte " + std::to_string(p.count) +
+               "): the text is cut short or damaged; save it again, as UTF-8";
     case ProblemKind::UnterminatedQuote:
         return "a quoted field is never closed: add the closing \"";
     case ProblemKind::TextAfterClosingQuote:
         return "text after the closing \" of a field: write a \" inside a quoted field as \"\"";
-    case ProblemKind::WrongFieldCount:
-        return "row has " + std::to_string(p.count) + (p.count == 1 ? " field" : " fields") +
-               ", a card needs exactly 2 (question" + (p.separator == '\t' ? " TAB " : ", ") + "answer)";
+    case ProblemKind::WrongFieldCount: {
+        const std::string fields = std::to_string(p.count) + (p.count == 1 ? " field" : " fields");
+        if (p.limit > 0) {
+            return "row has " + fields + ", and --fields takes column " + std::to_string(p.limit);
+        }
+        return "row has " + fields + ", a card needs exactly 2 (question" + (p.separator == '\t' ? " TAB " : ", ") +
+               "answer)" + (p.count > 2 ? "; give --fields 1,2 (or the columns that hold them) to take two" : "");
+    }
     case ProblemKind::QuestionWithoutAnswer:
         return "question " + quoted(p.text) + " has no answer: the input ends after it";
     case ProblemKind::SideTooLong:
@@ -102,7 +113,8 @@ std::string describe(const InputProblem& p) {
         case FileKind::Pdf:
             return "this is a PDF document, not card text: copy the cards into a text file and save it as UTF-8";
         case FileKind::Utf16:
-            return "this text is UTF-16, which quizdeck does not read: save it as UTF-8 and build it again";
+            return "this text is UTF-16 without a byte order mark, which quizdeck cannot tell apart: save it as "
+                   "UTF-8 and build it again";
         }
         return "this is not card text";
     case ProblemKind::TabInLine:
@@ -110,16 +122,108 @@ std::string describe(const InputProblem& p) {
                " holds a tab: for one question TAB answer a line, give --format tsv";
     case ProblemKind::NoSeparatorInRow:
         return "row has no separator " + quoted(p.text) + " between question and answer";
+    case ProblemKind::BreaksTabPattern:
+        return std::string("line holds ") + (p.count == 0 ? "no tab" : std::to_string(p.count) + " tabs") +
+               ", unlike the others (question TAB answer): " +
+               (p.count == 0 ? "a definition over two lines? join it to the line before" : "keep one tab a line");
     }
     return "unknown problem";
 }
+
+namespace {
+
+std::string encoding_name(text::Encoding encoding) {
+    switch (encoding) {
+    case text::Encoding::Utf8: return "UTF-8";
+    case text::Encoding::Windows1252: return "Windows-1252";
+    case text::Encoding::Utf16Le: return "UTF-16 LE";
+    case text::Encoding::Utf16Be: return "UTF-16 BE";
+    }
+    return "text";
+}
+
+std::string format_name(ReadAs read_as) {
+    switch (read_as) {
+    case ReadAs::Lines: return "lines (a question line, then its answer line)";
+    case ReadAs::Tsv: return "tab-separated rows";
+    case ReadAs::Csv: return "CSV";
+    case ReadAs::AnkiText: return "an Anki text export";
+    case ReadAs::Separated: return "a list with its own separators";
+    }
+    return "text";
+}
+
+// " (UTF-16 LE text)" for a note about an input that was UTF-16.
+std::string utf16_mention(const ImportNote& note) {
+    if (note.encoding != text::Encoding::Utf16Le && note.encoding != text::Encoding::Utf16Be) return "";
+    return " (" + encoding_name(note.encoding) + " text, as Excel's Unicode Text and Notepad's Unicode are)";
+}
+
+std::string separator_name(char separator) {
+    switch (separator) {
+    case '\t': return "tabs";
+    case ';': return "semicolons";
+    case '|': return "'|'";
+    default: return std::string("'") + separator + "'";
+    }
+}
+
+// "’ by ', “ ” by \"" for the kinds of sign that were replaced.
+std::string signs_replaced(unsigned kinds) {
+    static const std::pair<unsigned, const char*> kShown[] = {
+        {text::kCurlyApostrophes, "curly apostrophes (\xE2\x80\x98 \xE2\x80\x99) by '"},
+        {text::kCurlyQuotes, "curly quotes (\xE2\x80\x9C \xE2\x80\x9D) by \""},
+        {text::kDashes, "long dashes (\xE2\x80\x93 \xE2\x80\x94) by -"},
+        {text::kEllipses, "the ellipsis sign (\xE2\x80\xA6) by ..."},
+        {text::kNoBreakSpaces, "no-break spaces by plain spaces"},
+    };
+    std::vector<std::string> parts;
+    for (const auto& [kind, words] : kShown) {
+        if (kinds & kind) parts.emplace_back(words);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return out;
+}
+
+std::string line_list(const std::vector<std::size_t>& lines, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += (i == 0 ? "" : i + 1 == lines.size() && count == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+    }
+    if (count > lines.size()) out += " and " + std::to_string(count - lines.size()) + " others";
+    return out;
+}
+
+}  // namespace
 
 std::string describe(const ImportNote& note) {
     const std::string n = std::to_string(note.count);
     switch (note.kind) {
     case NoteKind::ReadAsTsv:
-        return "note: every line holds one tab: read as question TAB answer (Quizlet's export); "
-               "give --format lines to read it as lines";
+        return "note: every line holds one tab: read as question TAB answer (Quizlet's export)" + utf16_mention(note) +
+               "; give --format lines to read it as lines";
+    case NoteKind::SeparatorFound:
+        return "note: the rows are split by " + separator_name(note.separator) +
+               ", not by commas: read with those between the fields (Excel's CSV in French or German settings)" +
+               utf16_mention(note);
+    case NoteKind::ReadAsUtf16:
+        return "note: read as " + encoding_name(note.encoding) + " text (its byte order mark says so), as " +
+               format_name(note.read_as);
+    case NoteKind::Windows1252Lines:
+        if (note.count == 1) return "read as Windows-1252: this line is not UTF-8, the rest of the file is; check its accents";
+        return "read as Windows-1252, as were lines " + line_list(note.lines, note.count) +
+               ": these lines are not UTF-8, the rest of the file is; check their accents";
+    case NoteKind::OneFieldSkipped:
+        return "warning: " + n + (note.count == 1 ? " note has" : " notes have") +
+               " a single field and no answer: left out, a card needs a question and an answer";
+    case NoteKind::EmptySkipped:
+        return "warning: " + n + (note.count == 1 ? " note is" : " notes are") + " empty: left out";
+    case NoteKind::MediaOnlySkipped:
+        return "warning: " + n + (note.count == 1 ? " note has a side" : " notes have a side") +
+               " that held only a sound or an image: left out, media cannot go on the calculator";
     case NoteKind::SidesJoined:
         return "warning: " + n + (note.count == 1 ? " side held" : " sides held") +
                " line breaks or blocks, joined with a space: the calculator shows each side on one line";
@@ -127,10 +231,10 @@ std::string describe(const ImportNote& note) {
         return "warning: " + n + (note.count == 1 ? " sound or image" : " sounds and images") +
                " left out: media cannot go on the calculator";
     case NoteKind::SignsReplaced:
-        return "warning: " + n + (note.count == 1 ? " typographic sign" : " typographic signs") +
-               " (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\xA6 or a no-break space)"
-               " replaced by plain ones (' \" - ... or a space), which "
-               "the calculator shows as typed; give --keep-signs to keep them";
+        // The calculator shows other signs at the codes of these, so plain ones are the default.
+        return "warning: replaced " + signs_replaced(note.sign_kinds) + " (" + n +
+               (note.count == 1 ? " sign" : " signs") +
+               "), as the calculator would show other signs in their place; give --keep-signs to keep them as typed";
     }
     return "note";
 }

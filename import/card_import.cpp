@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/nfc.h"
+#include "text/spaces.h"
 #include "text/typographic_signs.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -26,77 +27,18 @@ std::u32string quoted_start(std::string_view side) {
     return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The input as UTF-8, decoded a stretch at a time so that a large input is
-// never held as code points: its own bytes when they are UTF-8, otherwise a
-// converted copy.
-struct Utf8Text {
-    std::string converted;
-    std::string_view own;  // the input's own bytes, when they are UTF-8
-    Encoding encoding = Encoding::Utf8;
-    std::string_view text() const { return encoding == Encoding::Utf8 ? own : std::string_view(converted); }
-};
-
-// Stretches of about 64 KiB, each ending after a line feed (which no UTF-8
-// sequence holds) or at the end.
-template <typename Each>
-void for_each_stretch(std::string_view bytes, Each&& each) {
-    constexpr std::size_t kStretch = 1 << 16;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.size();
-        if (bytes.size() - pos > kStretch) {
-            const std::size_t lf = bytes.find('\n', pos + kStretch);
-            if (lf != std::string_view::npos) end = lf + 1;
-        }
-        if (!each(pos, bytes.substr(pos, end - pos))) return;
-        pos = end;
+// The input as UTF-8, or nothing when it cannot be read as asked (the
+// problem is added).
+std::optional<text::Utf8Input> as_utf8(std::string_view bytes, std::optional<Encoding> forced,
+                                       std::vector<InputProblem>& problems) {
+    try {
+        return text::read_as_utf8(bytes, forced);
+    } catch (const text::InvalidUtf8& e) {
+        problems.push_back({.kind = ProblemKind::InvalidUtf8, .line = e.line(), .count = e.offset()});
+    } catch (const text::InvalidUtf16& e) {
+        problems.push_back({.kind = ProblemKind::InvalidUtf16, .line = e.line(), .count = e.offset()});
     }
-}
-
-// Line breaks before `offset`: LF, CR LF and a lone CR each count once.
-std::size_t line_of(std::string_view bytes, std::size_t offset) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
-    }
-    return line;
-}
-
-Utf8Text from_windows1252(std::string_view bytes) {
-    Utf8Text out;
-    out.encoding = Encoding::Windows1252;
-    // At most three UTF-8 bytes a character; pages never written take no memory.
-    out.converted.reserve(3 * bytes.size());
-    for_each_stretch(bytes, [&](std::size_t, std::string_view stretch) {
-        out.converted += text::windows1252_to_utf8(stretch);
-        return true;
-    });
-    return out;
-}
-
-// Nothing when UTF-8 was asked for and the bytes are not (the problem is added).
-std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> forced,
-                                std::vector<InputProblem>& problems) {
-    if (forced == Encoding::Windows1252) return from_windows1252(bytes);
-    const bool has_bom = bytes.starts_with(kByteOrderMark);
-    const std::string_view content = has_bom ? bytes.substr(kByteOrderMark.size()) : bytes;
-    std::optional<std::size_t> bad;
-    for_each_stretch(content, [&](std::size_t at, std::string_view stretch) {
-        if (std::all_of(stretch.begin(), stretch.end(), [](char c) { return (c & 0x80) == 0; })) return true;
-        std::size_t offset = 0;
-        if (text::decode_utf8(stretch, &offset)) return true;
-        bad = at + offset;
-        return false;
-    });
-    if (!bad) return Utf8Text{{}, content, Encoding::Utf8};
-    if (forced == Encoding::Utf8) {
-        const std::size_t offset = *bad + (has_bom ? kByteOrderMark.size() : 0);
-        problems.push_back({.kind = ProblemKind::InvalidUtf8, .line = line_of(bytes, offset), .count = offset});
-        return std::nullopt;
-    }
-    return from_windows1252(bytes);
+    return std::nullopt;
 }
 
 // Every reader hands its questions and answers to one of these; it applies
@@ -331,8 +273,10 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     if (!rules.keep_signs) {
         text::FoldedSigns folded = text::fold_typographic_signs(text);
         tally.signs += folded.replaced;
+        tally.sign_kinds |= folded.kinds;
         text = std::move(folded.text);
     }
+    text = text::tidy_spaces(text, {.no_break_is_space = rules.html, .collapse = rules.collapse_spaces || rules.html});
     if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
     return {side_to_windows1252(text, line, side, problems), text.empty()};
 }
@@ -341,7 +285,7 @@ std::vector<ImportNote> notes_of(const SideTally& tally) {
     std::vector<ImportNote> notes;
     if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
     if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
-    if (tally.signs) notes.push_back({NoteKind::SignsReplaced, tally.signs});
+    if (tally.signs) notes.push_back({.kind = NoteKind::SignsReplaced, .count = tally.signs, .sign_kinds = tally.sign_kinds});
     return notes;
 }
 
@@ -355,9 +299,15 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     if (!utf8) return out;
     out.encoding = utf8->encoding;
     const std::string_view text = utf8->text();
+    if (utf8->windows1252_line_count > 0) {
+        out.notes.push_back({.kind = NoteKind::Windows1252Lines, .count = utf8->windows1252_line_count,
+                             .line = utf8->windows1252_lines.front(), .lines = utf8->windows1252_lines});
+    }
 
     CardCollector collector(options, out);
-        if (options.separator || options.row_separator) {
+    // The window's own format keeps its spaces as typed; every export has them tidied.
+    collector.rules.collapse_spaces = true;
+    if (options.separator || options.row_separator) {
         out.read_as = ReadAs::Separated;
         const std::string separator = options.separator.value_or("\t");
         read_separated(
@@ -387,8 +337,17 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
         } else {
             out.read_as = ReadAs::Lines;
             collector.rules.tab_is_problem = true;
+            collector.rules.collapse_spaces = false;
             read_lines_into(text, collector);
         }
+    }
+    if (out.encoding == Encoding::Utf16Le || out.encoding == Encoding::Utf16Be) {
+        // Said once, with the format it was read as.
+        const auto format_note = std::find_if(out.notes.begin(), out.notes.end(), [](const ImportNote& n) {
+            return n.kind == NoteKind::ReadAsTsv || n.kind == NoteKind::SeparatorFound;
+        });
+        if (format_note != out.notes.end()) format_note->encoding = out.encoding;
+        else out.notes.insert(out.notes.begin(), {.kind = NoteKind::ReadAsUtf16, .encoding = out.encoding, .read_as = out.read_as});
     }
     collector.finish();
     return out;

@@ -27,9 +27,6 @@ enum class InputFormat { Lines, Tsv, Csv };
 // .tsv and .csv (any case) name their formats; everything else is lines.
 InputFormat format_for_path(const std::filesystem::path& path);
 
-// How an input was read in the end.
-enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
-
 struct Card {
     std::string question;  // Windows-1252
     std::string answer;
@@ -83,6 +80,7 @@ struct SideRules {
     bool cloze = false;           // cloze deletions become their answers, as in Anki's own text
     bool keep_signs = false;      // keep typographic signs as typed
     bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
+    bool collapse_spaces = false; // runs of white space become one space, the ends trimmed
 };
 
 // What was done to an input's sides on the way, told as notes.
@@ -90,6 +88,7 @@ struct SideTally {
     std::size_t joined = 0;  // sides whose lines were joined
     std::size_t media = 0;   // sounds and images left out
     std::size_t signs = 0;   // typographic signs folded
+    unsigned sign_kinds = 0; // which kinds (text::SignKind bits)
 };
 
 struct ConvertedSide {
@@ -97,8 +96,9 @@ struct ConvertedSide {
     bool empty = false;                // the side is empty once converted
 };
 
-// A UTF-8 field through every rule: HTML (or cloze marks), sign folding, NFC,
-// Windows-1252 and the card rules. Problems are added at `line`.
+// A UTF-8 field through every rule: HTML (or cloze marks), sign folding,
+// the spaces of word processors (see text/spaces.h), NFC, Windows-1252 and
+// the card rules. Problems are added at `line`.
 ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side side, const SideRules& rules,
                             SideTally& tally, std::vector<InputProblem>& problems);
 

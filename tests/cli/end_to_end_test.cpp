@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds; give --split to write them as several decks\n"},
         BrokenCase{"bad_rows.tsv",
                    "bad_rows.tsv:2: row has 1 field, a card needs exactly 2 (question TAB answer)\n"
-                   "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer)\n"},
+                   "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer); give --fields "
+                   "1,2 (or the columns that hold them) to take two\n"},
         BrokenCase{"unclosed.csv", "unclosed.csv:2: a quoted field is never closed: add the closing \"\n"},
         BrokenCase{"unmappable.tsv",
                    "unmappable.tsv:1: question \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" holds '\xC5\x81' (U+0141), which has no "
@@ -674,8 +675,9 @@ TEST_F(EndToEnd, FilesThatAreNoCardTextSayWhatTheyAre) {
          "export the deck as Notes in Plain Text and build that file\n"},
         {"cards.pdf", "%PDF-1.4\n", "cards.pdf:1: this is a PDF document, not card text: copy the cards into a "
                                     "text file and save it as UTF-8\n"},
-        {"notepad.txt", std::string("\xFF\xFEQ\0\r\0\n\0", 8),
-         "notepad.txt:1: this text is UTF-16, which quizdeck does not read: save it as UTF-8 and build it again\n"},
+        {"notepad.txt", std::string("Q\0\r\0\n\0A\0", 8),
+         "notepad.txt:1: this text is UTF-16 without a byte order mark, which quizdeck cannot tell apart: save it "
+         "as UTF-8 and build it again\n"},
     };
     for (const auto& c : cases) {
         if (!c.bytes.empty()) write_text(work_ / c.input, c.bytes);
@@ -723,7 +725,9 @@ TEST_F(EndToEnd, TypographicSignsArePlainUnlessKept) {
     write_text(work_ / "signs.txt", "it\xE2\x80\x99s\n\xE2\x80\x9Coui\xE2\x80\x9D\xC2\xA0!\n");
     const auto run = quizdeck({"build", "signs.txt", "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("signs.txt: warning: 4 typographic signs"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "signs.txt: warning: replaced curly apostrophes (\xE2\x80\x98 \xE2\x80\x99) by ', curly quotes "
+                       "(\xE2\x80\x9C \xE2\x80\x9D) by \" and no-break spaces by plain spaces (4 signs), as the "
+                       "calculator would show other signs in their place; give --keep-signs to keep them as typed\n");
     EXPECT_NE(run.err.find("--keep-signs"), std::string::npos);
     EXPECT_EQ(read_bytes(work_ / "signs.8xp"), quizdeck::make_deck_file({{"it's", "\"oui\" !"}}, "SIGNS"));
 

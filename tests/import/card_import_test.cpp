@@ -159,8 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"empty_zip", std::string("PK\x05\x06", 4), quizdeck::FileKind::Zip},
                       KindCase{"sqlite", std::string("SQLite format 3\0\x10\0", 18), quizdeck::FileKind::Sqlite},
                       KindCase{"pdf", "%PDF-1.7\n", quizdeck::FileKind::Pdf},
-                      KindCase{"utf16_little_endian_bom", std::string("\xFF\xFEQ\0\n\0", 6), quizdeck::FileKind::Utf16},
-                      KindCase{"utf16_big_endian_bom", std::string("\xFE\xFF\0Q", 4), quizdeck::FileKind::Utf16},
                       KindCase{"utf16_without_bom", std::string("c\0h\0a\0t\0\n\0", 10), quizdeck::FileKind::Utf16},
                       KindCase{"utf16_big_endian_without_bom", std::string("\0c\0h\0a\0t", 8),
                                quizdeck::FileKind::Utf16}),
@@ -250,7 +248,8 @@ TEST(CardImport, MessagesQuoteTheSideAndNameWhatToFix) {
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::TooManyCards, .count = 251}),
               "251 cards, more than the 250 a deck holds; give --split to write them as several decks");
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::WrongFieldCount, .count = 3, .separator = ','}),
-              "row has 3 fields, a card needs exactly 2 (question, answer)");
+              "row has 3 fields, a card needs exactly 2 (question, answer); give --fields 1,2 (or the columns that hold "
+              "them) to take two");
 }
 
 }  // namespace

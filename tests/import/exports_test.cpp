@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "import/card_import.h"
+#include "text/typographic_signs.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"chat", "cat"}, {"chien", "dog"}, {"la m\xE8re", "the mother"}, {"moins", "minus - less"}}, {}},
         ExportCase{"quizlet_default_pasted_with_curly_signs", "quizlet_default.txt", named("quizlet_default.txt"),
                    ReadAs::Tsv, {{"it's", "c'est"}, {"\"oui\"", "yes..."}},
-                   {{NoteKind::ReadAsTsv}, {NoteKind::SignsReplaced, 5}}},
+                   {{NoteKind::ReadAsTsv},
+                    {.kind = NoteKind::SignsReplaced, .count = 5,
+                     .sign_kinds = text::kCurlyApostrophes | text::kCurlyQuotes | text::kEllipses}}},
         ExportCase{"quizlet_default_keeping_signs", "quizlet_default.txt", keeping_signs("quizlet_default.txt"),
                    ReadAs::Tsv, {{"it\x92s", "c\x92" "est"}, {"\x93oui\x94", "yes\x85"}}, {{NoteKind::ReadAsTsv}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
