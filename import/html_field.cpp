@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "text/spaces.h"
 #include "text/text_decoding.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -22,7 +23,24 @@ constexpr NamedReference kNamedReferences[] = {
 
 constexpr std::size_t kLongestReferenceName = 32;
 
-bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
+// HTML's white space, and the no-break and other spaces a browser shows as one.
+bool is_space(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == 0xA0 || text::is_other_space(c);
+}
+
+// The elements HTML lays out as blocks (and <br>): each ends the text before it.
+bool ends_a_block(std::u32string_view name) {
+    static constexpr std::u32string_view kBlocks[] = {
+        U"address", U"article", U"aside", U"blockquote", U"br", U"caption", U"center", U"dd", U"details",
+        U"dialog", U"dir", U"div", U"dl", U"dt", U"fieldset", U"figcaption", U"figure", U"footer", U"form",
+        U"h1", U"h2", U"h3", U"h4", U"h5", U"h6", U"header", U"hgroup", U"hr", U"legend", U"li", U"main",
+        U"menu", U"nav", U"ol", U"p", U"pre", U"section", U"summary", U"table", U"tbody", U"td", U"tfoot",
+        U"th", U"thead", U"tr", U"ul"};
+    for (const auto block : kBlocks) {
+        if (block == name) return true;
+    }
+    return false;
+}
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 char32_t lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
@@ -103,7 +121,7 @@ private:
         }
         if (i >= in_.size()) return false;
         pos_ = i + 1;
-        if (name == U"br" || name == U"div" || name == U"p" || name == U"li") {
+        if (ends_a_block(name)) {
             pending_break_ = true;
         } else if (name == U"img" && !closing) {
             ++media_;
@@ -162,7 +180,7 @@ private:
             ch = found->character;
         }
         pos_ = semicolon + 1;
-        if (is_space(ch) || ch == 0xA0) pending_space_ = true;  // &nbsp; is a space like any other
+        if (is_space(ch)) pending_space_ = true;  // &nbsp; is a space like any other
         else emit(ch);
         return true;
     }

@@ -10,13 +10,15 @@ namespace quizdeck {
 
 struct HtmlSide {
     std::string text;             // UTF-8, on one line
-    bool lines_joined = false;    // a <br> or a block (<div>, <p>, <li>) stood between two stretches of text
+    bool lines_joined = false;    // a <br> or a block (<div>, <p>, <h3>, <td>...) stood between two stretches of text
     std::size_t media_removed = 0;  // [sound:...] and <img> left out
     bool operator==(const HtmlSide&) const = default;
 };
 
-// Tags are removed; <br> and the starts and ends of <div>, <p> and <li>
-// become one space between the text around them; character references are
+// Tags are removed; <br> and the starts and ends of every element HTML lays
+// out as a block (<div>, <p>, <li>, <h1>-<h6>, <td>, <tr>, <table>, <hr>...)
+// become one space between the text around them; a no-break space, typed
+// or &nbsp;, is a space; character references are
 // decoded (the named ones whose character has a Windows-1252 form, &#NNN;
 // and &#xHH;; &nbsp; is a space); runs of white space become one space and
 // the ends are trimmed; cloze deletions {{c1::Paris}} and
