@@ -28,6 +28,15 @@ std::optional<std::string> output_as_given(const std::optional<std::string>& out
     return output;
 }
 
+// "2,3" or "French,English": the question's column, then the answer's.
+std::optional<FieldChoice> field_choice(const std::string& typed) {
+    const std::size_t comma = typed.find(',');
+    if (comma == std::string::npos || typed.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    FieldChoice choice{typed.substr(0, comma), typed.substr(comma + 1)};
+    if (choice.question.empty() || choice.answer.empty()) return std::nullopt;
+    return choice;
+}
+
 BuildRefusal usage(const BuildRequest& request, const std::string& message) {
     return {{std::string(request.write ? "quizdeck build" : "quizdeck check") + ": " + message}, kExitUsage};
 }
@@ -47,6 +56,14 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
     }
     if (request.inputs.size() > 1 && (request.output || request.name)) {
         return usage(request, "-o and -n need a single INPUT");
+    }
+    if (request.fields && !field_choice(*request.fields)) {
+        return usage(request, "--fields: give two columns, the question's then the answer's, such as --fields 2,3 "
+                              "or --fields French,English");
+    }
+    if (request.fields && (request.separator || request.row_separator)) {
+        return usage(request, "--fields takes columns of tsv, csv and Anki exports, not of a list read with "
+                              "--separator or --row-separator");
     }
     std::size_t from_stdin = 0;
     for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
@@ -97,6 +114,7 @@ ImportOptions import_options(const BuildRequest& request) {
         options.row_separator.reset();  // one row a line, however the lines end
         if (!options.separator) options.separator = "\t";
     }
+    if (request.fields) options.fields = field_choice(*request.fields);
     options.html = request.html;
     options.keep_signs = request.keep_signs;
     if (request.split) options.max_cards = kMaxSplitCards;

@@ -121,6 +121,14 @@ std::string describe(const InputProblem& p) {
                " holds a tab: for one question TAB answer a line, give --format tsv";
     case ProblemKind::NoSeparatorInRow:
         return "row has no separator " + quoted(p.text) + " between question and answer";
+    case ProblemKind::UnknownColumn:
+        if (p.columns.empty()) {
+            return "--fields names the column " + quoted(p.text) +
+                   ", but the input names no columns (an Anki export's #columns: header does): give column numbers, "
+                   "such as --fields 1,2";
+        }
+        return "--fields names the column " + quoted(p.text) + ", which the input does not have; its columns are " +
+               p.columns + " (or give numbers, such as --fields 1,2)";
     case ProblemKind::BreaksTabPattern:
         return std::string("line holds ") + (p.count == 0 ? "no tab" : std::to_string(p.count) + " tabs") +
                ", unlike the others (question TAB answer): " +

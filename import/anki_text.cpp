@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "import/delimited_reader.h"
+
 namespace quizdeck {
 namespace {
 
@@ -104,6 +106,8 @@ AnkiHeaders read_anki_headers(std::string_view text) {
                 const std::string word = lowered(trimmed(value));
                 if (word == "true") headers.html = true;
                 if (word == "false") headers.html = false;
+            } else if (key == "columns") {
+                headers.columns = std::string(raw.substr(0, raw.find_first_of("\r\n")));
             } else if (auto column = column_from(value)) {
                 if (key == "guid column") headers.guid_column = *column;
                 if (key == "notetype column") headers.notetype_column = *column;
@@ -128,6 +132,20 @@ std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers
     std::size_t answer = question + 1;
     while (is_meta(answer)) ++answer;
     return {question, answer};
+}
+
+}  // namespace quizdeck
+
+namespace quizdeck {
+
+std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::string& separator) {
+    std::vector<std::string> labels;
+    if (headers.columns.empty()) return labels;
+    const DelimitedText row = read_delimited(headers.columns, {separator, HashLines::Text});
+    if (!row.rows.empty()) {
+        for (auto& field : row.rows.front().fields) labels.push_back(std::string(trimmed(field.text)));
+    }
+    return labels;
 }
 
 }  // namespace quizdeck

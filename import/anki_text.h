@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quizdeck {
 
@@ -17,6 +18,7 @@ struct AnkiHeaders {
     std::optional<bool> html;
     // Columns that hold no field of the note, counted from 1; 0 when absent.
     std::size_t guid_column = 0, notetype_column = 0, deck_column = 0, tags_column = 0;
+    std::string columns;     // the "#columns:" value as written, split by column_labels()
     std::size_t lines = 0;   // header lines at the top
     std::size_t length = 0;  // their bytes, line breaks included
 };
@@ -31,5 +33,9 @@ AnkiHeaders read_anki_headers(std::string_view text);
 // The question's and the answer's columns (from 1): the first two columns
 // that are not the guid, notetype, deck or tags column.
 std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers);
+
+// The names of the columns from "#columns:", split as a row is (quotes
+// allowed); empty without that header.
+std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::string& separator);
 
 }  // namespace quizdeck

@@ -52,6 +52,10 @@ public:
 
     SideRules rules;
     bool skip_empty_notes = false;
+    bool count_skipped = false;  // notes that are no card are told, counted by kind
+
+    // A note with only one field: no card.
+    void one_field_note() { ++one_field_; }
 
     void problem(InputProblem&& p) {
         if (kept_.size() < kMaxProblemsKept) kept_.push_back(std::move(p));
@@ -70,6 +74,13 @@ public:
         auto a = field_to_side(answer, answer_line, Side::Answer, rules, tally_, found);
         if (skip_empty_notes && q.empty && a.empty) {
             --out_.card_count;
+            if (q.media_only || a.media_only) ++media_only_;
+            else ++empty_;
+            return;
+        }
+        if (count_skipped && (q.media_only || a.media_only)) {  // a side that was only a sound or an image
+            --out_.card_count;
+            ++media_only_;
             return;
         }
         for (auto& p : found) problem(std::move(p));
@@ -98,6 +109,11 @@ public:
         }
         out_.problems = std::move(kept_);
         for (const auto& note : notes_of(tally_)) out_.notes.push_back(note);
+        if (count_skipped) {
+            if (one_field_) out_.notes.push_back({NoteKind::OneFieldSkipped, one_field_});
+            if (empty_) out_.notes.push_back({NoteKind::EmptySkipped, empty_});
+            if (media_only_) out_.notes.push_back({NoteKind::MediaOnlySkipped, media_only_});
+        }
     }
 
 private:
@@ -106,19 +122,33 @@ private:
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
     SideTally tally_;
+    std::size_t one_field_ = 0, empty_ = 0, media_only_ = 0;
 };
 
-// Quizlet's default export: every non-empty line holds exactly one tab.
+// Quizlet's default export: non-empty lines of one tab each, question TAB
+// answer. Most lines holding one is taken for that export, a line that does
+// not for a fault (a definition over two lines).
 bool is_one_tab_a_line(std::string_view text) {
     if (text.find('\t') == std::string_view::npos) return false;
-    bool any = false, all = true;
+    std::size_t one = 0, other = 0;
     for_each_line(text, [&](std::size_t, std::string_view line) {
-        if (line.empty()) return true;
-        any = true;
-        all = std::count(line.begin(), line.end(), '\t') == 1;
-        return all;
+        if (line.empty()) return;
+        (std::count(line.begin(), line.end(), '\t') == 1 ? one : other) += 1;
     });
-    return any && all;
+    return one > 0 && (other == 0 || (one >= 2 && one > other));
+}
+
+void read_tab_lines_into(std::string_view text, CardCollector& collector) {
+    for_each_line(text, [&](std::size_t n, std::string_view line) {
+        if (line.empty()) return;
+        const std::size_t tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+        if (tabs != 1) {
+            collector.problem({.kind = ProblemKind::BreaksTabPattern, .line = n, .count = tabs});
+            return;
+        }
+        const std::size_t tab = line.find('\t');
+        collector.card(n, line.substr(0, tab), n, line.substr(tab + 1));
+    });
 }
 
 void read_lines_into(std::string_view text, CardCollector& collector) {
@@ -146,43 +176,95 @@ void read_lines_into(std::string_view text, CardCollector& collector) {
     }
 }
 
-void read_rows_into(std::string_view text, const DelimitedDialect& dialect, CardCollector& collector) {
+std::string ascii_lower(std::string_view s) {  // TODO(merge): text::ascii_lower
+    std::string out(s);
+    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return out;
+}
+
+// The column a --fields entry names (from 1), or nothing (the problem is told).
+std::optional<std::size_t> column_of(const std::string& entry, const std::vector<std::string>& labels,
+                                     CardCollector& collector) {
+    if (!entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t n = 0;
+        for (const char c : entry) n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), 1u << 20);
+        if (n > 0) return n;
+    }
+    for (const bool any_case : {false, true}) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i] == entry || (any_case && ascii_lower(labels[i]) == ascii_lower(entry))) return i + 1;
+        }
+    }
+    std::string names;
+    for (const auto& label : labels) names += (names.empty() ? "" : ", ") + label;
+    collector.problem({.kind = ProblemKind::UnknownColumn, .line = 1,
+                       .text = text::decode_text(entry).text, .columns = names});
+    return std::nullopt;
+}
+
+using Columns = std::pair<std::size_t, std::size_t>;
+
+std::optional<Columns> chosen_columns(const FieldChoice& choice, const std::vector<std::string>& labels,
+                                      CardCollector& collector) {
+    const auto question = column_of(choice.question, labels, collector);
+    const auto answer = column_of(choice.answer, labels, collector);
+    if (!question || !answer) return std::nullopt;
+    return Columns{*question, *answer};
+}
+
+// Rows of a TSV or CSV file: exactly two fields, or with --fields the two
+// columns it names. Only those two fields of a row are ever stored.
+void read_rows_into(std::string_view text, const DelimitedDialect& dialect, const std::optional<FieldChoice>& fields,
+                    CardCollector& collector) {
+    Columns columns{1, 2};
+    if (fields) {
+        const auto chosen = chosen_columns(*fields, {}, collector);
+        if (!chosen) return;
+        columns = *chosen;
+    }
+    const std::size_t needed = std::max(columns.first, columns.second);
     read_delimited(
         text, dialect,
         [&](DelimitedRow&& row) {
-            if (row.fields.size() != 2) {
+            if (fields ? row.field_count < needed : row.field_count != 2) {
                 collector.problem({.kind = ProblemKind::WrongFieldCount,
                                    .line = row.line,
-                                   .count = row.fields.size(),
-                                   .separator = dialect.separator == "," ? ',' : '\t'});
+                                   .count = row.field_count,
+                                   .separator = dialect.separator == "\t" ? '\t' : dialect.separator.front(),
+                                   .limit = fields ? needed : 0});
                 return;
             }
             collector.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
         },
-        [&](InputProblem&& p) { collector.problem(std::move(p)); });
+        [&](InputProblem&& p) { collector.problem(std::move(p)); }, 1, {columns.first, columns.second});
 }
 
 void read_anki_into(std::string_view text, const std::string& default_separator, bool default_html,
-                    CardCollector& collector) {
+                    const std::optional<FieldChoice>& fields, CardCollector& collector) {
     const AnkiHeaders headers = read_anki_headers(text);
     collector.rules.html = headers.html.value_or(default_html);
     collector.rules.cloze = true;
     collector.skip_empty_notes = true;
-    const auto columns = anki_card_columns(headers);
-    const DelimitedDialect dialect{headers.separator.value_or(default_separator), HashLines::Comments};
+    collector.count_skipped = true;
+    const std::string separator = headers.separator.value_or(default_separator);
+    Columns columns = anki_card_columns(headers);
+    if (fields) {
+        const auto chosen = chosen_columns(*fields, column_labels(headers, separator), collector);
+        if (!chosen) return;
+        columns = *chosen;
+    }
+    const DelimitedDialect dialect{separator, HashLines::Comments};
     read_delimited(
         text.substr(headers.length), dialect,
         [&](DelimitedRow&& row) {
-            // Short rows count their missing fields as empty.
-            const auto field = [&](std::size_t column) -> std::pair<std::size_t, std::string_view> {
-                if (column > row.fields.size()) return {row.line, {}};
-                return {row.fields[column - 1].line, row.fields[column - 1].text};
-            };
-            const auto [question_line, question] = field(columns.first);
-            const auto [answer_line, answer] = field(columns.second);
-            collector.card(question_line, question, answer_line, answer);
+            // A note of one field makes no card; other short rows count their missing fields as empty.
+            if (row.field_count < columns.second && row.field_count <= columns.first) {
+                collector.one_field_note();
+                return;
+            }
+            collector.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
         },
-        [&](InputProblem&& p) { collector.problem(std::move(p)); }, headers.lines + 1);
+        [&](InputProblem&& p) { collector.problem(std::move(p)); }, headers.lines + 1, {columns.first, columns.second});
 }
 
 }  // namespace
@@ -259,10 +341,12 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
         return {};
     }
     std::string plain;
+    std::size_t media = 0;
     if (rules.html) {
         HtmlSide html = html_field_to_side(field);
         tally.joined += html.lines_joined;
         tally.media += html.media_removed;
+        media = html.media_removed;
         plain = std::move(html.text);
         field = plain;
     } else if (rules.cloze) {
@@ -278,7 +362,7 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     }
     text = text::tidy_spaces(text, {.no_break_is_space = rules.html, .collapse = rules.collapse_spaces || rules.html});
     if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
-    return {side_to_windows1252(text, line, side, problems), text.empty()};
+    return {side_to_windows1252(text, line, side, problems), text.empty(), text.empty() && media > 0};
 }
 
 std::vector<ImportNote> notes_of(const SideTally& tally) {
@@ -318,22 +402,22 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
                options.format != InputFormat::Lines && starts_with_anki_header(text)) {
         // Without a #separator: header, the format the file is named for says it.
         out.read_as = ReadAs::AnkiText;
-        read_anki_into(text, format == InputFormat::Csv ? "," : "\t", options.html, collector);
+        read_anki_into(text, format == InputFormat::Csv ? "," : "\t", options.html, options.fields, collector);
     } else {
-        if (format == InputFormat::Tsv) {
+        if (format == InputFormat::Tsv || (format == InputFormat::Lines && !options.format && options.fields)) {
+            // With --fields, a file of no format of its own is rows of tabs, as old Anki exports are.
             out.read_as = ReadAs::Tsv;
-            read_rows_into(text, kTsv, collector);
+            read_rows_into(text, kTsv, options.fields, collector);
         } else if (format == InputFormat::Csv) {
             out.read_as = ReadAs::Csv;
-            read_rows_into(text, kCsv, collector);
+            const std::string separator = csv_separator(text);
+            if (separator != ",") out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = separator.front()});
+            read_rows_into(text, {separator, HashLines::Text}, options.fields, collector);
         } else if (!options.format && is_one_tab_a_line(text)) {
             // Quizlet's default export, pasted into a file: nothing is quoted.
             out.read_as = ReadAs::Tsv;
             out.notes.push_back({NoteKind::ReadAsTsv});
-            read_separated(
-                text, "\t", std::nullopt,
-                [&](const SeparatedRow& r) { collector.card(r.question_line, r.question, r.answer_line, r.answer); },
-                [&](InputProblem&& p) { collector.problem(std::move(p)); });
+            read_tab_lines_into(text, collector);
         } else {
             out.read_as = ReadAs::Lines;
             collector.rules.tab_is_problem = true;

@@ -33,6 +33,14 @@ struct Card {
     bool operator==(const Card&) const = default;
 };
 
+// Which columns of a row are the question and the answer: each a number
+// from 1 (counting every column) or a name from an Anki export's
+// "#columns:" header.
+struct FieldChoice {
+    std::string question, answer;
+    bool operator==(const FieldChoice&) const = default;
+};
+
 struct ImportOptions {
     std::optional<InputFormat> format;        // default: detected (see import_cards)
     std::optional<Encoding> encoding;         // default: detected
@@ -41,6 +49,7 @@ struct ImportOptions {
     // given either, the input is read as such a list.
     std::optional<std::string> separator;     // between question and answer (UTF-8); default a tab
     std::optional<std::string> row_separator; // between rows; default a line break
+    std::optional<FieldChoice> fields;        // default: the first two (an Anki export: the first two note fields)
     bool html = false;                        // fields are HTML (an Anki export says so itself)
     bool keep_signs = false;                  // keep ’ “ ” – — … and no-break spaces as typed
     std::size_t max_cards = static_cast<std::size_t>(core::kMaxCards);
@@ -94,6 +103,7 @@ struct SideTally {
 struct ConvertedSide {
     std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
     bool empty = false;                // the side is empty once converted
+    bool media_only = false;           // ... and held sounds or images, left out
 };
 
 // A UTF-8 field through every rule: HTML (or cloze marks), sign folding,

@@ -25,7 +25,8 @@ struct DelimitedField {
 
 struct DelimitedRow {
     std::size_t line = 1;  // where the row starts
-    std::vector<DelimitedField> fields;
+    std::vector<DelimitedField> fields;  // the fields kept (see read_delimited)
+    std::size_t field_count = 0;         // every field of the row, kept or not
     bool operator==(const DelimitedRow&) const = default;
 };
 
@@ -46,10 +47,14 @@ inline const DelimitedDialect kCsv{",", HashLines::Text};
 
 // Calls `row` for each row that could be read, in order, and `problem` for
 // each quoting fault (the row concerned is left out). `first_line` is the
-// line number of the text's first line.
+// line number of the text's first line. With `keep` (columns from 1), a
+// row's fields are only those, in that order (an empty one, on the row's
+// line, where the row is shorter); the others are counted, never stored, so
+// a row of a million empty fields costs nothing. Without it, every field.
 void read_delimited(std::string_view text, const DelimitedDialect& dialect,
                     const std::function<void(DelimitedRow&&)>& row,
-                    const std::function<void(InputProblem&&)>& problem, std::size_t first_line = 1);
+                    const std::function<void(InputProblem&&)>& problem, std::size_t first_line = 1,
+                    const std::vector<std::size_t>& keep = {});
 
 struct DelimitedText {
     std::vector<DelimitedRow> rows;
@@ -58,5 +63,11 @@ struct DelimitedText {
 
 // The same, collected.
 DelimitedText read_delimited(std::string_view text, const DelimitedDialect& dialect);
+
+// The separator of a CSV file: a comma, unless the rows do not split
+// consistently on commas (the same number of fields in each, at least two)
+// but do on ';', a tab or '|', as Excel writes CSV in French or German
+// settings. Decided on the first rows.
+std::string csv_separator(std::string_view text);
 
 }  // namespace quizdeck

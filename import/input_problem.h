@@ -41,6 +41,7 @@ enum class ProblemKind {
     TabInLine,              // a line of a question/answer list holds a tab
     NoSeparatorInRow,       // a row of a list with its own separator lacks it; `text` is the separator
     BreaksTabPattern,       // in a list of question TAB answer lines, a line with `count` tabs
+    UnknownColumn,          // --fields names `text`, which is no column (`columns`: the names there are)
 };
 
 struct InputProblem {
@@ -53,6 +54,7 @@ struct InputProblem {
     char separator = '\t';  // for WrongFieldCount: tab or comma
     std::size_t limit = 0;  // for TooManyCards
     FileKind file_kind = FileKind::Deck;
+    std::string columns{};  // for UnknownColumn: the columns' names, UTF-8, joined by ", "
 
     bool operator==(const InputProblem&) const = default;
 };
