@@ -118,7 +118,8 @@ std::string describe(const InputProblem& p) {
         return "this is not card text";
     case ProblemKind::TabInLine:
         return side_name(p.side) + " " + quoted(p.text) +
-               " holds a tab: for one question TAB answer a line, give --format tsv";
+               " holds a tab: for one question TAB answer a line, give --format tsv (for more columns, such as an "
+               "old Anki export's, --fields 1,2)";
     case ProblemKind::NoSeparatorInRow:
         return "row has no separator " + quoted(p.text) + " between question and answer";
     case ProblemKind::UnknownColumn:

@@ -718,7 +718,7 @@ TEST_F(EndToEnd, QuizletSeparatorsAndItsPastedExport) {
     const auto tabs = quizdeck({"check", "tabs.txt"});
     EXPECT_EQ(tabs.status, 1);
     EXPECT_EQ(tabs.err, "tabs.txt:1: question \"chat\\x09cat\" holds a tab: for one question TAB answer a line, "
-                        "give --format tsv\n");
+                        "give --format tsv (for more columns, such as an old Anki export's, --fields 1,2)\n");
 }
 
 TEST_F(EndToEnd, TypographicSignsArePlainUnlessKept) {
@@ -844,6 +844,71 @@ TEST_F(EndToEnd, AStandardOutputThatCannotBeWrittenIsReported) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "quizdeck: cannot write to standard output: No space left on device\n");
     }
+}
+
+}  // namespace
+
+namespace {
+
+class TextExports : public EndToEnd {};
+
+TEST_F(TextExports, TheLinesReadAsWindows1252AreNamedInOneWarning) {
+    write_text(work_ / "mixed.txt", "\xC3\xA9t\xC3\xA9\nsummer\nf\xEAte\nparty\nno\xEBl\nChristmas\n");
+    const auto run = quizdeck({"build", "mixed.txt", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "mixed.txt:3: read as Windows-1252, as were lines 3 and 5: these lines are not UTF-8, the "
+                       "rest of the file is; check their accents\n");
+    EXPECT_EQ(read_bytes(work_ / "mixed.8xp"),
+              quizdeck::make_deck_file({{"\xE9t\xE9", "summer"}, {"f\xEAte", "party"}, {"no\xEBl", "Christmas"}}, "MIXED"));
+}
+
+TEST_F(TextExports, ADeckAsItsOwnInputIsToldAsADeck) {
+    const auto deck = default_deck("FRENCH");
+    write_text(work_ / "french.8xp", std::string(deck.begin(), deck.end()));
+    const auto run = quizdeck({"build", "french.8xp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "french.8xp:1: this is a calculator deck, not card text: see its cards with quizdeck dump\n");
+}
+
+TEST_F(TextExports, FieldsTakeTwoColumnsOrSayWhatIsWrong) {
+    write_text(work_ / "old.txt", "chien\tdog\tanimaux\nchat\tcat\t\n");
+    const auto run = quizdeck({"build", "old.txt", "-q", "--fields", "1,2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(work_ / "old.8xp"), quizdeck::make_deck_file({{"chien", "dog"}, {"chat", "cat"}}, "OLD"));
+
+    const auto three = quizdeck({"check", "old.txt", "--fields", "1,4"});
+    EXPECT_EQ(three.status, 1);
+    EXPECT_EQ(three.err, "old.txt:1: row has 3 fields, and --fields takes column 4\n"
+                         "old.txt:2: row has 3 fields, and --fields takes column 4\n");
+
+    const auto named = quizdeck({"check", "old.txt", "--fields", "French,English"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err, "old.txt:1: --fields names the column \"French\", but the input names no columns (an Anki "
+                         "export's #columns: header does): give column numbers, such as --fields 1,2\n"
+                         "old.txt:1: --fields names the column \"English\", but the input names no columns (an Anki "
+                         "export's #columns: header does): give column numbers, such as --fields 1,2\n");
+
+    const auto usage = quizdeck({"check", "old.txt", "--fields", "1"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err, "quizdeck check: --fields: give two columns, the question's then the answer's, such as "
+                         "--fields 2,3 or --fields French,English\n");
+}
+
+TEST_F(TextExports, Utf16AndSeparatorsAreToldInTheNoteNamingTheFormat) {
+    write_text(work_ / "unicode.txt", std::string("\xFF\xFE" "a\0\t\0b\0\r\0\n\0", 12));
+    const auto utf16 = quizdeck({"check", "unicode.txt"});
+    EXPECT_EQ(utf16.status, 0) << utf16.err;
+    EXPECT_EQ(utf16.err, "unicode.txt: note: every line holds one tab: read as question TAB answer (Quizlet's export) "
+                         "(UTF-16 LE text, as Excel's Unicode Text and Notepad's Unicode are); give --format lines to "
+                         "read it as lines\n");
+
+    write_text(work_ / "excel.csv", "chat;cat\r\n\xE9t\xE9;summer\r\n");
+    const auto excel = quizdeck({"check", "excel.csv"});
+    EXPECT_EQ(excel.status, 0) << excel.err;
+    EXPECT_EQ(excel.err, "excel.csv: note: the rows are split by semicolons, not by commas: read with those between "
+                         "the fields (Excel's CSV in French or German settings)\n");
+    const auto forced = quizdeck({"check", "excel.csv", "--separator", ","});
+    EXPECT_EQ(forced.status, 1);
 }
 
 }  // namespace
