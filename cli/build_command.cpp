@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cctype>
 #include <map>
 
 #include "cli/build_plan.h"
@@ -11,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
 #include "platform/console.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -19,11 +19,6 @@ const std::map<std::string, InputFormat> kInputFormats = {
     {"lines", InputFormat::Lines}, {"tsv", InputFormat::Tsv}, {"csv", InputFormat::Csv}};
 const std::map<std::string, Encoding> kEncodings = {
     {"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}};
-
-std::string lowered(std::string word) {
-    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
-}
 
 template <typename Value>
 std::vector<std::string> words(const std::map<std::string, Value>& choices) {
@@ -53,7 +48,7 @@ CLI::Option* add_separator(CLI::App& command, const std::string& name, std::opti
         .add_option_function<std::string>(
             name,
             [&separator, named](const std::string& text) {
-                const auto word = named.find(lowered(text));
+                const auto word = named.find(::text::ascii_lower(text));
                 separator = word != named.end() ? word->second : text;
             },
             help)

@@ -7,7 +7,9 @@
 #include "cli/problem_message.h"
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -79,9 +81,7 @@ const bool kReadsAnkiPackages = true;
 bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(bytes); }
 
 bool is_package_path(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
     return extension == ".apkg" || extension == ".colpkg";
 }
 

@@ -72,7 +72,7 @@ std::string describe(const InputProblem& p) {
         if (p.limit > 0) {
             return "row has " + fields + ", and --fields takes column " + std::to_string(p.limit);
         }
-        return "row has " + fields + ", a card needs exactly 2 (question" + (p.separator == '\t' ? " TAB " : ", ") +
+        return "row has " + fields + ", a card needs exactly 2 (question" + (p.separator == '\t' ? std::string(" TAB ") : p.separator == ',' ? std::string(", ") : std::string(1, p.separator)) +
                "answer)" + (p.count > 2 ? "; give --fields 1,2 (or the columns that hold them) to take two" : "");
     }
     case ProblemKind::QuestionWithoutAnswer:

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "import/delimited_reader.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -17,11 +18,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSeparato
 
 bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return out;
-}
+using text::ascii_lower;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -39,7 +36,7 @@ std::optional<std::pair<std::string, std::string_view>> key_value(std::string_vi
     if (!line.starts_with('#')) return std::nullopt;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    return std::pair{lowered(trimmed(line.substr(1, colon - 1))), line.substr(colon + 1)};
+    return std::pair{ascii_lower(trimmed(line.substr(1, colon - 1))), line.substr(colon + 1)};
 }
 
 bool is_key(const std::string& key) {
@@ -62,7 +59,7 @@ std::string_view cut_value(std::string_view value) {
 }
 
 std::optional<std::string> separator_from(std::string_view value) {
-    const std::string word = lowered(trimmed(value));
+    const std::string word = ascii_lower(trimmed(value));
     for (const auto& [name, character] : kSeparatorNames) {
         if (word == name) return std::string(character);
     }
@@ -103,7 +100,7 @@ AnkiHeaders read_anki_headers(std::string_view text) {
             if (key == "separator") {
                 if (auto s = separator_from(value)) headers.separator = std::move(s);
             } else if (key == "html") {
-                const std::string word = lowered(trimmed(value));
+                const std::string word = ascii_lower(trimmed(value));
                 if (word == "true") headers.html = true;
                 if (word == "false") headers.html = false;
             } else if (key == "columns") {
@@ -134,18 +131,36 @@ std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers
     return {question, answer};
 }
 
-}  // namespace quizdeck
-
-namespace quizdeck {
-
 std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::string& separator) {
     std::vector<std::string> labels;
     if (headers.columns.empty()) return labels;
     const DelimitedText row = read_delimited(headers.columns, {separator, HashLines::Text});
     if (!row.rows.empty()) {
-        for (auto& field : row.rows.front().fields) labels.push_back(std::string(trimmed(field.text)));
+        for (auto& field : row.rows.front().fields) labels.emplace_back(trimmed(field.text));
     }
     return labels;
+}
+
+void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
+                    const std::optional<FieldChoice>& fields, CardSink& sink) {
+    const std::string separator = headers.separator.value_or(std::string(default_separator));
+    auto columns = anki_card_columns(headers);
+    if (fields) {
+        const auto chosen = field_columns(*fields, column_labels(headers, separator), sink);
+        if (!chosen) return;
+        columns = *chosen;
+    }
+    const DelimitedDialect dialect{separator, HashLines::Comments};
+    read_delimited(
+        text.substr(headers.length), dialect, sink,
+        [&](DelimitedRow&& row) {
+            if (row.field_count < columns.second && row.field_count <= columns.first) {
+                sink.one_field_note(row.line);
+                return;
+            }
+            sink.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
+        },
+        headers.lines + 1, {columns.first, columns.second});
 }
 
 }  // namespace quizdeck

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "import/card_sink.h"
+#include "import/delimited_reader.h"
+
 namespace quizdeck {
 
 struct AnkiHeaders {
@@ -37,5 +40,15 @@ std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers
 // The names of the columns from "#columns:", split as a row is (quotes
 // allowed); empty without that header.
 std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::string& separator);
+
+// The notes below the headers as cards, from the question's and the
+// answer's columns (the first two note fields, or the two `fields` names by
+// number or by a "#columns:" name); a row that ends before the answer's
+// column with its question is a note of one field (told to
+// sink.one_field_note), other short rows count their missing fields as
+// empty. Without a #separator header, `default_separator` (one character,
+// UTF-8) separates.
+void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
+                    const std::optional<FieldChoice>& fields, CardSink& sink);
 
 }  // namespace quizdeck

@@ -2,30 +2,18 @@
 
 #include <algorithm>
 
-#include "text/nfc.h"
-#include "text/spaces.h"
-#include "text/typographic_signs.h"
-#include "text/utf8.h"
-#include "text/windows1252.h"
 #include "import/anki_text.h"
+#include "import/card_sink.h"
 #include "import/delimited_reader.h"
 #include "import/file_kind.h"
-#include "import/html_field.h"
 #include "import/line_reader.h"
 #include "import/separated_reader.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
-
-bool is_line_break(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
-
-// The start of a side as a message quotes it: enough bytes for the quote,
-// cut where a character starts, normalised.
-std::u32string quoted_start(std::string_view side) {
-    std::size_t cut = std::min(side.size(), 4 * kKeptTextLength);
-    while (cut > 0 && cut < side.size() && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
-    return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
-}
 
 // The input as UTF-8, or nothing when it cannot be read as asked (the
 // problem is added).
@@ -41,44 +29,41 @@ std::optional<text::Utf8Input> as_utf8(std::string_view bytes, std::optional<Enc
     return std::nullopt;
 }
 
-// Every reader hands its questions and answers to one of these; it applies
-// the card rules, keeps the first problems and counts the cards.
-class CardCollector {
+// The sink every reader of import_cards hands its questions and answers to:
+// it applies the side rules, keeps the first problems and counts the cards.
+class CardCollector final : public CardSink {
 public:
-    CardCollector(const ImportOptions& options, ImportedCards& out) : options_(options), out_(out) {
-        rules.html = options.html;
-        rules.keep_signs = options.keep_signs;
-    }
+    // `count_skipped`: notes that are no card are told, counted by kind (Anki's text export).
+    CardCollector(const ImportOptions& options, const SideRules& rules, bool skip_empty_notes, ImportedCards& out,
+                  bool count_skipped = false)
+        : options_(options), rules_(rules), skip_empty_notes_(skip_empty_notes), count_skipped_(count_skipped),
+          out_(out) {}
 
-    SideRules rules;
-    bool skip_empty_notes = false;
-    bool count_skipped = false;  // notes that are no card are told, counted by kind
+    void one_field_note(std::size_t) override { ++one_field_; }
 
-    // A note with only one field: no card.
-    void one_field_note() { ++one_field_; }
-
-    void problem(InputProblem&& p) {
+    void problem(InputProblem&& p) override {
         if (kept_.size() < kMaxProblemsKept) kept_.push_back(std::move(p));
         else ++out_.problems_not_kept;
     }
 
-    void card(std::size_t question_line, std::string_view question, std::size_t answer_line, std::string_view answer) {
+    void card(std::size_t question_line, std::string_view question, std::size_t answer_line,
+              std::string_view answer) override {
         if (out_.card_count >= options_.max_cards) {  // too many already: count only
-            if (skip_empty_notes && question.empty() && answer.empty()) return;
+            if (skip_empty_notes_ && question.empty() && answer.empty()) return;
             if (out_.card_count++ == options_.max_cards) first_too_many_ = question_line;
             return;
         }
         ++out_.card_count;
         std::vector<InputProblem> found;
-        auto q = field_to_side(question, question_line, Side::Question, rules, tally_, found);
-        auto a = field_to_side(answer, answer_line, Side::Answer, rules, tally_, found);
-        if (skip_empty_notes && q.empty && a.empty) {
+        auto q = field_to_side(question, question_line, Side::Question, rules_, tally_, found);
+        auto a = field_to_side(answer, answer_line, Side::Answer, rules_, tally_, found);
+        if (skip_empty_notes_ && q.empty && a.empty) {
             --out_.card_count;
             if (q.media_only || a.media_only) ++media_only_;
             else ++empty_;
             return;
         }
-        if (count_skipped && (q.media_only || a.media_only)) {  // a side that was only a sound or an image
+        if (count_skipped_ && (q.media_only || a.media_only)) {  // a side that was only a sound or an image
             --out_.card_count;
             ++media_only_;
             return;
@@ -87,10 +72,10 @@ public:
         if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
     }
 
-    std::size_t max_cards() const { return options_.max_cards; }
+    std::size_t max_cards() const override { return options_.max_cards; }
 
     // Cards past the limit, counted without being read.
-    void count_more(std::size_t n) { out_.card_count += n; }
+    void count_more(std::size_t n) override { out_.card_count += n; }
 
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {
@@ -109,7 +94,7 @@ public:
         }
         out_.problems = std::move(kept_);
         for (const auto& note : notes_of(tally_)) out_.notes.push_back(note);
-        if (count_skipped) {
+        if (count_skipped_) {
             if (one_field_) out_.notes.push_back({NoteKind::OneFieldSkipped, one_field_});
             if (empty_) out_.notes.push_back({NoteKind::EmptySkipped, empty_});
             if (media_only_) out_.notes.push_back({NoteKind::MediaOnlySkipped, media_only_});
@@ -118,6 +103,9 @@ public:
 
 private:
     const ImportOptions& options_;
+    const SideRules rules_;
+    const bool skip_empty_notes_;
+    const bool count_skipped_;
     ImportedCards& out_;
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
@@ -138,239 +126,47 @@ bool is_one_tab_a_line(std::string_view text) {
     return one > 0 && (other == 0 || (one >= 2 && one > other));
 }
 
-void read_tab_lines_into(std::string_view text, CardCollector& collector) {
-    for_each_line(text, [&](std::size_t n, std::string_view line) {
-        if (line.empty()) return;
-        const std::size_t tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
-        if (tabs != 1) {
-            collector.problem({.kind = ProblemKind::BreaksTabPattern, .line = n, .count = tabs});
-            return;
-        }
-        const std::size_t tab = line.find('\t');
-        collector.card(n, line.substr(0, tab), n, line.substr(tab + 1));
-    });
-}
-
-void read_lines_into(std::string_view text, CardCollector& collector) {
-    // Counted first: past the card after the last that fits, lines are not read at all.
-    const std::size_t lines = count_lines(text);
-    const std::size_t cards = lines / 2;
-    const std::size_t read_up_to = cards > collector.max_cards() ? 2 * (collector.max_cards() + 1) : lines;
-    std::size_t question_line = 0;
-    std::string_view question;
-    for_each_line(text, [&](std::size_t n, std::string_view line) {
-        if (n > read_up_to) return false;
-        if (n % 2 == 1) {
-            question_line = n;
-            question = line;
-        } else {
-            collector.card(question_line, question, n, line);
-        }
-        return true;
-    });
-    if (read_up_to < lines) {
-        collector.count_more(cards - read_up_to / 2);
-    } else if (lines % 2 == 1) {
-        collector.problem(
-            {.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = quoted_start(question)});
-    }
-}
-
-std::string ascii_lower(std::string_view s) {  // TODO(merge): text::ascii_lower
-    std::string out(s);
-    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return out;
-}
-
-// The column a --fields entry names (from 1), or nothing (the problem is told).
-std::optional<std::size_t> column_of(const std::string& entry, const std::vector<std::string>& labels,
-                                     CardCollector& collector) {
-    if (!entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::size_t n = 0;
-        for (const char c : entry) n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), 1u << 20);
-        if (n > 0) return n;
-    }
-    for (const bool any_case : {false, true}) {
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            if (labels[i] == entry || (any_case && ascii_lower(labels[i]) == ascii_lower(entry))) return i + 1;
-        }
-    }
-    std::string names;
-    for (const auto& label : labels) names += (names.empty() ? "" : ", ") + label;
-    collector.problem({.kind = ProblemKind::UnknownColumn, .line = 1,
-                       .text = text::decode_text(entry).text, .columns = names});
-    return std::nullopt;
-}
-
-using Columns = std::pair<std::size_t, std::size_t>;
-
-std::optional<Columns> chosen_columns(const FieldChoice& choice, const std::vector<std::string>& labels,
-                                      CardCollector& collector) {
-    const auto question = column_of(choice.question, labels, collector);
-    const auto answer = column_of(choice.answer, labels, collector);
-    if (!question || !answer) return std::nullopt;
-    return Columns{*question, *answer};
-}
-
-// Rows of a TSV or CSV file: exactly two fields, or with --fields the two
-// columns it names. Only those two fields of a row are ever stored.
-void read_rows_into(std::string_view text, const DelimitedDialect& dialect, const std::optional<FieldChoice>& fields,
-                    CardCollector& collector) {
-    Columns columns{1, 2};
-    if (fields) {
-        const auto chosen = chosen_columns(*fields, {}, collector);
-        if (!chosen) return;
-        columns = *chosen;
-    }
-    const std::size_t needed = std::max(columns.first, columns.second);
-    read_delimited(
-        text, dialect,
-        [&](DelimitedRow&& row) {
-            if (fields ? row.field_count < needed : row.field_count != 2) {
-                collector.problem({.kind = ProblemKind::WrongFieldCount,
-                                   .line = row.line,
-                                   .count = row.field_count,
-                                   .separator = dialect.separator == "\t" ? '\t' : dialect.separator.front(),
-                                   .limit = fields ? needed : 0});
-                return;
-            }
-            collector.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
-        },
-        [&](InputProblem&& p) { collector.problem(std::move(p)); }, 1, {columns.first, columns.second});
-}
-
-void read_anki_into(std::string_view text, const std::string& default_separator, bool default_html,
-                    const std::optional<FieldChoice>& fields, CardCollector& collector) {
-    const AnkiHeaders headers = read_anki_headers(text);
-    collector.rules.html = headers.html.value_or(default_html);
-    collector.rules.cloze = true;
-    collector.skip_empty_notes = true;
-    collector.count_skipped = true;
-    const std::string separator = headers.separator.value_or(default_separator);
-    Columns columns = anki_card_columns(headers);
-    if (fields) {
-        const auto chosen = chosen_columns(*fields, column_labels(headers, separator), collector);
-        if (!chosen) return;
-        columns = *chosen;
-    }
-    const DelimitedDialect dialect{separator, HashLines::Comments};
-    read_delimited(
-        text.substr(headers.length), dialect,
-        [&](DelimitedRow&& row) {
-            // A note of one field makes no card; other short rows count their missing fields as empty.
-            if (row.field_count < columns.second && row.field_count <= columns.first) {
-                collector.one_field_note();
-                return;
-            }
-            collector.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
-        },
-        [&](InputProblem&& p) { collector.problem(std::move(p)); }, headers.lines + 1, {columns.first, columns.second});
-}
-
 }  // namespace
 
 InputFormat format_for_path(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = text::ascii_lower(path.extension().string());
     if (extension == ".tsv") return InputFormat::Tsv;
     if (extension == ".csv") return InputFormat::Csv;
     return InputFormat::Lines;
 }
 
-std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
-                                               std::vector<InputProblem>& problems) {
-    const std::u32string composed = text::nfc(text);
-    const std::size_t before = problems.size();
-    const auto problem = [&](ProblemKind kind) {
-        return InputProblem{.kind = kind, .line = line, .side = side, .text = composed.substr(0, kKeptTextLength)};
-    };
-
-    std::string bytes;
-    std::u32string named;  // each missing character reported once per side
-    for (const char32_t ch : composed) {
-        if (ch == 0) {
-            if (problems.size() == before || problems.back().kind != ProblemKind::NulCharacter) {
-                problems.push_back(problem(ProblemKind::NulCharacter));
-            }
-            continue;
-        }
-        if (is_line_break(ch)) continue;  // reported once below
-        const auto byte = text::unicode_to_cp1252(ch);
-        if (byte) {
-            bytes.push_back(static_cast<char>(*byte));
-        } else if (named.find(ch) == std::u32string::npos) {
-            named.push_back(ch);
-            auto p = problem(ProblemKind::NoWindows1252Form);
-            p.character = ch;
-            problems.push_back(std::move(p));
-        }
+Reading choose_reading(std::string_view text, const ImportOptions& options) {
+    Reading reading;
+    reading.rules.html = options.html;
+    reading.rules.keep_signs = options.keep_signs;
+    const InputFormat format = options.format.value_or(format_for_path(options.path));
+    if (options.separator || options.row_separator) {
+        reading.read_as = ReadAs::Separated;
+        reading.separator = options.separator.value_or("\t");
+    } else if (options.format != InputFormat::Lines && starts_with_anki_header(text)) {
+        // Without a #separator: header, the format the file is named for says it.
+        reading.read_as = ReadAs::AnkiText;
+        reading.separator.assign(1, format == InputFormat::Csv ? ',' : '\t');
+        reading.headers = read_anki_headers(text);
+        reading.rules.html = reading.headers.html.value_or(options.html);
+        reading.rules.cloze = true;
+        reading.skip_empty_notes = true;
+    } else if (format == InputFormat::Tsv || (format == InputFormat::Lines && !options.format && options.fields)) {
+        // With --fields, a file of no format of its own is rows of tabs, as old Anki exports are.
+        reading.read_as = ReadAs::Tsv;
+    } else if (format == InputFormat::Csv) {
+        reading.read_as = ReadAs::Csv;
+        reading.separator = csv_separator(text);
+    } else if (!options.format && is_one_tab_a_line(text)) {
+        reading.read_as = ReadAs::Tsv;
+        reading.tab_lines = true;
+    } else {
+        reading.read_as = ReadAs::Lines;
+        reading.rules.tab_is_problem = true;
     }
-    if (std::any_of(composed.begin(), composed.end(), is_line_break)) {
-        problems.push_back(problem(ProblemKind::LineBreakInSide));
-    }
-    // Characters as the calculator counts them: one byte each once converted.
-    if (composed.size() > core::kMaxSideLength) {
-        auto p = problem(ProblemKind::SideTooLong);
-        p.count = composed.size();
-        problems.push_back(std::move(p));
-    }
-    if (problems.size() != before) return std::nullopt;
-    return bytes;
-}
-
-namespace {
-
-// A side far longer than a calculator side is only measured: converting
-// megabytes of it would cost many times the input in memory.
-constexpr std::size_t kMeasuredOnly = 1 << 16;
-
-InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
-    return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
-}
-
-}  // namespace
-
-ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
-                            SideTally& tally, std::vector<InputProblem>& problems) {
-    if (field.size() > kMeasuredOnly) {
-        const auto characters = static_cast<std::size_t>(std::count_if(
-            field.begin(), field.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-        problems.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = side,
-                            .text = quoted_start(field), .count = characters});
-        return {};
-    }
-    std::string plain;
-    std::size_t media = 0;
-    if (rules.html) {
-        HtmlSide html = html_field_to_side(field);
-        tally.joined += html.lines_joined;
-        tally.media += html.media_removed;
-        media = html.media_removed;
-        plain = std::move(html.text);
-        field = plain;
-    } else if (rules.cloze) {
-        plain = without_cloze_marks(field);
-        field = plain;
-    }
-    std::u32string text = text::decode_text(field, Encoding::Utf8).text;
-    if (!rules.keep_signs) {
-        text::FoldedSigns folded = text::fold_typographic_signs(text);
-        tally.signs += folded.replaced;
-        tally.sign_kinds |= folded.kinds;
-        text = std::move(folded.text);
-    }
-    text = text::tidy_spaces(text, {.no_break_is_space = rules.html, .collapse = rules.collapse_spaces || rules.html});
-    if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
-    return {side_to_windows1252(text, line, side, problems), text.empty(), text.empty() && media > 0};
-}
-
-std::vector<ImportNote> notes_of(const SideTally& tally) {
-    std::vector<ImportNote> notes;
-    if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
-    if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
-    if (tally.signs) notes.push_back({.kind = NoteKind::SignsReplaced, .count = tally.signs, .sign_kinds = tally.sign_kinds});
-    return notes;
+    // The window's own format keeps its spaces as typed; every export has them tidied.
+    reading.rules.collapse_spaces = reading.read_as != ReadAs::Lines;
+    return reading;
 }
 
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
@@ -388,50 +184,32 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
                              .line = utf8->windows1252_lines.front(), .lines = utf8->windows1252_lines});
     }
 
-    CardCollector collector(options, out);
-    // The window's own format keeps its spaces as typed; every export has them tidied.
-    collector.rules.collapse_spaces = true;
-    if (options.separator || options.row_separator) {
-        out.read_as = ReadAs::Separated;
-        const std::string separator = options.separator.value_or("\t");
-        read_separated(
-            text, separator, options.row_separator,
-            [&](const SeparatedRow& r) { collector.card(r.question_line, r.question, r.answer_line, r.answer); },
-            [&](InputProblem&& p) { collector.problem(std::move(p)); });
-    } else if (const InputFormat format = options.format.value_or(format_for_path(options.path));
-               options.format != InputFormat::Lines && starts_with_anki_header(text)) {
-        // Without a #separator: header, the format the file is named for says it.
-        out.read_as = ReadAs::AnkiText;
-        read_anki_into(text, format == InputFormat::Csv ? "," : "\t", options.html, options.fields, collector);
-    } else {
-        if (format == InputFormat::Tsv || (format == InputFormat::Lines && !options.format && options.fields)) {
-            // With --fields, a file of no format of its own is rows of tabs, as old Anki exports are.
-            out.read_as = ReadAs::Tsv;
-            read_rows_into(text, kTsv, options.fields, collector);
-        } else if (format == InputFormat::Csv) {
-            out.read_as = ReadAs::Csv;
-            const std::string separator = csv_separator(text);
-            if (separator != ",") out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = separator.front()});
-            read_rows_into(text, {separator, HashLines::Text}, options.fields, collector);
-        } else if (!options.format && is_one_tab_a_line(text)) {
-            // Quizlet's default export, pasted into a file: nothing is quoted.
-            out.read_as = ReadAs::Tsv;
-            out.notes.push_back({NoteKind::ReadAsTsv});
-            read_tab_lines_into(text, collector);
-        } else {
-            out.read_as = ReadAs::Lines;
-            collector.rules.tab_is_problem = true;
-            collector.rules.collapse_spaces = false;
-            read_lines_into(text, collector);
-        }
+    const Reading reading = choose_reading(text, options);
+    out.read_as = reading.read_as;
+    if (reading.tab_lines) out.notes.push_back({NoteKind::ReadAsTsv});
+    if (reading.read_as == ReadAs::Csv && reading.separator != ",") {
+        out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = reading.separator.front()});
     }
     if (out.encoding == Encoding::Utf16Le || out.encoding == Encoding::Utf16Be) {
-        // Said once, with the format it was read as.
+        // Said once, in the note that names the format, or in a note of its own.
         const auto format_note = std::find_if(out.notes.begin(), out.notes.end(), [](const ImportNote& n) {
             return n.kind == NoteKind::ReadAsTsv || n.kind == NoteKind::SeparatorFound;
         });
         if (format_note != out.notes.end()) format_note->encoding = out.encoding;
         else out.notes.insert(out.notes.begin(), {.kind = NoteKind::ReadAsUtf16, .encoding = out.encoding, .read_as = out.read_as});
+    }
+    CardCollector collector(options, reading.rules, reading.skip_empty_notes, out,
+                            reading.read_as == ReadAs::AnkiText);
+    switch (reading.read_as) {
+    case ReadAs::Lines: read_line_cards(text, collector); break;
+    case ReadAs::Tsv:
+        // Quizlet's default export, pasted into a file: nothing is quoted.
+        if (reading.tab_lines) read_tab_line_cards(text, collector);
+        else read_delimited_cards(text, kTsv, options.fields, collector);
+        break;
+    case ReadAs::Csv: read_delimited_cards(text, {reading.separator, HashLines::Text}, options.fields, collector); break;
+    case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
+    case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
     }
     collector.finish();
     return out;
@@ -439,9 +217,10 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
 
 ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options) {
     ImportedCards out;
-    CardCollector collector(options, out);
-    collector.rules.html = true;
-    collector.skip_empty_notes = true;
+    SideRules rules;
+    rules.html = true;
+    rules.keep_signs = options.keep_signs;
+    CardCollector collector(options, rules, true, out);
     for (const HtmlNote& note : notes) collector.card(note.line, note.question, note.line, note.answer);
     collector.finish();
     return out;

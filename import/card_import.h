@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_decoding.h"
 #include "core/card_set_body.h"
+#include "import/anki_text.h"
+#include "import/delimited_reader.h"
+#include "import/card_sides.h"
 #include "import/input_problem.h"
+#include "text/text_decoding.h"
 
 namespace quizdeck {
 
@@ -31,14 +34,6 @@ struct Card {
     std::string question;  // Windows-1252
     std::string answer;
     bool operator==(const Card&) const = default;
-};
-
-// Which columns of a row are the question and the answer: each a number
-// from 1 (counting every column) or a name from an Anki export's
-// "#columns:" header.
-struct FieldChoice {
-    std::string question, answer;
-    bool operator==(const FieldChoice&) const = default;
 };
 
 struct ImportOptions {
@@ -69,13 +64,16 @@ struct ImportedCards {
 };
 
 // Without a format: an input whose first line is one of Anki's "#key:value"
-// headers is Anki's text export; otherwise .tsv and .csv name their formats,
-// and any other input is lines, unless every non-empty line holds exactly
+// headers is Anki's text export; otherwise .tsv and .csv name their formats
+// (a .csv split by ';', tab or '|' rather than commas is read so, with a
+// note), an input of no format of its own is TSV when --fields is given,
+// and any other input is lines, unless most non-empty lines hold exactly
 // one tab (Quizlet's default export pasted into a file), which is read as
-// question TAB answer with a note. With a separator or row separator, the
-// input is a list with those separators, whatever its name. An input that
-// is a deck, a zip, an SQLite database, a PDF or UTF-16 text gets one
-// problem that says so. Past max_cards, sides are no longer converted; the
+// question TAB answer with a note, each line that does not being a problem.
+// With a separator or row separator, the input is a list with those
+// separators, whatever its name. An input that is a deck, a zip, an SQLite
+// database, a PDF or UTF-16 text without a byte order mark gets one problem
+// that says so. Every format but lines has its runs of spaces collapsed. Past max_cards, sides are no longer converted; the
 // cards are only counted.
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options);
 
@@ -83,37 +81,18 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
 ImportedCards import_cards(std::string_view bytes, InputFormat format,
                            std::optional<Encoding> encoding = std::nullopt);
 
-// How one field becomes a side, whatever read it (a package's notes too).
-struct SideRules {
-    bool html = false;            // the field is HTML (see html_field.h)
-    bool cloze = false;           // cloze deletions become their answers, as in Anki's own text
-    bool keep_signs = false;      // keep typographic signs as typed
-    bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
-    bool collapse_spaces = false; // runs of white space become one space, the ends trimmed
+// How import_cards reads an input's text, decided from the text and the
+// options alone, as the comment above import_cards tells.
+struct Reading {
+    ReadAs read_as = ReadAs::Lines;
+    bool tab_lines = false;        // Tsv: Quizlet's default export pasted into a file, nothing quoted
+    std::string separator;         // AnkiText: without a #separator header; Separated: question to answer;
+                                   // Csv: between fields (a comma unless the rows split otherwise)
+    AnkiHeaders headers;           // AnkiText
+    SideRules rules;
+    bool skip_empty_notes = false; // a note whose two sides are empty is no card (Anki's own text)
 };
-
-// What was done to an input's sides on the way, told as notes.
-struct SideTally {
-    std::size_t joined = 0;  // sides whose lines were joined
-    std::size_t media = 0;   // sounds and images left out
-    std::size_t signs = 0;   // typographic signs folded
-    unsigned sign_kinds = 0; // which kinds (text::SignKind bits)
-};
-
-struct ConvertedSide {
-    std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
-    bool empty = false;                // the side is empty once converted
-    bool media_only = false;           // ... and held sounds or images, left out
-};
-
-// A UTF-8 field through every rule: HTML (or cloze marks), sign folding,
-// the spaces of word processors (see text/spaces.h), NFC, Windows-1252 and
-// the card rules. Problems are added at `line`.
-ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side side, const SideRules& rules,
-                            SideTally& tally, std::vector<InputProblem>& problems);
-
-// The notes for a tally: sides joined, media left out, signs replaced.
-std::vector<ImportNote> notes_of(const SideTally& tally);
+Reading choose_reading(std::string_view utf8_text, const ImportOptions& options);
 
 // Notes whose two fields are HTML, as an Anki package holds them: each goes
 // through the rules of an HTML field; a note whose fields are both empty is
@@ -124,10 +103,5 @@ struct HtmlNote {
     std::string_view question, answer;  // UTF-8
 };
 ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options);
-
-// One side as the deck stores it, or nothing when it has problems (added to
-// `problems`, at `line`).
-std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
-                                               std::vector<InputProblem>& problems);
 
 }  // namespace quizdeck

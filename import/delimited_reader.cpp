@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+#include "text/text_decoding.h"
+
 namespace quizdeck {
 namespace {
 
 class Parser {
 public:
-    Parser(std::string_view text, const DelimitedDialect& dialect, const std::function<void(DelimitedRow&&)>& row,
-           const std::function<void(InputProblem&&)>& problem, std::size_t first_line,
-           const std::vector<std::size_t>& keep)
-        : text_(text), dialect_(dialect), row_(row), problem_(problem), line_(first_line), keep_(keep) {
+    Parser(std::string_view text, const DelimitedDialect& dialect, CardSink& sink,
+           const std::function<void(DelimitedRow&&)>& row, std::size_t first_line, const std::vector<std::size_t>& keep)
+        : text_(text), dialect_(dialect), sink_(sink), row_(row), line_(first_line), keep_(keep) {
         stops_ = "\r\n";
         if (dialect_.separator.size() >= 1) stops_.push_back(dialect_.separator.front());
     }
@@ -102,7 +104,7 @@ private:
         ++pos_;  // the opening quote
         for (;;) {
             if (pos_ >= text_.size()) {
-                problem_({.kind = ProblemKind::UnterminatedQuote, .line = first_line});
+                sink_.problem({.kind = ProblemKind::UnterminatedQuote, .line = first_line});
                 return false;
             }
             // Up to the next quote or line break in one step.
@@ -127,7 +129,7 @@ private:
             ++line_;
         }
         if (pos_ < text_.size() && !at_separator() && !at_line_break()) {
-            problem_({.kind = ProblemKind::TextAfterClosingQuote, .line = line_});
+            sink_.problem({.kind = ProblemKind::TextAfterClosingQuote, .line = line_});
             skip_rest_of_line();
             return false;
         }
@@ -136,29 +138,91 @@ private:
 
     std::string_view text_;
     const DelimitedDialect& dialect_;
+    CardSink& sink_;
     const std::function<void(DelimitedRow&&)>& row_;
-    const std::function<void(InputProblem&&)>& problem_;
     std::size_t pos_ = 0;
     std::size_t line_;
     const std::vector<std::size_t>& keep_;
     std::string stops_;  // what ends an unquoted field's plain run
 };
 
+// Only the problems: the rows are taken elsewhere.
+class ProblemList : public CardSink {
+public:
+    explicit ProblemList(std::vector<InputProblem>& problems) : problems_(problems) {}
+    void card(std::size_t, std::string_view, std::size_t, std::string_view) override {}
+    void problem(InputProblem&& p) override { problems_.push_back(std::move(p)); }
+
+private:
+    std::vector<InputProblem>& problems_;
+};
+
+// The column an entry of --fields names (from 1), or nothing (the problem is told).
+std::optional<std::size_t> column_of(const std::string& entry, const std::vector<std::string>& labels,
+                                     CardSink& sink) {
+    if (!entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t n = 0;
+        for (const char c : entry) n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), 1u << 20);
+        if (n > 0) return n;
+    }
+    for (const bool any_case : {false, true}) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i] == entry || (any_case && text::ascii_lower(labels[i]) == text::ascii_lower(entry))) return i + 1;
+        }
+    }
+    std::string names;
+    for (const auto& label : labels) names += (names.empty() ? "" : ", ") + label;
+    sink.problem({.kind = ProblemKind::UnknownColumn, .line = 1, .text = text::decode_text(entry).text, .columns = names});
+    return std::nullopt;
+}
+
 }  // namespace
 
-void read_delimited(std::string_view text, const DelimitedDialect& dialect,
-                    const std::function<void(DelimitedRow&&)>& row,
-                    const std::function<void(InputProblem&&)>& problem, std::size_t first_line,
+void read_delimited(std::string_view text, const DelimitedDialect& dialect, CardSink& sink,
+                    const std::function<void(DelimitedRow&&)>& row, std::size_t first_line,
                     const std::vector<std::size_t>& keep) {
-    Parser(text, dialect, row, problem, first_line, keep).run();
+    Parser(text, dialect, sink, row, first_line, keep).run();
 }
 
 DelimitedText read_delimited(std::string_view text, const DelimitedDialect& dialect) {
     DelimitedText out;
-    read_delimited(
-        text, dialect, [&](DelimitedRow&& r) { out.rows.push_back(std::move(r)); },
-        [&](InputProblem&& p) { out.problems.push_back(std::move(p)); });
+    ProblemList problems(out.problems);
+    read_delimited(text, dialect, problems, [&](DelimitedRow&& r) { out.rows.push_back(std::move(r)); });
     return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> field_columns(const FieldChoice& choice,
+                                                                 const std::vector<std::string>& labels,
+                                                                 CardSink& sink) {
+    const auto question = column_of(choice.question, labels, sink);
+    const auto answer = column_of(choice.answer, labels, sink);
+    if (!question || !answer) return std::nullopt;
+    return std::pair{*question, *answer};
+}
+
+void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect,
+                          const std::optional<FieldChoice>& fields, CardSink& sink) {
+    std::pair<std::size_t, std::size_t> columns{1, 2};
+    if (fields) {
+        const auto chosen = field_columns(*fields, {}, sink);
+        if (!chosen) return;
+        columns = *chosen;
+    }
+    const std::size_t needed = std::max(columns.first, columns.second);
+    read_delimited(
+        text, dialect, sink,
+        [&](DelimitedRow&& row) {
+            if (fields ? row.field_count < needed : row.field_count != 2) {
+                sink.problem({.kind = ProblemKind::WrongFieldCount,
+                              .line = row.line,
+                              .count = row.field_count,
+                              .separator = dialect.separator.front(),
+                              .limit = fields ? needed : 0});
+                return;
+            }
+            sink.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
+        },
+        1, {columns.first, columns.second});
 }
 
 std::string csv_separator(std::string_view text) {
@@ -174,14 +238,17 @@ std::string csv_separator(std::string_view text) {
         std::size_t fields = 0;
         bool same = true, any = false;
         const std::vector<std::size_t> none{0};  // count, keep nothing
+        std::vector<InputProblem> problems;
+        ProblemList faults(problems);
         read_delimited(
-            sample, {separator, HashLines::Text},
+            sample, {separator, HashLines::Text}, faults,
             [&](DelimitedRow&& row) {
                 if (!any) fields = row.field_count;
                 any = true;
                 same = same && row.field_count == fields;
             },
-            [&](InputProblem&&) { same = false; }, 1, none);
+            1, none);
+        same = same && problems.empty();
         return any && same && fields >= 2;
     };
     if (consistent(",")) return ",";

@@ -1,5 +1,7 @@
 #include "import/separated_reader.h"
 
+#include <algorithm>
+
 #include "text/text_decoding.h"
 #include "import/line_reader.h"
 
@@ -20,22 +22,16 @@ bool is_break(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 void read_separated(std::string_view text, std::string_view separator,
-                    const std::optional<std::string>& row_separator,
-                    const std::function<void(const SeparatedRow&)>& row,
-                    const std::function<void(InputProblem&&)>& problem) {
+                    const std::optional<std::string>& row_separator, CardSink& sink) {
     const auto one_row = [&](std::size_t line, std::string_view content) {
         if (content.empty()) return;
         const std::size_t at = content.find(separator);
         if (at == std::string_view::npos) {
-            problem({.kind = ProblemKind::NoSeparatorInRow, .line = line, .text = text::decode_text(separator).text});
+            sink.problem({.kind = ProblemKind::NoSeparatorInRow, .line = line, .text = text::decode_text(separator).text});
             return;
         }
-        SeparatedRow r;
-        r.question_line = line;
-        r.question = content.substr(0, at);
-        r.answer = content.substr(at + separator.size());
-        r.answer_line = line + breaks_in(content.substr(0, at + separator.size()));
-        row(r);
+        sink.card(line, content.substr(0, at), line + breaks_in(content.substr(0, at + separator.size())),
+                  content.substr(at + separator.size()));
     };
 
     if (!row_separator || row_separator->empty()) {
@@ -60,6 +56,19 @@ void read_separated(std::string_view text, std::string_view separator,
         if (end == text.size()) break;
         pos = end + row_separator->size();
     }
+}
+
+void read_tab_line_cards(std::string_view text, CardSink& sink) {
+    for_each_line(text, [&](std::size_t n, std::string_view line) {
+        if (line.empty()) return;
+        const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+        if (tabs != 1) {
+            sink.problem({.kind = ProblemKind::BreaksTabPattern, .line = n, .count = tabs});
+            return;
+        }
+        const std::size_t tab = line.find('\t');
+        sink.card(n, line.substr(0, tab), n, line.substr(tab + 1));
+    });
 }
 
 }  // namespace quizdeck
