@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "import/anki/cloze.h"
 #include "import/delimited_reader.h"
 #include "text/ascii.h"
 
@@ -141,6 +142,19 @@ std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::st
     return labels;
 }
 
+namespace {
+
+// Whether a note is a cloze note: its note type says so, or its question
+// field holds a deletion ({{c1::...}}), as Anki's Cloze note type writes it.
+bool is_cloze_note(std::string_view notetype, std::string_view question) {
+    if (text::ascii_lower(notetype).starts_with("cloze")) return true;
+    const std::size_t at = question.find("{{c");
+    return at != std::string_view::npos && at + 3 < question.size() && question[at + 3] >= '0' &&
+           question[at + 3] <= '9';
+}
+
+}  // namespace
+
 void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
                     const std::optional<FieldChoice>& fields, CardSink& sink) {
     const std::string separator = headers.separator.value_or(std::string(default_separator));
@@ -150,17 +164,30 @@ void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::stri
         if (!chosen) return;
         columns = *chosen;
     }
+    std::vector<std::size_t> keep{columns.first, columns.second};
+    if (headers.notetype_column > 0) keep.push_back(headers.notetype_column);
     const DelimitedDialect dialect{separator, HashLines::Comments};
     read_delimited(
         text.substr(headers.length), dialect, sink,
         [&](DelimitedRow&& row) {
+            const DelimitedField& question = row.fields[0];
+            const std::string_view notetype = keep.size() > 2 ? std::string_view(row.fields[2].text) : "";
+            if (is_cloze_note(notetype, question.text)) {
+                // One card a cloze number, as Anki makes them; Back Extra is shown after, never the answer.
+                for (const std::uint16_t card : anki::cloze_cards(question.text)) {
+                    const std::string asked = anki::cloze_question(question.text, card);
+                    const std::string expected = anki::cloze_answer(question.text, card);
+                    sink.card(question.line, asked, question.line, expected);
+                }
+                return;
+            }
             if (row.field_count < columns.second && row.field_count <= columns.first) {
                 sink.one_field_note(row.line);
                 return;
             }
-            sink.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
+            sink.card(question.line, question.text, row.fields[1].line, row.fields[1].text);
         },
-        headers.lines + 1, {columns.first, columns.second});
+        headers.lines + 1, keep);
 }
 
 }  // namespace quizdeck

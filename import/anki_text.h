@@ -43,7 +43,10 @@ std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::st
 
 // The notes below the headers as cards, from the question's and the
 // answer's columns (the first two note fields, or the two `fields` names by
-// number or by a "#columns:" name); a row that ends before the answer's
+// number or by a "#columns:" name). A cloze note (its note type column says
+// Cloze, or its question holds {{c1::...}}) gives one card a cloze number:
+// the question with that deletion as [...] (or [hint]), the answer the text
+// it hides; its Back Extra is no answer. A row that ends before the answer's
 // column with its question is a note of one field (told to
 // sink.one_field_note), other short rows count their missing fields as
 // empty. Without a #separator header, `default_separator` (one character,
