@@ -75,9 +75,17 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
 
 ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
                             SideTally& tally, std::vector<InputProblem>& problems) {
+    // A large HTML field is mostly markup (an image given as data: in its tag): measured once that is gone.
+    SlimHtml slim;
+    if (rules.html && field.size() > kMeasuredOnly) {
+        slim = slim_html(field);
+        field = slim.html;
+    }
     if (field.size() > kMeasuredOnly) {
-        const auto characters = static_cast<std::size_t>(std::count_if(
-            field.begin(), field.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        const auto characters = rules.html ? slim.text_characters
+                                           : static_cast<std::size_t>(std::count_if(field.begin(), field.end(), [](char c) {
+                                                 return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                                             }));
         problems.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = side,
                             .text = quoted_start(field), .count = characters});
         return {};

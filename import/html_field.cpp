@@ -214,4 +214,52 @@ HtmlSide html_field_to_side(std::string_view utf8_field) {
 }
 
 
+SlimHtml slim_html(std::string_view field) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    SlimHtml out;
+    out.html.reserve(std::min<std::size_t>(field.size(), 1 << 16));
+    std::size_t pos = 0;
+    const std::size_t last_tag_end = field.rfind('>');
+    while (pos < field.size()) {
+        const char c = field[pos];
+        if (c == '<' && field.substr(pos).starts_with("<!--")) {
+            const std::size_t end = field.find("-->", pos + 4);
+            pos = end == std::string_view::npos ? field.size() : end + 3;
+            continue;
+        }
+        if (c == '<' && last_tag_end != std::string_view::npos && last_tag_end > pos) {
+            // The same rule as the converter's: a name (or ! or ?) after '<' or "</", up to a '>' outside quotes.
+            std::size_t i = pos + 1;
+            if (i < field.size() && field[i] == '/') ++i;
+            if (i < field.size() && (letter(field[i]) || field[i] == '!' || field[i] == '?')) {
+                std::size_t name_end = i;
+                if (field[name_end] == '!' || field[name_end] == '?') ++name_end;
+                while (name_end < field.size() && (letter(field[name_end]) || digit(field[name_end]))) ++name_end;
+                char quote = 0;
+                std::size_t close = name_end;
+                for (; close < field.size(); ++close) {
+                    if (quote) {
+                        if (field[close] == quote) quote = 0;
+                    } else if (field[close] == '"' || field[close] == '\'') {
+                        quote = field[close];
+                    } else if (field[close] == '>') {
+                        break;
+                    }
+                }
+                if (close < field.size()) {
+                    out.html.append(field.substr(pos, name_end - pos));
+                    out.html.push_back('>');
+                    pos = close + 1;
+                    continue;
+                }
+            }
+        }
+        out.html.push_back(c);
+        out.text_characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        ++pos;
+    }
+    return out;
+}
+
 }  // namespace quizdeck

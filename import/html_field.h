@@ -28,4 +28,14 @@ struct HtmlSide {
 // Bytes that are not UTF-8 are read as Windows-1252.
 HtmlSide html_field_to_side(std::string_view utf8_field);
 
+// An HTML field with its markup's weight taken out, in one pass over its
+// bytes: comments dropped, each tag kept as its name alone (<img src="data:
+// ..."> becomes <img>), so that html_field_to_side gives the same side from
+// it. `text_characters` counts the characters outside the tags.
+struct SlimHtml {
+    std::string html;
+    std::size_t text_characters = 0;
+};
+SlimHtml slim_html(std::string_view utf8_field);
+
 }  // namespace quizdeck

@@ -1,5 +1,7 @@
 #include "import/html_field.h"
 
+#include "import/card_import.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,12 @@ class HtmlField : public ::testing::TestWithParam<HtmlCase> {};
 
 TEST_P(HtmlField, BecomesOneLineOfPlainText) {
     EXPECT_EQ(quizdeck::html_field_to_side(GetParam().field), GetParam().side) << GetParam().field;
+}
+
+// A large field is slimmed before it is measured: the side must not change.
+TEST_P(HtmlField, GivesTheSameSideOnceSlimmed) {
+    EXPECT_EQ(quizdeck::html_field_to_side(quizdeck::slim_html(GetParam().field).html), GetParam().side)
+        << GetParam().field;
 }
 
 // Fields as Anki's editor stores them and its "#html:true" export writes them.
@@ -66,5 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"empty", "", {""}},
         HtmlCase{"only_markup", "<div><br></div>", {""}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(LargeHtmlField, IsMeasuredOnceItsMarkupIsGone) {
+    // A picture pasted into Anki's editor: a 70 KB data: address inside the tag.
+    const std::string image = "<img src=\"data:image/png;base64," + std::string(70000, 'A') + "\">";
+    quizdeck::ImportOptions options;
+    options.path = "export.txt";
+    const auto imported =
+        quizdeck::import_cards("#separator:tab\n#html:true\nParis" + image + "\tcapitale\n", options);
+    EXPECT_TRUE(imported.problems.empty());
+    EXPECT_EQ(imported.cards, (std::vector<quizdeck::Card>{{"Paris", "capitale"}}));
+
+    const auto slim = quizdeck::slim_html("<p title='a>b'>x</p><!-- gone -->" + image + "\xC3\xA9");
+    EXPECT_EQ(slim.html, "<p>x</p><img>\xC3\xA9");
+    EXPECT_EQ(slim.text_characters, 2u);
+}
+
+TEST(LargeHtmlField, OfMuchTextIsRefusedWithTheLengthOfItsText) {
+    const std::string text(70000, 'x');
+    const auto imported = quizdeck::import_cards("#separator:tab\n#html:true\n<b>" + text + "</b>\ta\n",
+                                                 quizdeck::ImportOptions{});
+    ASSERT_EQ(imported.problems.size(), 1u);
+    EXPECT_EQ(imported.problems[0].kind, quizdeck::ProblemKind::SideTooLong);
+    EXPECT_EQ(imported.problems[0].count, 70000u);
+}
 
 }  // namespace
