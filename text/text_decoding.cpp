@@ -1,5 +1,6 @@
 #include "text/text_decoding.h"
 
+
 #include "text/utf8.h"
 #include "text/windows1252.h"
 
@@ -47,6 +48,14 @@ Utf8Input converted(std::string text, Encoding encoding) {
 
 // An input that is not valid UTF-8 as a whole, decided line by line.
 Utf8Input mixed_or_windows1252(std::string_view bytes) {
+    // Windows-1252 throughout, told in the pass that sizes its conversion: no UTF-8 sequence anywhere.
+    bool holds_utf8 = false;
+    const std::size_t whole_size = windows1252_utf8_size(bytes, &holds_utf8);
+    if (!holds_utf8) {
+        Utf8Input input = converted(std::string(whole_size, '\0'), Encoding::Windows1252);
+        put_windows1252_as_utf8(input.converted.data(), bytes);
+        return input;
+    }
     // Which lines are UTF-8 beyond ASCII, and which are not UTF-8 at all.
     std::vector<bool> line_is_utf8;
     bool any_utf8 = false;

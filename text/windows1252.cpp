@@ -1,6 +1,7 @@
 #include "text/windows1252.h"
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 
 #include "text/utf8.h"
@@ -59,16 +60,48 @@ const Utf8Forms& utf8_forms() {
 
 }  // namespace
 
-std::size_t windows1252_utf8_size(std::string_view bytes) {
+std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8) {
     const Utf8Forms& forms = utf8_forms();
-    std::size_t size = 0;
-    for (const char byte : bytes) size += forms.length[static_cast<std::uint8_t>(byte)];
+    std::size_t size = 0, i = 0;
+    bool utf8 = false;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                size += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        size += forms.length[b];
+        // A UTF-8 lead byte before a continuation byte (a Windows-1252 letter is mostly followed by ASCII).
+        if (holds_utf8 && !utf8 && b >= 0xC2 && b <= 0xF4 && i + 1 < n &&
+            (static_cast<std::uint8_t>(bytes[i + 1]) & 0xC0) == 0x80) {
+            utf8 = valid_utf8_length(bytes.substr(i, 4)) > 0;
+        }
+        ++i;
+    }
+    if (holds_utf8) *holds_utf8 = utf8;
     return size;
 }
 
 char* put_windows1252_as_utf8(char* out, std::string_view bytes) {
     const Utf8Forms& forms = utf8_forms();
-    for (const char byte : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.size() - i >= 8) {  // a run of ASCII, eight bytes at a time
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                std::memcpy(out, &word, 8);
+                out += 8;
+                i += 7;
+                continue;
+            }
+        }
+        const char byte = bytes[i];
         const auto b = static_cast<std::uint8_t>(byte);
         if (b < 0x80) {
             *out++ = byte;
