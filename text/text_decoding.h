@@ -20,11 +20,11 @@ struct DecodedText {
     Encoding encoding = Encoding::Utf8;
 };
 
-// Raised when UTF-8 was asked for and the bytes are not UTF-8.
-class InvalidUtf8 : public std::runtime_error {
+// Bytes that are not the text they were taken for: where the first bad one is.
+class DecodingFault : public std::runtime_error {
 public:
-    InvalidUtf8(std::size_t line, std::size_t offset)
-        : std::runtime_error("not valid UTF-8"), line_(line), offset_(offset) {}
+    DecodingFault(const char* what, std::size_t line, std::size_t offset)
+        : std::runtime_error(what), line_(line), offset_(offset) {}
     std::size_t line() const { return line_; }      // 1-based line of the first bad byte
     std::size_t offset() const { return offset_; }  // its byte offset
 
@@ -33,17 +33,16 @@ private:
     std::size_t offset_;
 };
 
-// Raised for UTF-16 text that is cut short or holds a lone surrogate.
-class InvalidUtf16 : public std::runtime_error {
+// Raised when UTF-8 was asked for and the bytes are not UTF-8.
+class InvalidUtf8 : public DecodingFault {
 public:
-    InvalidUtf16(std::size_t line, std::size_t offset)
-        : std::runtime_error("not valid UTF-16"), line_(line), offset_(offset) {}
-    std::size_t line() const { return line_; }      // 1-based line of the first bad unit
-    std::size_t offset() const { return offset_; }  // its byte offset
+    InvalidUtf8(std::size_t line, std::size_t offset) : DecodingFault("not valid UTF-8", line, offset) {}
+};
 
-private:
-    std::size_t line_;
-    std::size_t offset_;
+// Raised for UTF-16 text that is cut short or holds a lone surrogate.
+class InvalidUtf16 : public DecodingFault {
+public:
+    InvalidUtf16(std::size_t line, std::size_t offset) : DecodingFault("not valid UTF-16", line, offset) {}
 };
 
 // An input as UTF-8 for the readers, held once: its own bytes when they are

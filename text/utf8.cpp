@@ -1,8 +1,5 @@
 #include "text/utf8.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace text {
 
 std::optional<std::u32string> decode_utf8(std::string_view bytes, std::size_t* bad_offset) {
@@ -48,13 +45,9 @@ std::size_t valid_utf8_length(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
-        if (n - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
+        if (n - i >= 8 && eight_ascii_bytes(bytes.data() + i)) {
+            i += 8;
+            continue;
         }
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {

@@ -66,14 +66,10 @@ std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8) {
     bool utf8 = false;
     const std::size_t n = bytes.size();
     while (i < n) {
-        if (n - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                size += 8;
-                i += 8;
-                continue;
-            }
+        if (n - i >= 8 && eight_ascii_bytes(bytes.data() + i)) {
+            size += 8;
+            i += 8;
+            continue;
         }
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         size += forms.length[b];
@@ -91,15 +87,11 @@ std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8) {
 char* put_windows1252_as_utf8(char* out, std::string_view bytes) {
     const Utf8Forms& forms = utf8_forms();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes.size() - i >= 8) {  // a run of ASCII, eight bytes at a time
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                std::memcpy(out, &word, 8);
-                out += 8;
-                i += 7;
-                continue;
-            }
+        if (bytes.size() - i >= 8 && eight_ascii_bytes(bytes.data() + i)) {  // copied as they are
+            std::memcpy(out, bytes.data() + i, 8);
+            out += 8;
+            i += 7;
+            continue;
         }
         const char byte = bytes[i];
         const auto b = static_cast<std::uint8_t>(byte);
