@@ -166,8 +166,10 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
         // asked for, it is a character of the side.
         reading.rules.tab_is_problem = !options.format;
     }
-    // The window's own format keeps its spaces as typed; every export has them tidied.
-    reading.rules.collapse_spaces = reading.read_as != ReadAs::Lines;
+    // The formats dump writes (lines, the window's own, and TSV) keep their spaces as typed, so that a
+    // dumped deck builds again byte for byte; every export of another program has them tidied.
+    reading.rules.collapse_spaces =
+        reading.read_as != ReadAs::Lines && (reading.read_as != ReadAs::Tsv || reading.tab_lines);
     return reading;
 }
 

@@ -73,7 +73,8 @@ struct ImportedCards {
 // With a separator or row separator, the input is a list with those
 // separators, whatever its name. An input that is a deck, a zip, an SQLite
 // database, a PDF or UTF-16 text without a byte order mark gets one problem
-// that says so. Every format but lines has its runs of spaces collapsed. Past max_cards, sides are no longer converted; the
+// that says so. Runs of spaces are collapsed, and each side trimmed, in
+// every format but the two dump writes: lines and TSV. Past max_cards, sides are no longer converted; the
 // cards are only counted.
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options);
 

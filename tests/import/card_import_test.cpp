@@ -253,3 +253,27 @@ TEST(CardImport, MessagesQuoteTheSideAndNameWhatToFix) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of spaces: collapsed in other programs' exports, kept in the two
+// formats dump writes, so that a dumped deck builds again byte for byte.
+TEST(CardImport, SpacesCollapseInExportsButNotInWhatDumpWrites) {
+    const struct {
+        quizdeck::InputFormat format;
+        const char* text;
+        Card card;
+    } cases[] = {
+        {quizdeck::InputFormat::Lines, "Answer   1\n a \n", {"Answer   1", " a "}},
+        {quizdeck::InputFormat::Tsv, "Answer   1\t a \n", {"Answer   1", " a "}},
+        {quizdeck::InputFormat::Csv, "Answer   1, a \n", {"Answer 1", "a"}},
+        {quizdeck::InputFormat::Tsv, "#separator:tab\n#html:false\nParis  capitale\t a \n", {"Paris capitale", "a"}},
+    };
+    for (const auto& c : cases) {
+        const auto imported = quizdeck::import_cards(c.text, c.format);
+        ASSERT_TRUE(imported.problems.empty()) << c.text;
+        EXPECT_EQ(imported.cards, std::vector<Card>{c.card}) << c.text;
+    }
+}
+
+}  // namespace
