@@ -8,14 +8,14 @@
 #include <set>
 
 #include "cli/deck_file.h"
-#include "cli/deck_name.h"
+#include "import/deck_name.h"
 #include "cli/exit_status.h"
-#include "cli/input_file.h"
+#include "import/input_file.h"
 #if QUIZDECK_ANKI_PACKAGES
 #include "cli/package_input.h"
 #include "import/anki_package.h"
 #endif
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/console.h"
 #include "platform/file_channels.h"
@@ -37,7 +37,7 @@ void print(std::FILE* stream, const std::string& line) {
 
 std::string output_for(const std::string& input) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
+    return platform::utf8_from_path(default_deck_path(platform::path_from_utf8(input)));
 }
 
 // Two paths that name one file, existing or not, relative or absolute.

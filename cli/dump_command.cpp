@@ -5,9 +5,9 @@
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
-#include "cli/deck_text.h"
+#include "import/deck_text.h"
 #include "cli/exit_status.h"
-#include "cli/input_file.h"
+#include "import/input_file.h"
 #include "core/card_set_reader.h"
 #include "text/windows1252.h"
 

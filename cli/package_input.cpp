@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "cli/build_command.h"
-#include "cli/problem_message.h"
+#include "import/package_message.h"
+#include "import/problem_message.h"
 #include "core/card_set_body.h"
 #include "import/anki_package.h"
 
@@ -14,33 +15,6 @@ namespace {
 void print(std::FILE* stream, const std::string& line) {
     std::fputs(line.c_str(), stream);
     std::fputc('\n', stream);
-}
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string describe(const anki::PackageError& e) {
-    using anki::PackageFault;
-    switch (e.fault()) {
-    case PackageFault::NotZip:
-        return "not an Anki package: the file is not a zip (Anki's File > Export writes .apkg and .colpkg as zips)";
-    case PackageFault::NotPackage:
-        return "a zip, but not an Anki package: it holds no collection.anki21b, collection.anki21 or "
-               "collection.anki2";
-    case PackageFault::NewerFormat:
-        return "an Anki package of a newer format (version " + std::to_string(e.version()) +
-               ") than quizdeck reads (versions 1 to " + std::to_string(anki::kNewestPackageVersion) +
-               "): export it again with \"Support older Anki versions\" ticked";
-    case PackageFault::Damaged:
-        return "the package is damaged or truncated: " + e.detail() + "; download or export it again";
-    case PackageFault::CollectionTooLarge:
-        return "the collection is too large: " + e.detail() + ", the most quizdeck reads; export only the deck "
-               "you need";
-    case PackageFault::CannotRead:
-        return "cannot read: " + e.detail();
-    }
-    return "not an Anki package";
 }
 
 std::optional<anki::Package> open_package(const std::string& path, const std::string& shown,
@@ -78,13 +52,6 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
 
 }  // namespace
 
-bool is_package_path(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return extension == ".apkg" || extension == ".colpkg";
-}
-
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
                                                 const std::string* bytes, const std::optional<std::string>& deck_name,
                                                 const ImportOptions& options, std::FILE* err) {
@@ -99,20 +66,9 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     ImportedCards& imported = found.imported;
     const std::string where = deck_name ? "deck \"" + *deck_name + "\"" : "the package";
 
-    if (found.one_field) {
-        print(err, shown + ": warning: " + plural(found.one_field, "note", "notes") +
-                       " skipped: a note type of one field gives no answer");
-    }
-    if (found.empty) {
-        print(err, shown + ": warning: " + plural(found.empty, "note", "notes") + " skipped: both fields empty");
-    }
-    if (imported.card_count == 0) {
-        if (found.notes == 0) {
-            print(err, shown + ": no cards: " + where + " holds no notes");
-        } else {
-            print(err, shown + ": no cards: every note of " + where +
-                           " is empty or has a single field; a card needs a question and an answer");
-        }
+    for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + warning);
+    if (const auto reason = no_cards_reason(found, where)) {
+        print(err, shown + ": " + *reason);
         return std::nullopt;
     }
     for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));

@@ -11,9 +11,6 @@
 
 namespace quizdeck {
 
-// .apkg and .colpkg, in any case.
-bool is_package_path(const std::string& path);
-
 // Reads a package from `path`, or from `bytes` when given (standard input,
 // or an input whose bytes showed a zip). `deck`: only the notes of that deck,
 // named as Anki shows it. Problems, notes and errors go to `err` as

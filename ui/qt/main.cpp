@@ -1,14 +1,20 @@
 #include <QApplication>
 
+#include <filesystem>
+
 #include "platform/interrupt_cleanup.h"
 #include "ui/qt/application.h"
 #include "ui/qt/form1.h"
 
+// quizdeck-gui [FILE...]: a card file, deck or Anki package given (what
+// "Open With" and a file dropped on the program's icon do) opens in the
+// window; of several, the first.
 int main(int argc, char* argv[]) {
     platform::install_interrupt_cleanup();
     QApplication app(argc, argv);
     ui::set_up_application();
     ui::Form1 window;
     window.show();
+    if (argc > 1) window.controller().open_file(std::filesystem::path(argv[1]), ui::WindowController::Replace::Always);
     return app.exec();
 }

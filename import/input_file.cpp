@@ -1,5 +1,6 @@
-#include "cli/input_file.h"
+#include "import/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,13 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     }
     if (std::ferror(file)) throw InputFileError(std::strerror(errno));
     return content;
+}
+
+bool is_package_path(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return extension == ".apkg" || extension == ".colpkg";
 }
 
 std::string display_name(const std::string& path) { return path == kStandardStream ? "<stdin>" : path; }

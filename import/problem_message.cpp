@@ -1,4 +1,4 @@
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 
 #include <algorithm>
 #include <cstdio>
