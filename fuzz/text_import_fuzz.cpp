@@ -12,7 +12,7 @@
 #include "calcfile/program_file_reader.h"
 #include "import/card_import.h"
 #include "cli/deck_file.h"
-#include "cli/deck_text.h"
+#include "import/deck_text.h"
 #include "core/card_set_reader.h"
 #include "fuzz/property.h"
 #include "import/file_kind.h"
