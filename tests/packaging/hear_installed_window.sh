@@ -26,16 +26,19 @@ export DISPLAY=:$(cat "$display_file")
 
 # The session bus, the accessibility bus it hands out, the window on it (Qt
 # speaks AT-SPI once asked to), and the reader.
-heard=$(dbus-run-session -- bash -c '
+heard_file=$HOME/heard.txt
+dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
   launcher=$!
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$1" "$2" > "$HOME/window-a11y.log" 2>&1 &
   window=$!
   status=0
-  /usr/bin/python3 "$3" || status=$?
+  /usr/bin/python3 "$3" "$4" || status=$?
   kill $window $launcher 2>/dev/null || true
   exit $status
-' bash "$gui" "$cards" "$reader") || { cat "$HOME/window-a11y.log"; fail "no screen reader could read the window"; }
+' bash "$gui" "$cards" "$reader" "$heard_file" >"$HOME/a11y-bus.log" 2>&1 \
+  || { cat "$HOME/a11y-bus.log" "$HOME/window-a11y.log"; fail "no screen reader could read the window"; }
+heard=$(cat "$heard_file")
 echo "a screen reader hears:"
 sed 's/^/  /' <<<"$heard"
 

@@ -2,11 +2,11 @@
 """What a screen reader hears of the running window, through AT-SPI: the
 accessible name, role and text of each box of the window titled Form1.
 
-Prints one line a box, "NAME|ROLE|TEXT" (the text with line breaks as \\n),
-in the order a screen reader walks the window. Waits up to 20 s for the
-window to appear on the accessibility bus.
+Writes one line a box to OUT_FILE, "NAME|ROLE|TEXT" (the text with line
+breaks as \\n), in the order a screen reader walks the window. Waits up to
+20 s for the window to appear on the accessibility bus.
 
-Usage: read_window_aloud.py
+Usage: read_window_aloud.py OUT_FILE
 """
 import sys
 import time
@@ -44,10 +44,11 @@ def main():
     if window is None:
         print("no window named Form1 on the accessibility bus", file=sys.stderr)
         return 1
-    for box in boxes(window):
-        text = box.queryText()
-        content = text.getText(0, text.characterCount)
-        print("%s|%s|%s" % (box.name, box.getRoleName(), content.replace("\n", "\\n")))
+    with open(sys.argv[1], "w", encoding="utf-8") as out:
+        for box in boxes(window):
+            text = box.queryText()
+            content = text.getText(0, text.characterCount)
+            out.write("%s|%s|%s\n" % (box.name, box.getRoleName(), content.replace("\n", "\\n")))
     return 0
 
 
