@@ -13,7 +13,10 @@ int main(int argc, char* argv[]) {
     platform::install_interrupt_cleanup();
     QApplication app(argc, argv);
     ui::set_up_application();
+    ui::quit_cleanly_on_interrupts();
     ui::Form1 window;
+    // The session manager may end the program without closing its windows.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.controller().close(); });
     window.show();
     if (argc > 1) window.controller().open_file(std::filesystem::path(argv[1]), ui::WindowController::Replace::Always);
     return app.exec();
