@@ -160,7 +160,7 @@ std::string deck_choice_text(const DeckChoice& deck) {
     return deck.name + " (" + std::to_string(deck.notes) + (deck.notes == 1 ? " card)" : " cards)");
 }
 
-OpenedFile read_card_file(const std::filesystem::path& file, DeckChooser& decks) {
+OpenedFile read_card_file(const std::filesystem::path& file, [[maybe_unused]] DeckChooser& decks) {
     const std::string shown = platform::utf8_from_path(file.filename());
     const std::string path = platform::utf8_from_path(file);
 #if QUIZDECK_ANKI_PACKAGES

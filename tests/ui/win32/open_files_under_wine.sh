@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The Win32 window under Wine given files as Explorer gives them: started
+# with a card file (what "Open With" and a drop on the program's icon do),
+# and with a file dropped on the window (a WM_DROPFILES). Each time the card
+# editor holds the file's cards, one line a side, the name box the name
+# `quizdeck build` would give and the path box the deck beside the file.
+# Also what MSAA names each box, as a screen reader asks.
+#
+# Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
+#          open_files_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
+set -euo pipefail
+source_dir=$1 probe=$2 prefix=$3 work=$4
+wine_run=$source_dir/scripts/wine-run
+
+fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+wait_for() {
+  local tenths=$1; shift
+  for ((i = 0; i < tenths; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/app" "$work/cards"
+cp "$probe" "$work/app/quizdeck-gui.exe"
+cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" "$work/cards/"
+report=$work/report.txt
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
+control() { sed -n "s/^control $1 //p" "$report" | head -n 1; }
+utf8_hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
+
+# Starts the window with ARG..., waits for its report to show CARDS in the
+# editor, then checks the name and path boxes and closes it.
+expect_opened() {  # WHAT CARDS NAME DECK ARG...
+  local what=$1 cards=$2 name=$3 deck=$4
+  shift 4
+  rm -f "$report"
+  "$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" "$@" \
+    >"$work/window.log" 2>&1 &
+  gui_pid=$!
+  pids+=($gui_pid)
+  editor_is() { [[ -s $report && $(field editor) == $(utf8_hex "$cards") ]]; }
+  wait_for 300 editor_is || { cat "$work/window.log"; fail "$what: the editor does not hold the file's cards"; }
+  [[ $(control Text2) == *" $name" ]] || fail "$what: the name box is '$(control Text2)', not $name"
+  [[ $(control Text1) == *" $deck" ]] || fail "$what: the path box is '$(control Text1)', not $deck"
+  [[ $(field messagebox) == none ]] || fail "$what: a message showed: $(field messagebox)"
+  echo "ok: $what: the cards, the name $name and the deck beside the file"
+}
+
+close_window() {
+  local window
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+  [[ -n $window ]] || fail "no window Form1 to close"
+  xdotool mousemove --window "$window" 150 360 click 1
+  xdotool key alt+F4
+  wait_for 100 gui_ended || fail "the window did not close on Alt+F4"
+  wait "$gui_pid" || fail "the program ended with status $?"
+}
+
+quizlet=$(windows_path "$work/cards/quizlet.txt")
+expect_opened "started with a Quizlet export" $'chat\r\ncat\r\nchien\r\ndog\r\n' QUIZLET \
+  "$(windows_path "$work/cards/quizlet.8xp")" "$quizlet"
+
+# What a screen reader hears for each box.
+for pair in "Text1 Path" "Text2 On Calc Name" "Text3 Cards"; do
+  box=${pair%% *} name=${pair#* }
+  [[ $(field "accname $box") == "$name" ]] ||
+    fail "MSAA names $box '$(field "accname $box")', not '$name'"
+done
+echo "ok: MSAA names the boxes Path, On Calc Name and Cards"
+close_window
+
+expect_opened "an Anki export dropped on the window" $'chat\r\ncat\r\nchien le chien\r\ndog\r\n' ANKI \
+  "$(windows_path "$work/cards/anki.8xp")" --drop "$(windows_path "$work/cards/anki.txt")"
+close_window
