@@ -47,7 +47,7 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     return content;
 }
 
-bool is_package_path(const std::string& path) {
+bool names_anki_package(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });

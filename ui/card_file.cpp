@@ -165,7 +165,7 @@ OpenedFile read_card_file(const std::filesystem::path& file, [[maybe_unused]] De
     const std::string path = platform::utf8_from_path(file);
 #if QUIZDECK_ANKI_PACKAGES
     // A package is read from its file: its media need not fit in memory.
-    if (quizdeck::is_package_path(path)) return read_package(file, shown, nullptr, decks);
+    if (quizdeck::names_anki_package(path)) return read_package(file, shown, nullptr, decks);
 #endif
     std::string bytes;
     try {
