@@ -76,7 +76,7 @@ std::optional<WindowMessage> problems_message(const ImportedCards& imported, con
     for (const std::string& warning : warnings) text += "\n" + warning;
     const std::size_t listed = std::min(imported.problems.size(), kProblemsShown);
     for (std::size_t i = 0; i < listed; ++i) text += "\n" + place(imported.problems[i]) + describe(imported.problems[i]);
-    if (total > listed) text += "\n... and " + std::to_string(total - listed) + " more";
+    if (total > listed) text += "\n" + std::to_string(total - listed) + " more problems not listed";
     return WindowMessage{std::move(text), compile::MessageIcon::Warning, std::nullopt};
 }
 

@@ -163,6 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    "other-zip.apkg: a zip, but not an Anki package"}),
     [](const testing::TestParamInfo<UnreadableCase>& row) { return testing_support::test_name(row.param.what); });
 
+TEST_F(WindowOpeningTest, OnlyTheFirstFewProblemsAreListedTheRestCounted) {
+    std::string text;
+    for (int i = 1; i <= 8; ++i) text += "question number " + std::to_string(i) + "\nanswer\n";
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    testing_support::write_bytes(folder / "long.txt", bytes);
+    EXPECT_TRUE(controller.open_file(folder / "long.txt", WindowController::Replace::Always));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& shown = messages.shown[0].text;
+    EXPECT_NE(shown.find("long.txt:9: question \"question number 5\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("long.txt:11:"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\n3 more problems not listed")) << shown;
+}
+
 TEST_F(WindowOpeningTest, AFileThatIsNotThereSaysSo) {
     EXPECT_FALSE(controller.open_file(folder / "gone.txt", WindowController::Replace::Always));
     ASSERT_EQ(messages.shown.size(), 1u);
