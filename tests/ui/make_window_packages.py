@@ -22,6 +22,11 @@ def main():
     ]
     anki.package(os.path.join(out, "verbs.apkg"),
                  anki.current(notes, {anki.DEFAULT: "Default", verbs: "Spanish::Verbs"}))
+    # Two decks, for the list to choose from.
+    nouns = 1002
+    notes.append((1600000000003, anki.BASIC, ["el gato", "the cat"], [(nouns, 0)]))
+    anki.package(os.path.join(out, "two-decks.apkg"),
+                 anki.current(notes, {anki.DEFAULT: "Default", verbs: "Spanish::Verbs", nouns: "Spanish::Nouns"}))
 
 
 if __name__ == "__main__":

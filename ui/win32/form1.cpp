@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/utf8.h"
@@ -129,6 +130,12 @@ public:
     void create_controls(HINSTANCE instance);
     void lay_out(UINT dpi);
     WindowController& controller() { return *controller_; }
+    void open_at_start(const std::filesystem::path& file) { at_start_ = file; }
+    void open_what_was_given() {
+        if (!at_start_) return;
+        const std::filesystem::path file = *std::exchange(at_start_, std::nullopt);
+        controller_->open_file(file, WindowController::Replace::Always);
+    }
     void name_boxes_for_screen_readers();
     void remember_focus() { focus_ = GetFocus(); }
     void restore_focus() {
@@ -145,7 +152,11 @@ private:
     Win32MessageBox messages_;
     Win32DeckChooser decks_;
     std::unique_ptr<WindowController> controller_;
+    std::optional<std::filesystem::path> at_start_;
 };
+
+// Posted to open the file the program was given.
+constexpr UINT kOpenAtStart = WM_APP + 1;
 
 void Form1::create_controls(HINSTANCE instance) {
     // Created in the layout's order.
@@ -270,6 +281,9 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             }
             return 0;
         }
+        case kOpenAtStart:
+            if (form) form->open_what_was_given();
+            return 0;
         case WM_QUERYENDSESSION:
             return TRUE;  // nothing to save: the deck is written when the user says
         case WM_ENDSESSION:
@@ -328,8 +342,11 @@ HWND create_form1(HINSTANCE instance, int show, const std::optional<std::filesys
     ShowWindow(window, show);
     UpdateWindow(window);
     if (file) {
+        // Opened from the message loop, once the window is on the screen:
+        // its messages and the list of decks then show over it.
         auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        form->controller().open_file(*file, WindowController::Replace::Always);
+        form->open_at_start(*file);
+        PostMessageW(window, kOpenAtStart, 0, 0);
     }
     return window;
 }

@@ -4,7 +4,8 @@
 # and with a file dropped on the window (a WM_DROPFILES). Each time the card
 # editor holds the file's cards, one line a side, the name box the name
 # `quizdeck build` would give and the path box the deck beside the file.
-# Also what MSAA names each box, as a screen reader asks.
+# A package of several decks opens the deck picked from the list. Also what
+# MSAA names each box, as a screen reader asks.
 #
 # Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
 #          open_files_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
@@ -30,6 +31,7 @@ rm -rf "$work"
 mkdir -p "$work/app" "$work/cards"
 cp "$probe" "$work/app/quizdeck-gui.exe"
 cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" "$work/cards/"
+/usr/bin/python3 "$source_dir/tests/ui/make_window_packages.py" "$work/cards" || fail "could not write the test packages"
 report=$work/report.txt
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -81,4 +83,26 @@ close_window
 
 expect_opened "an Anki export dropped on the window" $'chat\r\ncat\r\nchien le chien\r\ndog\r\n' ANKI \
   "$(windows_path "$work/cards/anki.8xp")" --drop "$(windows_path "$work/cards/anki.txt")"
+close_window
+
+# A package of two decks: the list shows them with their card counts, the
+# first chosen; Down then Return opens the second.
+rm -f "$report"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" \
+  "$(windows_path "$work/cards/two-decks.apkg")" >"$work/window.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+question=$(utf8_hex 'two-decks.apkg holds several decks. Open which one?')
+chooser_up() { [[ -s $report && $(field messagebox) == "Quizdeck|0|$question" ]]; }
+wait_for 300 chooser_up || { cat "$work/window.log"; fail "no list of the package's decks showed"; }
+[[ $(field decklist) == "Spanish::Nouns (1 card)|Spanish::Verbs (2 cards)" ]] ||
+  fail "the list shows '$(field decklist)'"
+chooser=$(xdotool search --onlyvisible --name '^Quizdeck$' 2>/dev/null | head -n 1)
+[[ -n $chooser ]] || fail "no window of the list to type into"
+xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus "$chooser"
+xdotool key --window "$chooser" Down Return
+editor_is() { [[ $(field editor) == $(utf8_hex $'comer\r\nto eat\r\nhablar\r\nto speak\r\n') ]]; }
+wait_for 100 editor_is || fail "the deck chosen is not in the editor"
+[[ $(control Text2) == *" TWODECKS" ]] || fail "the name box is '$(control Text2)', not TWODECKS"
+echo "ok: the package's decks listed with their card counts; the one picked opened"
 close_window
