@@ -106,3 +106,23 @@ wait_for 100 editor_is || fail "the deck chosen is not in the editor"
 [[ $(control Text2) == *" TWODECKS" ]] || fail "the name box is '$(control Text2)', not TWODECKS"
 echo "ok: the package's decks listed with their card counts; the one picked opened"
 close_window
+
+# The end of the session (wineboot --end-session sends every window
+# WM_QUERYENDSESSION and WM_ENDSESSION, as a logoff does) after a Write:
+# the scratch files, which hold the cards, go with the window.
+rm -f "$report"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" \
+  --drop "$(windows_path "$work/cards/quizlet.txt")" >"$work/window.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+editor_is() { [[ -s $report && $(field editor) == $(utf8_hex $'chat\r\ncat\r\nchien\r\ndog\r\n') ]]; }
+wait_for 300 editor_is || fail "the window for the session's end did not open the file"
+window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+xdotool mousemove --window "$window" 76 318 click 1
+wait_for 100 test -f "$work/cards/quizlet.8xp" || fail "clicking Write wrote no deck beside the file"
+[[ -f $work/app/~tmp1.tmp ]] || fail "Write left no scratch files to clean up"
+"$wine_run" "$prefix" wineboot --end-session >/dev/null 2>&1 || true
+scratch_gone() { [[ ! -e $work/app/~tmp1.tmp && ! -e $work/app/~tmp2.tmp ]]; }
+wait_for 100 scratch_gone || fail "the session ended and left the scratch files: $(ls -A "$work/app")"
+echo "ok: the end of the session removed the scratch files"
+kill "$gui_pid" 2>/dev/null || true
