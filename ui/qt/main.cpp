@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -18,6 +19,13 @@ int main(int argc, char* argv[]) {
     // The session manager may end the program without closing its windows.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.controller().close(); });
     window.show();
-    if (argc > 1) window.controller().open_file(std::filesystem::path(argv[1]), ui::WindowController::Replace::Always);
+    if (argc > 1) {
+        // Once the window is on the screen, so its messages and the list of
+        // decks show over it.
+        const std::filesystem::path file(argv[1]);
+        QTimer::singleShot(0, &window, [&window, file] {
+            window.controller().open_file(file, ui::WindowController::Replace::Always);
+        });
+    }
     return app.exec();
 }
