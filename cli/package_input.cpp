@@ -6,9 +6,11 @@
 #include "cli/card_source.h"
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
 #include "import/input_file.h"
 #include "import/package_message.h"
+#include "import/problem_message.h"
 
 namespace quizdeck {
 namespace {
@@ -29,19 +31,19 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
                                        const std::string& shown, std::FILE* err) {
     if (const auto index = anki::find_deck(package, name)) {
         if (package.decks[*index].notes > 0) return index;
-        std::string message = shown + ": deck \"" + name + "\" holds no notes of its own";
+        std::string message = shown + ": deck \"" + terminal_safe(name) + "\" holds no notes of its own";
         std::vector<std::string> below;
         for (const auto& deck : package.decks) {
             if (deck.notes > 0 && deck.name.starts_with(name + "::")) below.push_back(deck.name);
         }
         if (!below.empty()) {
             message += "; pick one of its subdecks:";
-            for (const auto& deck : below) message += " \"" + deck + "\"";
+            for (const auto& deck : below) message += " \"" + terminal_safe(deck) + "\"";
         }
         print(err, message);
         return std::nullopt;
     }
-    print(err, shown + ": no deck named \"" + name + "\" (names are matched exactly, \"::\" between levels); " +
+    print(err, shown + ": no deck named \"" + terminal_safe(name) + "\" (names are matched exactly, \"::\" between levels); " +
                    "quizdeck check --list-decks " + shown + " lists them");
     return std::nullopt;
 }
@@ -64,7 +66,7 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     anki::PackageCards found = anki::import_package(*package, deck, options);
     ImportedCards& imported = found.imported;
-    const std::string where = deck_name ? "deck \"" + *deck_name + "\"" : "the package";
+    const std::string where = deck_name ? "deck \"" + terminal_safe(*deck_name) + "\"" : "the package";
 
     for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + warning);
     if (const auto reason = no_cards_reason(found, where)) {
@@ -73,7 +75,8 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
                                        [](const anki::Deck& d) { return d.notes > 0; });
-    const std::string hint = !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+    const std::string hint =
+        !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
     if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
     return std::move(imported);
 }
@@ -84,7 +87,8 @@ bool list_package_decks(const std::string& path, const std::string& shown, const
     if (!package) return false;
     for (const auto& deck : package->decks) {
         if (deck.notes == 0) continue;
-        print(out, std::to_string(deck.notes) + "\t" + deck.name);
+        // A name is the package's text: escape sequences in it must not reach the terminal.
+        print(out, std::to_string(deck.notes) + "\t" + terminal_safe(deck.name));
     }
     return true;
 }

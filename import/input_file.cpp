@@ -1,6 +1,5 @@
 #include "import/input_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "platform/file_channels.h"
 #include "platform/native_path.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 
@@ -48,9 +48,7 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
 }
 
 bool names_anki_package(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
     return extension == ".apkg" || extension == ".colpkg";
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
 
 namespace quizdeck {
 

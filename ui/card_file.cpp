@@ -12,9 +12,11 @@
 #include "import/input_file.h"
 #include "import/problem_message.h"
 #include "platform/native_path.h"
+#include "text/ascii.h"
 #include "text/windows1252.h"
 #if QUIZDECK_ANKI_PACKAGES
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
 #include "import/package_message.h"
 #endif
 
@@ -38,10 +40,7 @@ OpenedFile not_read(const std::string& shown, const std::string& why) {
 }
 
 bool has_deck_extension(const std::filesystem::path& file) {
-    std::string extension = platform::utf8_from_path(file.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return extension == ".8xp";
+    return text::ascii_lower(platform::utf8_from_path(file.extension())) == ".8xp";
 }
 
 // The problems that keep a file from being cards at all: nothing of it can

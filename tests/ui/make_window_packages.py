@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """Anki packages for the window's tests, made with the import tests' own
-package writer (tests/import/make_anki_packages.py), as Anki writes them.
+package writer (tests/import/anki/make_anki_packages.py), as Anki writes them.
 
 Usage: make_window_packages.py OUT_FOLDER
 """
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "import"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "import", "anki"))
 import make_anki_packages as anki  # noqa: E402
 
 
