@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <map>
 
-#include "cli/deck_name.h"
+#include "import/deck_name.h"
 #include "cli/exit_status.h"
-#include "cli/input_file.h"
-#include "cli/problem_message.h"
+#include "import/input_file.h"
+#include "import/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/native_path.h"
 #include "platform/file_identity.h"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::string deck_beside(const std::string& input) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
+    return platform::utf8_from_path(default_deck_path(platform::path_from_utf8(input)));
 }
 
 // "/dev/stdout" is standard output by another name: written to like "-", not

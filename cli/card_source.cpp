@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/input_file.h"
+#include "import/input_file.h"
 #include "cli/package_input.h"
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 #include "cli/standard_output.h"
 
 namespace quizdeck {

@@ -1,5 +1,5 @@
 #include "import/card_import.h"
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 #include "tests/support/test_name.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cli/input_file.h"
+#include "import/input_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "import/file_kind.h"
 #include "platform/file_channels.h"
 #include "platform/native_path.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 
@@ -58,6 +59,11 @@ bool is_deck_file(const std::string& path) {
     const std::size_t n = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
     return non_text_kind(std::string_view(start, n)) == FileKind::Deck;
+}
+
+bool names_anki_package(const std::string& path) {
+    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
+    return extension == ".apkg" || extension == ".colpkg";
 }
 
 std::string display_name(const std::string& path) { return path == kStandardStream ? "<stdin>" : path; }

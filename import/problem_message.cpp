@@ -1,11 +1,11 @@
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "cli/package_input.h"
+#include "import/input_file.h"
 #include "text/typographic_signs.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
