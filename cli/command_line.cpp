@@ -242,8 +242,8 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
     } catch (const CLI::CallForHelp&) {
         std::fputs(help_page(*scope_of(app)).c_str(), out);
         return kExitSuccess;
-    } catch (const CLI::CallForVersion& version) {
-        print(out, version.what());
+    } catch (const CLI::CallForVersion& asked) {
+        print(out, asked.what());
         return kExitSuccess;
     } catch (const CLI::ParseError& e) {
         return usage(reworded(app, e), err);

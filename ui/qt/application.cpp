@@ -4,6 +4,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSocketNotifier>
+
+#include "platform/quit_requests.h"
 
 namespace ui {
 namespace {
@@ -27,6 +30,18 @@ void set_up_application() {
     // icons are installed in the theme as before.
     const QImage icon(kIconPixels, kIconSize, kIconSize, kIconSize * 4, QImage::Format_RGBA8888);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+void quit_cleanly_on_interrupts() {
+    const int requests = platform::install_quit_requests();
+    if (requests < 0) return;
+    auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [requests] {
+        platform::take_quit_request(requests);
+        // Message boxes first, so that the window's own close runs last.
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
 }
 
 }  // namespace ui
