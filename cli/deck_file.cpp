@@ -19,7 +19,9 @@ std::vector<std::uint8_t> make_deck_file(const std::vector<Card>& cards, std::st
         qtext += cards[i].question;
         atext += cards[i].answer;
     }
-    const auto body = std::make_unique<core::BodyBuffer>();
+    // Every byte up to bodylen is written: the 64 KiB need no zeroing first
+    // (which was half the work of a batch of small decks).
+    const auto body = std::make_unique_for_overwrite<core::BodyBuffer>();
     const std::size_t bodylen = core::build_body(qtext, atext, static_cast<int>(cards.size()), *body);
     return calcfile::make_program_file(name, std::span(body->data(), bodylen));
 }
