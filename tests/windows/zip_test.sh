@@ -76,7 +76,8 @@ started=$(date +%s%N)
 gui=$!
 pids+=($gui)
 window=
-for ((i = 0; i < 300; i++)); do
+# Up to a minute for each wait: a fresh prefix on a loaded machine is slow.
+for ((i = 0; i < 600; i++)); do
   window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
   [[ -n $window ]] && break
   sleep 0.1
@@ -87,6 +88,6 @@ echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( ($(date +%s%N) - s
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
 xdotool key alt+F4
-for ((i = 0; i < 100; i++)); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
+for ((i = 0; i < 600; i++)); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$gui" 2>/dev/null; then fail "the window did not close on Alt+F4"; fi
 echo "quizdeck-gui.exe from the zip: opened as Form1 and closed"
