@@ -11,8 +11,10 @@
 #include "cli/dump_command.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
+#include "cli/started_alone.h"
 #include "platform/console.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/wildcards.h"
 
 namespace {
 
@@ -238,7 +240,7 @@ static int run(int argc, const char* const* argv) {
     if (*build || *check) {
         const InputOptions& inputs = *build ? build_inputs : check_inputs;
         quizdeck::BuildRequest request;
-        request.inputs = inputs.inputs;
+        request.inputs = platform::expand_wildcards(inputs.inputs);
         request.format = chosen(kInputFormats, inputs.format);
         request.encoding = chosen(kEncodings, inputs.encoding);
         request.separator = separator_text(inputs.separator, {{"tab", "\t"}, {"comma", ","}});
@@ -271,8 +273,14 @@ int main(int argc, char** argv) {
     platform::install_interrupt_cleanup();
     platform::prepare_standard_streams();
     const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-    std::vector<const char*> argument_pointers;
-    for (const auto& argument : arguments) argument_pointers.push_back(argument.c_str());
-    return quizdeck::finish_standard_output(
-        run(static_cast<int>(argument_pointers.size()), argument_pointers.data()), stdout, stderr);
+    const auto run_arguments = [&](const std::vector<std::string>& words) {
+        std::vector<const char*> pointers{arguments.empty() ? "quizdeck" : arguments[0].c_str()};
+        for (const auto& word : words) pointers.push_back(word.c_str());
+        return run(static_cast<int>(pointers.size()), pointers.data());
+    };
+    const std::vector<std::string> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    const int status = platform::console_is_its_own()
+                           ? quizdeck::run_started_alone(words, run_arguments, stdin, stdout)
+                           : run_arguments(words);
+    return quizdeck::finish_standard_output(status, stdout, stderr);
 }

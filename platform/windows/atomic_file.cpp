@@ -26,7 +26,7 @@ constexpr wchar_t kSuffixLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
 // and the link itself stays as it is.
 fs::path followed_through_links(const fs::path& target, DWORD attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return target;
-    const HANDLE handle = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) win32::raise_last_error("follow the link", target);
@@ -47,7 +47,12 @@ fs::path followed_through_links(const fs::path& target, DWORD attributes) {
 // NUL or COM1) is under the target's name.
 bool is_not_ordinary_file(const fs::path& target, DWORD attributes) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
-    const HANDLE handle = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+    // A reserved name (CON, NUL, COM1, and on older Windows con.8xp too) is
+    // a device whatever the folder: the system's own full path for it says so.
+    wchar_t full[16] = {};
+    const DWORD length = ::GetFullPathNameW(target.c_str(), 16, full, nullptr);
+    if (length > 0 && length < 16 && std::wstring_view(full).starts_with(L"\\\\.\\")) return true;
+    const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;  // nothing there yet, or the write will say why
@@ -70,7 +75,7 @@ bool is_temporary_of(const std::wstring& entry, const std::wstring& prefix) {
 // files of the temporary name pattern, untouched for a minute.
 void remove_stale_temporaries(const fs::path& folder, const std::wstring& prefix) noexcept {
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(win32::long_path(folder / (prefix + L"*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     FILETIME now_time{};
     ::GetSystemTimeAsFileTime(&now_time);
@@ -81,7 +86,7 @@ void remove_stale_temporaries(const fs::path& folder, const std::wstring& prefix
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
         if (!is_temporary_of(found.cFileName, prefix)) continue;
         if (ticks(now_time) - ticks(found.ftLastWriteTime) < kStaleAfter100ns) continue;
-        ::DeleteFileW((folder / found.cFileName).c_str());
+        ::DeleteFileW(win32::long_path(folder / found.cFileName).c_str());
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
@@ -106,7 +111,7 @@ fs::path create_sibling(const fs::path& target) {
         DWORD error = ERROR_SUCCESS;
         {
             const windows::InterruptsHeld held;
-            const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            const HANDLE handle = ::CreateFileW(win32::long_path(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
                 windows::remove_on_interrupt(candidate);
@@ -127,7 +132,7 @@ fs::path create_sibling(const fs::path& target) {
 // move does tells that case apart, so the user hears what to close.
 DWORD why_not_replaced(const fs::path& target, DWORD error) {
     if (error != ERROR_ACCESS_DENIED) return error;
-    const HANDLE handle = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         ::CloseHandle(handle);
@@ -141,8 +146,15 @@ DWORD why_not_replaced(const fs::path& target, DWORD error) {
 void write_file_atomically(FileChannels& channels, int channel, const fs::path& given_target,
                            std::span<const std::uint8_t> bytes, Durability durability) {
     if (given_target.filename().empty()) throw FileError("write to", given_target, EISDIR);
-    const fs::path target = followed_through_links(given_target, ::GetFileAttributesW(given_target.c_str()));
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    // Windows drops a final dot or space from a file's name: "deck." would be
+    // written as "deck", under a name the user did not give.
+    const std::wstring name = given_target.filename().native();
+    if (name != L"." && name != L".." && (name.back() == L'.' || name.back() == L' ')) {
+        throw FileError("write to", given_target, EINVAL,
+                        "Windows drops a final dot or space from a file name; give the name without it");
+    }
+    const fs::path target = followed_through_links(given_target, ::GetFileAttributesW(win32::long_path(given_target).c_str()));
+    const DWORD attributes = ::GetFileAttributesW(win32::long_path(target).c_str());
     // A folder or a device is never swapped for a file.
     if (is_not_ordinary_file(target, attributes)) throw NotRegularFileError(given_target);
     // A deck the user made read-only is not swapped out behind their back.
@@ -159,12 +171,12 @@ void write_file_atomically(FileChannels& channels, int channel, const fs::path& 
         // The old deck's hidden or archive marks stay with the deck.
         if (attributes != INVALID_FILE_ATTRIBUTES) {
             const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
-            if (kept != 0) ::SetFileAttributesW(temporary.c_str(), kept);
+            if (kept != 0) ::SetFileAttributesW(win32::long_path(temporary).c_str(), kept);
         }
         DWORD flags = MOVEFILE_REPLACE_EXISTING;
         if (durability == Durability::Flush) flags |= MOVEFILE_WRITE_THROUGH;
         const windows::InterruptsHeld held;
-        if (!::MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
+        if (!::MoveFileExW(win32::long_path(temporary).c_str(), win32::long_path(target).c_str(), flags)) {
             throw win32::file_error("replace", given_target, why_not_replaced(target, ::GetLastError()));
         }
         windows::remove_nothing_on_interrupt();

@@ -15,7 +15,7 @@ bool identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 bool is_standard_input(const std::filesystem::path& path) noexcept {
     BY_HANDLE_FILE_INFORMATION input{}, named{};
     if (!identity(::GetStdHandle(STD_INPUT_HANDLE), input)) return false;
-    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = ::CreateFileW(win32::long_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;

@@ -22,6 +22,28 @@ std::string narrow(std::wstring_view utf16) {
     return text;
 }
 
+std::wstring long_path(const std::filesystem::path& path) {
+    const std::wstring& given = path.native();
+    // A folder's path must leave room for an 8.3 name in it.
+    constexpr std::size_t kLongest = MAX_PATH - 12;
+    if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return given;
+    if (given.size() < kLongest) {
+        // Only a relative path can grow past the limit once made absolute.
+        const bool absolute = given.starts_with(L"\\") || given.starts_with(L"/") ||
+                              (given.size() >= 3 && given[1] == L':' && (given[2] == L'\\' || given[2] == L'/'));
+        if (absolute) return given;
+    }
+    const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return given;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return given;
+    full.resize(length);
+    if (full.size() < kLongest) return given;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 int errno_for(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -78,6 +100,11 @@ std::string system_message(DWORD code) {
 }
 
 FileError file_error(std::string operation, const std::filesystem::path& path, DWORD code) {
+    // A name with * or ? is a pattern that matched no file (quizdeck expands
+    // the others): it gets the message of a missing file, not "Invalid name".
+    if (code == ERROR_INVALID_NAME && path.filename().native().find_first_of(L"*?") != std::wstring::npos) {
+        code = ERROR_FILE_NOT_FOUND;
+    }
     return FileError(std::move(operation), path, errno_for(code), system_message(code));
 }
 
