@@ -14,7 +14,7 @@ fi
 fail() { echo "FAILED: $*"; exit 1; }
 pids=()
 cleanup() {
-  [[ -d $work/prefix ]] && WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
+  if [[ -d $work/prefix ]]; then WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -36,15 +36,15 @@ mkdir -p "$downloads"
 app=$downloads/$name
 
 # What the zip holds: the programs, the README with Windows line ends and
-# this version, the licence when the source tree has one.
+# this version, the licence as LICENSE.txt with Windows line ends.
 [[ -f $app/quizdeck.exe ]] || fail "no quizdeck.exe in the zip"
 [[ -f $app/README.txt ]] || fail "no README.txt in the zip"
 version=${name#quizdeck-}
 version=${version%-windows-x64}
 head -n 1 "$app/README.txt" | grep -q "^Quizdeck $version for Windows"$'\r'"$" || fail "README.txt does not start with its version and CR LF"
 if grep -q $'[^\r]$' "$app/README.txt"; then fail "README.txt has a line not ended by CR LF"; fi
-if [[ -f $source_dir/LICENSE ]]; then cmp -s "$source_dir/LICENSE" "$app/LICENSE" || fail "LICENSE missing or not the source tree's"; fi
-extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE' || true)
+sed 's/$/\r/' "$source_dir/LICENSE" | cmp -s - "$app/LICENSE.txt" || fail "LICENSE.txt missing, or not the source tree's LICENSE with CR LF"
+extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE\.txt' || true)
 [[ -z $extra ]] || fail "unexpected files in the zip: $extra"
 
 # The command-line tool, run from the unpacked folder on a card file of the user's.
