@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "cli/started_alone.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-// A stream holding `text`, read from its start.
-std::FILE* stream_of(const std::string& text) {
-    std::FILE* file = std::tmpfile();
+// A stream on a file of the folder, holding `text`, read from its start.
+// (Not std::tmpfile: Windows' tmpfile names are shared between test programs
+// run side by side.)
+std::FILE* stream_of(const testing_support::TempFolder& folder, const char* name, const std::string& text) {
+    std::FILE* file = std::fopen((folder / name).string().c_str(), "w+b");
     std::fputs(text.c_str(), file);
     std::rewind(file);
     return file;
@@ -36,8 +39,9 @@ struct Started {
 
 Started start(const std::vector<std::string>& arguments, const std::string& typed, int run_status = 0) {
     Started started{};
-    std::FILE* in = stream_of(typed);
-    std::FILE* out = std::tmpfile();
+    const testing_support::TempFolder folder;
+    std::FILE* in = stream_of(folder, "in", typed);
+    std::FILE* out = stream_of(folder, "out", "");
     started.status = quizdeck::run_started_alone(
         arguments,
         [&](const std::vector<std::string>& words) {

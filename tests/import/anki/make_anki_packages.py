@@ -1,0 +1,285 @@
+#!/usr/bin/python3
+"""Writes Anki packages shaped as Anki writes them, for the package tests.
+
+Usage: make_anki_packages.py OUTPUT_FOLDER
+       make_anki_packages.py --seeds FOLDER   (small seeds for the fuzz target)
+
+Current Anki (2.1.50 and later) writes a zip holding `meta` (a protocol
+buffer: field 1, the format version, 3), `collection.anki21b` (the SQLite
+collection, zstd-compressed, stored) and a legacy `collection.anki2` whose
+single note asks the user to update Anki. "Support older Anki versions"
+writes meta version 2 and a plain `collection.anki21` beside the same
+placeholder; Anki 2.0 wrote `collection.anki2` alone, without meta.
+Collections of schema 11 keep decks and note types as JSON in `col`; from
+schema 15 on they have tables of their own, deck names with 0x1F between the
+levels.
+"""
+import json
+import os
+import sqlite3
+import sys
+import tempfile
+import zipfile
+
+import zstandard
+
+BASIC, CLOZE, ONE_FIELD = 1342697561419, 1342697561420, 1342697561421
+DEFAULT, VERBS, NOUNS, FILTERED, SPANISH = 1, 1001, 1002, 1003, 1000
+
+# (id, note type, fields, [(deck, home deck of a filtered card or 0), ...])
+# Inserted out of id order: the package's order is the notes' ids.
+NOTES = [
+    (1600000000003, BASIC, ["<div>hablar</div>", "to&nbsp;speak"], [(VERBS, 0)]),
+    (1600000000001, BASIC, ["<b>comer</b>", "to eat<br>(food)"], [(VERBS, 0)]),
+    (1600000000002, CLOZE, ["{{c1::Paris}} est", "capitale"], [(NOUNS, 0)]),
+    (1600000000004, ONE_FIELD, ["solo"], [(NOUNS, 0)]),
+    (1600000000005, BASIC, ["el gato [sound:gato.mp3]", 'the cat<img src="cat.jpg">'], [(NOUNS, 0)]),
+    (1600000000006, BASIC, ["R&amp;D", "&#233;t&#xE9;"], [(NOUNS, 0)]),
+    # Basic (and reversed): one card in each deck.
+    (1600000000007, BASIC, ["ser", "to be"], [(VERBS, 0), (NOUNS, 0)]),
+    # A card moved to a filtered deck keeps its home deck in odid.
+    (1600000000008, BASIC, ["tener", "to have"], [(FILTERED, VERBS)]),
+    (1600000000009, BASIC, ["", "<br>"], [(NOUNS, 0)]),
+]
+
+DECKS = {DEFAULT: "Default", SPANISH: "Spanish", VERBS: "Spanish::Verbs", NOUNS: "Spanish::Nouns", FILTERED: "Custom Study Session"}
+NOTETYPES = {BASIC: ("Basic", ["Front", "Back"]), CLOZE: ("Cloze", ["Text", "Back Extra"]),
+             ONE_FIELD: ("Vocabulary", ["Word"])}
+
+PLACEHOLDER = [(1, BASIC, ["This file requires a newer version of Anki.", ""], [(DEFAULT, 0)])]
+
+SCHEMA11 = """
+CREATE TABLE col (id integer PRIMARY KEY, crt integer NOT NULL, mod integer NOT NULL,
+  scm integer NOT NULL, ver integer NOT NULL, dty integer NOT NULL, usn integer NOT NULL,
+  ls integer NOT NULL, conf text NOT NULL, models text NOT NULL, decks text NOT NULL,
+  dconf text NOT NULL, tags text NOT NULL);
+CREATE TABLE notes (id integer PRIMARY KEY, guid text NOT NULL, mid integer NOT NULL,
+  mod integer NOT NULL, usn integer NOT NULL, tags text NOT NULL, flds text NOT NULL,
+  sfld integer NOT NULL, csum integer NOT NULL, flags integer NOT NULL, data text NOT NULL);
+CREATE TABLE cards (id integer PRIMARY KEY, nid integer NOT NULL, did integer NOT NULL,
+  ord integer NOT NULL, mod integer NOT NULL, usn integer NOT NULL, type integer NOT NULL,
+  queue integer NOT NULL, due integer NOT NULL, ivl integer NOT NULL, factor integer NOT NULL,
+  reps integer NOT NULL, lapses integer NOT NULL, left integer NOT NULL, odue integer NOT NULL,
+  odid integer NOT NULL, flags integer NOT NULL, data text NOT NULL);
+CREATE TABLE revlog (id integer PRIMARY KEY, cid integer NOT NULL, usn integer NOT NULL,
+  ease integer NOT NULL, ivl integer NOT NULL, lastIvl integer NOT NULL, factor integer NOT NULL,
+  time integer NOT NULL, type integer NOT NULL);
+CREATE TABLE graves (usn integer NOT NULL, oid integer NOT NULL, type integer NOT NULL);
+CREATE INDEX ix_cards_nid ON cards (nid);
+CREATE INDEX ix_notes_csum ON notes (csum);
+"""
+
+SCHEMA18 = """
+CREATE TABLE deck_config (id integer PRIMARY KEY NOT NULL, name text NOT NULL COLLATE unicase,
+  mtime_secs integer NOT NULL, usn integer NOT NULL, config blob NOT NULL);
+CREATE TABLE config (KEY text NOT NULL PRIMARY KEY, usn integer NOT NULL,
+  mtime_secs integer NOT NULL, val blob NOT NULL) without rowid;
+CREATE TABLE fields (ntid integer NOT NULL, ord integer NOT NULL, name text NOT NULL COLLATE unicase,
+  config blob NOT NULL, PRIMARY KEY (ntid, ord)) without rowid;
+CREATE UNIQUE INDEX idx_fields_name_ntid ON fields (name, ntid);
+CREATE TABLE notetypes (id integer NOT NULL PRIMARY KEY, name text NOT NULL COLLATE unicase,
+  mtime_secs integer NOT NULL, usn integer NOT NULL, config blob NOT NULL);
+CREATE UNIQUE INDEX idx_notetypes_name ON notetypes (name);
+CREATE TABLE decks (id integer PRIMARY KEY NOT NULL, name text NOT NULL COLLATE unicase,
+  mtime_secs integer NOT NULL, usn integer NOT NULL, common blob NOT NULL, kind blob NOT NULL);
+CREATE UNIQUE INDEX idx_decks_name ON decks (name);
+CREATE TABLE tags (tag text NOT NULL PRIMARY KEY COLLATE unicase, usn integer NOT NULL,
+  collapsed boolean NOT NULL, config blob NULL) without rowid;
+"""
+
+
+def unicase(a, b):
+    return (a.lower() > b.lower()) - (a.lower() < b.lower())
+
+
+def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
+    """The bytes of a collection database holding `notes`."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "collection")
+        db = sqlite3.connect(path)
+        db.execute("PRAGMA page_size=%d" % page_size)
+        db.create_collation("unicase", unicase)
+        db.executescript(SCHEMA11)
+        models = {str(ntid): {"id": ntid, "name": name, "type": 1 if ntid == CLOZE else 0,
+                              "flds": [{"name": f, "ord": i} for i, f in enumerate(fields)]}
+                  for ntid, (name, fields) in NOTETYPES.items()}
+        deck_json = {str(did): {"id": did, "name": name} for did, name in decks.items()}
+        if schema == 11:
+            db.execute("INSERT INTO col VALUES (1, 0, 0, 0, 11, 0, 0, 0, '{}', ?, ?, '{}', '{}')",
+                       (json.dumps(models), json.dumps(deck_json)))
+        else:
+            db.executescript(SCHEMA18)
+            db.execute("INSERT INTO col VALUES (1, 0, 0, 0, 18, 0, 0, 0, '', '', '', '', '')")
+            for ntid, (name, fields) in NOTETYPES.items():
+                db.execute("INSERT INTO notetypes VALUES (?, ?, 0, 0, x'')", (ntid, name))
+                for i, field in enumerate(fields):
+                    db.execute("INSERT INTO fields VALUES (?, ?, ?, x'')", (ntid, i, field))
+            for did, name in decks.items():
+                db.execute("INSERT INTO decks VALUES (?, ?, 0, 0, x'', x'')", (did, name.replace("::", "\x1f")))
+        card_id = 1
+        for nid, mid, fields, cards in notes:
+            db.execute("INSERT INTO notes VALUES (?, ?, ?, 0, 0, '', ?, ?, 0, 0, '')",
+                       (nid, "g%d" % nid, mid, "\x1f".join(fields), fields[0]))
+            for ord_, (did, odid) in enumerate(cards):
+                db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?, 0, '')",
+                           (card_id, nid, did, ord_, odid))
+                card_id += 1
+        if notes_sql:
+            db.executescript(notes_sql)
+        db.commit()
+        if wal:
+            # The live collection of a running Anki is in WAL mode.
+            db.execute("PRAGMA journal_mode=wal")
+        db.close()
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def zstd(data, with_size=True):
+    return zstandard.ZstdCompressor(write_content_size=with_size).compress(data)
+
+
+def package(path, entries, compression=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(path, "w") as z:
+        for name, data, stored in entries:
+            z.writestr(name, data, zipfile.ZIP_STORED if stored else compression)
+
+
+def meta(version):
+    return bytes([0x08, version])
+
+
+def current(notes, decks=DECKS, version=3, wal=True, notes_sql=None):
+    """The entries current Anki writes."""
+    return [("meta", meta(version), True),
+            ("collection.anki21b", zstd(collection(notes, decks, 18, wal=wal, notes_sql=notes_sql)), True),
+            ("collection.anki2", collection(PLACEHOLDER, {DEFAULT: "Default"}, 11), True),
+            ("media", zstd(b""), True)]
+
+
+def many_notes():
+    """600 notes: 450 in French::Verbs, 150 in French::Nouns."""
+    notes = []
+    for i in range(600):
+        deck = 2001 if i < 450 else 2002
+        notes.append((1700000000000 + i, BASIC, ["q%03d" % i, "a%03d" % i], [(deck, 0)]))
+    return notes, {DEFAULT: "Default", 2001: "French::Verbs", 2002: "French::Nouns"}
+
+
+def sized_notes(count):
+    notes = [(1700000000000 + i, BASIC, ["<div>Question %04d</div>" % i, "Answer&nbsp;%04d" % i],
+              [(3001 + (i % 20), 0)]) for i in range(count)]
+    return notes, {DEFAULT: "Default", **{3001 + d: "Bench::Unit %02d" % d for d in range(20)}}
+
+
+def seeds(out):
+    os.makedirs(out, exist_ok=True)
+    few = [n for n in NOTES if n[0] in (1600000000001, 1600000000002, 1600000000004, 1600000000007)]
+    for schema in (11, 18):
+        data = collection(few, DECKS, schema, page_size=512)
+        with open(os.path.join(out, "collection-%d.anki2" % schema), "wb") as f:
+            f.write(data)
+    package(os.path.join(out, "oldest.apkg"), [("collection.anki2", collection(few, DECKS, 11, page_size=512), False)])
+    package(os.path.join(out, "current.apkg"),
+            [("meta", meta(3), True), ("collection.anki21b", zstd(collection(few, DECKS, 18, page_size=512)), True)])
+
+
+def main():
+    if sys.argv[1] == "--seeds":
+        seeds(sys.argv[2])
+        return
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    w = lambda name: os.path.join(out, name)
+
+    package(w("current.apkg"), current(NOTES))
+    package(w("current.colpkg"), current(NOTES, wal=False))
+    legacy = collection(NOTES, DECKS, 11)
+    package(w("legacy.apkg"), [("meta", meta(2), True), ("collection.anki21", legacy, False),
+                               ("collection.anki2", collection(PLACEHOLDER, {DEFAULT: "Default"}, 11), True),
+                               ("media", b"{}", False)])
+    package(w("oldest.apkg"), [("collection.anki2", legacy, False), ("media", b"{}", False)])
+
+    notes, decks = many_notes()
+    package(w("many.apkg"), current(notes, decks))
+    for count in (250, 5000):
+        notes, decks = sized_notes(count)
+        entries = current(notes, decks, wal=False)
+        package(w("bench-%d.apkg" % count), entries)
+        # The benchmark sets peak memory against the collection's own size.
+        with open(w("bench-%d.collection-bytes" % count), "w") as f:
+            f.write("%d\n" % len(collection(notes, decks, 18)))
+
+    # A deck name is the package's own text: here with a terminal's escape
+    # sequence and a bell in it.
+    package(w("control-names.apkg"),
+            current([(1600000000001, BASIC, ["chat", "cat"], [(VERBS, 0)])],
+                    {DEFAULT: "Default", VERBS: "Verbs\x1b[2J\x07"}))
+
+    # Errors.
+    with open(w("not-a-zip.apkg"), "wb") as f:
+        f.write(b"#separator:tab\nchat\tcat\n")
+    package(w("other-zip.apkg"), [("hello.txt", b"hello", False)])
+    package(w("newer.apkg"), current(NOTES, version=4))
+    # Meta says current Anki wrote it, yet only the placeholder is there.
+    package(w("placeholder-only.apkg"), [e for e in current(NOTES) if e[0] != "collection.anki21b"])
+    with open(w("current.apkg"), "rb") as f:
+        whole = f.read()
+    with open(w("truncated.apkg"), "wb") as f:
+        f.write(whole[: len(whole) // 2])
+    full = collection(NOTES, DECKS, 18)
+    package(w("truncated-collection.apkg"),
+            [("meta", meta(3), True), ("collection.anki21b", zstd(full[: len(full) // 2]), True)])
+    package(w("cut-zstd.apkg"),
+            [("meta", meta(3), True), ("collection.anki21b", zstd(full)[:-40], True)])
+    package(w("not-a-database.apkg"),
+            [("meta", meta(3), True), ("collection.anki21b", zstd(b"SQLite format 3\0" + b"\xff" * 4080), True)])
+    empty_notes = [(1600000000001, BASIC, ["", "<div><br></div>"], [(VERBS, 0)]),
+                   (1600000000002, ONE_FIELD, ["solo"], [(VERBS, 0)]),
+                   (1600000000003, BASIC, ["&nbsp;", " "], [(NOUNS, 0)])]
+    package(w("empty-notes.apkg"), current(empty_notes))
+    long_side = [(1600000000001, BASIC, ["chat", "cat"], [(VERBS, 0)]),
+                 (1600000000002, BASIC, ["<b>le</b> papillon de nuit", "moth"], [(VERBS, 0)])]
+    package(w("long-side.apkg"), current(long_side))
+    package(w("null-fields.apkg"),
+            current(NOTES, notes_sql="CREATE TABLE loose AS SELECT * FROM notes; DROP TABLE notes;"
+                                     "ALTER TABLE loose RENAME TO notes;"
+                                     "UPDATE notes SET flds = NULL WHERE id = 1600000000005;"))
+    package(w("view-notes.apkg"),
+            current(NOTES, notes_sql="ALTER TABLE notes RENAME TO real_notes;"
+                                     "CREATE VIEW notes AS SELECT * FROM real_notes;"))
+    # Past the 256 MiB cap once uncompressed: one frame that says so, one that does not.
+    huge = collection(NOTES, DECKS, 18) + bytes(300 << 20)
+    package(w("huge.apkg"), [("meta", meta(3), True), ("collection.anki21b", zstd(huge), True)])
+    streamed = zstandard.ZstdCompressor(write_content_size=False).compressobj()
+    data = streamed.compress(huge) + streamed.flush()
+    package(w("huge-unsized.apkg"), [("meta", meta(3), True), ("collection.anki21b", data, True)])
+    legacy_huge = zipfile.ZipFile(w("huge-legacy.apkg"), "w", zipfile.ZIP_DEFLATED)
+    legacy_huge.writestr("collection.anki2", huge)
+    legacy_huge.close()
+    del huge
+
+    # A damaged entry: one byte changed inside the stored collection.
+    with open(w("current.colpkg"), "rb") as f:
+        colpkg = bytearray(f.read())
+    at = colpkg.index(b"collection.anki21b") + 200
+    colpkg[at] ^= 0xFF
+    with open(w("bad-crc.colpkg"), "wb") as f:
+        f.write(bytes(colpkg))
+
+    # Entries stored in ways Anki never writes: bzip2, and a password.
+    package(w("bzip2.apkg"), [("meta", meta(3), True), ("collection.anki21b", zstd(full), False)],
+            compression=zipfile.ZIP_BZIP2)
+    encrypted = bytearray(open(w("current.apkg"), "rb").read())
+    name = b"collection.anki21b"
+    for signature, name_at, flags_at in ((b"PK\x03\x04", 30, 6), (b"PK\x01\x02", 46, 8)):
+        at = encrypted.index(signature)
+        while encrypted[at + name_at:at + name_at + len(name)] != name:
+            at = encrypted.index(signature, at + 1)
+        encrypted[at + flags_at] |= 0x01
+    with open(w("encrypted.apkg"), "wb") as f:
+        f.write(bytes(encrypted))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,375 @@
+// Anki packages as Anki writes them (made by make_anki_packages.py): the
+// cards each gives, its decks, every way a package can be refused, and the
+// quizdeck executable run on them as a user runs it.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quizdeck::anki;
+
+const fs::path kPackages = QUIZDECK_ANKI_FIXTURES;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using quizdeck::Card;
+using quizdeck::ImportNote;
+using quizdeck::NoteKind;
+
+PackageCards import_all(const Package& package, std::optional<std::size_t> deck = std::nullopt) {
+    return import_package(package, deck, quizdeck::ImportOptions{});
+}
+
+// The nine notes of the fixture, by id: HTML, a cloze, a one-field note type,
+// media, entities, a note in both decks, a card in a filtered deck, an empty
+// note. Sides in Windows-1252, as the deck holds them.
+const std::vector<Card> kAllCards = {
+    {"comer", "to eat (food)"}, {"Paris est", "capitale"}, {"hablar", "to speak"}, {"el gato", "the cat"},
+    {"R&D", "\xE9t\xE9"},       {"ser", "to be"},         {"tener", "to have"},
+};
+
+class EveryLayout : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryLayout, GivesTheSameCardsAndDecks) {
+    const Package package = read_package_file((kPackages / GetParam()).string());
+    const PackageCards found = import_all(package);
+    EXPECT_TRUE(found.imported.problems.empty());
+    EXPECT_EQ(found.imported.cards, kAllCards);
+    EXPECT_EQ(found.notes, 9u);
+    EXPECT_EQ(found.one_field, 1u);
+    EXPECT_EQ(found.empty, 1u);
+    const std::vector<ImportNote> notes = {{NoteKind::SidesJoined, 1}, {NoteKind::MediaRemoved, 2}};
+    EXPECT_EQ(found.imported.notes, notes);  // "to eat<br>(food)"; [sound:] and <img> in one note
+
+    std::vector<std::pair<std::string, std::size_t>> decks;
+    for (const auto& deck : package.decks) decks.emplace_back(deck.name, deck.notes);
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"Custom Study Session", 0}, {"Default", 0}, {"Spanish", 0}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}};
+    EXPECT_EQ(decks, expected);
+
+    const auto verbs = find_deck(package, "Spanish::Verbs");
+    ASSERT_TRUE(verbs);
+    const std::vector<Card> verb_cards = {
+        {"comer", "to eat (food)"}, {"hablar", "to speak"}, {"ser", "to be"}, {"tener", "to have"}};
+    EXPECT_EQ(import_all(package, verbs).imported.cards, verb_cards);
+}
+
+// current: zstd collection.anki21b beside the placeholder collection.anki2,
+// left in WAL mode; legacy: "Support older Anki versions"; oldest: Anki 2.0.
+INSTANTIATE_TEST_SUITE_P(AnkiPackages, EveryLayout,
+                         ::testing::Values("current.apkg", "current.colpkg", "legacy.apkg", "oldest.apkg"),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name = param.param;
+                             for (auto& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(AnkiPackage, ReadsTheNewestCollectionNeverThePlaceholder) {
+    EXPECT_EQ(read_package_file((kPackages / "current.apkg").string()).collection, "collection.anki21b");
+    EXPECT_EQ(read_package_file((kPackages / "legacy.apkg").string()).collection, "collection.anki21");
+    EXPECT_EQ(read_package_file((kPackages / "oldest.apkg").string()).collection, "collection.anki2");
+}
+
+TEST(AnkiPackage, BytesInMemoryReadAsTheFile) {
+    const std::string bytes = read_text(kPackages / "current.apkg");
+    ASSERT_TRUE(looks_like_zip(bytes));
+    EXPECT_EQ(import_all(read_package(bytes)).imported.cards, kAllCards);
+}
+
+TEST(AnkiPackage, ProblemsNameTheNotesPlace) {
+    // 600 notes: past 250 the cards are counted, not converted.
+    const PackageCards many = import_all(read_package_file((kPackages / "many.apkg").string()));
+    EXPECT_EQ(many.imported.card_count, 600u);
+    ASSERT_EQ(many.imported.problems.size(), 1u);
+    EXPECT_EQ(many.imported.problems[0].kind, quizdeck::ProblemKind::TooManyCards);
+    EXPECT_EQ(many.imported.problems[0].line, 251u);
+}
+
+struct Refusal {
+    const char* name;
+    const char* file;
+    PackageFault fault;
+    const char* detail;  // a part of the detail, or ""
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.file; }
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, WithTheFaultFound) {
+    const Refusal& r = GetParam();
+    for (const bool from_file : {true, false}) {
+        SCOPED_TRACE(from_file ? "from the file" : "from bytes");
+        try {
+            const auto path = kPackages / r.file;
+            from_file ? read_package_file(path.string()) : read_package(read_text(path));
+            ADD_FAILURE() << "read without an error";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.fault(), r.fault) << e.detail();
+            EXPECT_NE(e.detail().find(r.detail), std::string::npos) << e.detail();
+            if (r.fault == PackageFault::NewerFormat) {
+                EXPECT_EQ(e.version(), 4u);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnkiPackages, Refused,
+    ::testing::Values(Refusal{"not_a_zip", "not-a-zip.apkg", PackageFault::NotZip, ""},
+                      Refusal{"zip_without_collection", "other-zip.apkg", PackageFault::NotPackage, ""},
+                      Refusal{"newer_format", "newer.apkg", PackageFault::NewerFormat, ""},
+                      Refusal{"placeholder_without_its_collection", "placeholder-only.apkg", PackageFault::Damaged,
+                              "collection.anki21b is missing"},
+                      Refusal{"zip_cut_in_half", "truncated.apkg", PackageFault::Damaged, "truncated"},
+                      Refusal{"entry_failing_its_crc", "bad-crc.colpkg", PackageFault::Damaged, "anki21b"},
+                      Refusal{"entry_compressed_with_bzip2", "bzip2.apkg", PackageFault::Damaged,
+                              "collection.anki21b is stored in a way Anki does not write (compression method 12)"},
+                      Refusal{"entry_with_a_password", "encrypted.apkg", PackageFault::Damaged,
+                              "collection.anki21b is stored in a way Anki does not write (it is encrypted)"},
+                      Refusal{"zstd_stream_cut", "cut-zstd.apkg", PackageFault::Damaged, "truncated"},
+                      Refusal{"database_cut_in_half", "truncated-collection.apkg", PackageFault::Damaged, ""},
+                      Refusal{"not_a_database", "not-a-database.apkg", PackageFault::Damaged, ""},
+                      Refusal{"null_fields", "null-fields.apkg", PackageFault::Damaged, "field"},
+                      Refusal{"notes_a_view", "view-notes.apkg", PackageFault::Damaged, "notes"},
+                      Refusal{"zstd_frame_over_the_cap", "huge.apkg", PackageFault::CollectionTooLarge, "256 MiB"},
+                      Refusal{"zstd_stream_over_the_cap", "huge-unsized.apkg", PackageFault::CollectionTooLarge,
+                              "256 MiB"},
+                      Refusal{"plain_collection_over_the_cap", "huge-legacy.apkg",
+                              PackageFault::CollectionTooLarge, "256 MiB"}),
+    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+TEST(AnkiPackage, MissingFileCannotBeRead) {
+    try {
+        read_package_file((kPackages / "no-such.apkg").string());
+        ADD_FAILURE() << "read without an error";
+    } catch (const PackageError& e) {
+        EXPECT_EQ(e.fault(), PackageFault::CannotRead);
+        EXPECT_NE(e.detail().find("No such file"), std::string::npos) << e.detail();
+    }
+}
+
+TEST(AnkiPackage, EmptyNotesGiveNoCards) {
+    const PackageCards found = import_all(read_package_file((kPackages / "empty-notes.apkg").string()));
+    EXPECT_EQ(found.imported.card_count, 0u);
+    EXPECT_EQ(found.notes, 3u);
+    EXPECT_EQ(found.one_field, 1u);
+    EXPECT_EQ(found.empty, 2u);
+}
+
+// ---- The executable --------------------------------------------------------
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string shell_quoted(const std::string& word) {
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class PackageTool : public ::testing::Test {
+protected:
+    ToolRun quizdeck(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null") {
+        std::string command = "cd " + shell_quoted(work_.path().string()) + " && " + QUIZDECK_EXECUTABLE;
+        for (const auto& arg : args) command += " " + shell_quoted(arg);
+        command += " <" + shell_quoted(stdin_file) + " >" + shell_quoted((logs_.path() / "out").string()) +
+                   " 2>" + shell_quoted((logs_.path() / "err").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(logs_.path() / "out"),
+                read_text(logs_.path() / "err")};
+    }
+    std::string fixture(const std::string& name, const std::string& as = "") {
+        const std::string target = as.empty() ? name : as;
+        fs::copy_file(kPackages / name, work_.path() / target, fs::copy_options::overwrite_existing);
+        return target;
+    }
+    std::vector<std::string> decks_written() {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(work_.path())) {
+            if (entry.path().extension() == ".8xp") out.push_back(entry.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    testing_support::TempFolder work_, logs_;
+};
+
+TEST_F(PackageTool, BuildsTheDeckOfAPackage) {
+    const auto input = fixture("current.apkg");
+    const auto run = quizdeck({"build", input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "current.apkg: warning: 1 note skipped: a note type of one field gives no answer\n"
+              "current.apkg: warning: 1 note skipped: both fields empty\n"
+              "current.apkg: warning: 1 side held line breaks or blocks, joined with a space: the calculator "
+              "shows each side on one line\n"
+              "current.apkg: warning: 2 sounds and images left out: media cannot go on the calculator\n"
+              "wrote current.8xp: 7 cards, calculator name CURRENT\n");
+    const auto dump = quizdeck({"dump", "--format", "tsv", "current.8xp"});
+    EXPECT_EQ(dump.out,
+              "comer\tto eat (food)\nParis est\tcapitale\nhablar\tto speak\nel gato\tthe cat\nR&D\t\xC3\xA9t\xC3\xA9\n"
+              "ser\tto be\ntener\tto have\n");
+    EXPECT_EQ(quizdeck({"dump", "--info", "current.8xp"}).out.find("CURRENT") != std::string::npos, true);
+}
+
+TEST_F(PackageTool, ReadsAZipWhateverItsNameAndFromStandardInput) {
+    fixture("current.apkg", "download.txt");
+    const auto named = quizdeck({"check", "download.txt"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, "download.txt: 7 cards\n");
+    const auto piped = quizdeck({"check", "-"}, (kPackages / "current.apkg").string());
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, "<stdin>: 7 cards\n");
+}
+
+TEST_F(PackageTool, ListsDecksWithTheirNoteCounts) {
+    const auto input = fixture("many.apkg");
+    const auto run = quizdeck({"build", "--list-decks", input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "150\tFrench::Nouns\n450\tFrench::Verbs\n");
+    EXPECT_TRUE(decks_written().empty());
+}
+
+TEST_F(PackageTool, DeckPicksOneDeck) {
+    const auto input = fixture("many.apkg");
+    const auto run = quizdeck({"build", "--deck", "French::Nouns", input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto dump = quizdeck({"dump", "many.8xp"});
+    EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 300);
+    EXPECT_EQ(dump.out.substr(0, 10), "q450\na450\n");
+}
+
+TEST_F(PackageTool, MoreThanADeckHoldsNamesSplit) {
+    const auto input = fixture("many.apkg");
+    const auto all = quizdeck({"build", input});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.err,
+              "many.apkg: 600 cards, more than the 250 a deck holds; give --split to write them as several decks, "
+              "or pick one deck with --deck NAME (--list-decks lists them)\n");
+    const auto one = quizdeck({"build", "--deck", "French::Verbs", input});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, "many.apkg: 450 cards, more than the 250 a deck holds; give --split to write them as several "
+                       "decks\n");
+    EXPECT_TRUE(decks_written().empty());
+}
+
+TEST_F(PackageTool, SplitWritesDecksOf250InNoteOrder) {
+    const auto input = fixture("many.apkg");
+    const auto all = quizdeck({"build", "--split", input});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(decks_written(), (std::vector<std::string>{"many-1.8xp", "many-2.8xp", "many-3.8xp"}));
+    const struct { const char* deck; const char* name; std::size_t cards; const char* first; } parts[] = {
+        {"many-1.8xp", "MANY1", 250, "q000\na000\n"},
+        {"many-2.8xp", "MANY2", 250, "q250\na250\n"},
+        {"many-3.8xp", "MANY3", 100, "q500\na500\n"},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.deck);
+        const auto dump = quizdeck({"dump", part.deck});
+        EXPECT_EQ(static_cast<std::size_t>(std::count(dump.out.begin(), dump.out.end(), '\n')), 2 * part.cards);
+        EXPECT_EQ(dump.out.substr(0, 10), part.first);
+        EXPECT_NE(quizdeck({"dump", "--info", part.deck}).out.find(part.name), std::string::npos);
+    }
+
+    fs::remove_all(work_.path() / "many-1.8xp");
+    fs::remove_all(work_.path() / "many-2.8xp");
+    fs::remove_all(work_.path() / "many-3.8xp");
+    const auto verbs = quizdeck({"build", "--split", "--deck", "French::Verbs", input, "-n", "VERBS"});
+    EXPECT_EQ(verbs.status, 0) << verbs.err;
+    EXPECT_EQ(decks_written(), (std::vector<std::string>{"many-1.8xp", "many-2.8xp"}));
+    const auto second = quizdeck({"dump", "many-2.8xp"});
+    EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 400);  // 200 cards
+    EXPECT_EQ(second.out.substr(0, 10), "q250\na250\n");
+    EXPECT_NE(quizdeck({"dump", "--info", "many-2.8xp"}).out.find("VERBS2"), std::string::npos);
+}
+
+TEST_F(PackageTool, DeckNamesAreMatchedExactly) {
+    const auto input = fixture("current.apkg");
+    const auto parent = quizdeck({"check", "--deck", "Spanish", input});
+    EXPECT_EQ(parent.status, 1);
+    EXPECT_EQ(parent.err,
+              "current.apkg: deck \"Spanish\" holds no notes of its own; pick one of its subdecks: "
+              "\"Spanish::Nouns\" \"Spanish::Verbs\"\n");
+    const auto other_case = quizdeck({"check", "--deck", "spanish::verbs", input});
+    EXPECT_EQ(other_case.status, 1);
+    EXPECT_EQ(other_case.err,
+              "current.apkg: no deck named \"spanish::verbs\" (names are matched exactly, \"::\" between levels); "
+              "quizdeck check --list-decks current.apkg lists them\n");
+}
+
+TEST_F(PackageTool, DeckOptionsNeedAPackage) {
+    std::ofstream(work_.path() / "cards.txt") << "chat\ncat\n";
+    const auto run = quizdeck({"build", "--deck", "French", "cards.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cards.txt: not an Anki package: --deck is for .apkg and .colpkg files\n");
+    EXPECT_TRUE(decks_written().empty());
+}
+
+struct ToolRefusal {
+    const char* name;
+    const char* file;
+    const char* message;  // after "FILE: "
+};
+
+void PrintTo(const ToolRefusal& r, std::ostream* out) { *out << r.file; }
+
+class ToolRefuses : public PackageTool, public ::testing::WithParamInterface<ToolRefusal> {};
+
+TEST_P(ToolRefuses, WithOneLineAndNothingWritten) {
+    const ToolRefusal& r = GetParam();
+    const auto input = fixture(r.file);
+    const auto run = quizdeck({"build", input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.substr(run.err.rfind(input + ": ")), input + ": " + r.message + "\n");
+    EXPECT_TRUE(decks_written().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnkiPackages, ToolRefuses,
+    ::testing::Values(
+        ToolRefusal{"not_a_zip", "not-a-zip.apkg",
+                    "not an Anki package: the file is not a zip (Anki's File > Export writes .apkg and .colpkg as "
+                    "zips)"},
+        ToolRefusal{"zip_without_collection", "other-zip.apkg",
+                    "a zip, but not an Anki package: it holds no collection.anki21b, collection.anki21 or "
+                    "collection.anki2"},
+        ToolRefusal{"newer_format", "newer.apkg",
+                    "an Anki package of a newer format (version 4) than quizdeck reads (versions 1 to 3): export it "
+                    "again with \"Support older Anki versions\" ticked"},
+        ToolRefusal{"truncated_zip", "truncated.apkg",
+                    "the package is damaged or truncated: the zip is truncated (its directory is missing); "
+                    "download or export it again"},
+        ToolRefusal{"damaged_database", "truncated-collection.apkg",
+                    "the package is damaged or truncated: collection.anki21b is damaged (database disk image is "
+                    "malformed); download or export it again"},
+        ToolRefusal{"all_notes_empty", "empty-notes.apkg",
+                    "no cards: every note of the package is empty or has a single field; a card needs a question "
+                    "and an answer"},
+        ToolRefusal{"side_too_long_names_its_note", "long-side.apkg",
+                    "note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"},
+        ToolRefusal{"over_the_cap", "huge.apkg",
+                    "the collection is too large: collection.anki21b is larger than 256 MiB uncompressed, the most "
+                    "quizdeck reads; export only the deck you need"}),
+    [](const ::testing::TestParamInfo<ToolRefusal>& param) { return std::string(param.param.name); });
+
+}  // namespace
