@@ -112,6 +112,12 @@ void delete_file(const std::filesystem::path& path) {
 void delete_file_quietly(const std::filesystem::path& path) noexcept { ::DeleteFileW(win32::long_path(path).c_str()); }
 
 std::FILE* open_file_for_reading(const std::filesystem::path& path) {
+    // A reserved name is a device in every folder: the console (CON) would
+    // wait for typing, a port for a line. NUL reads as an empty file, as
+    // /dev/null does.
+    if (const std::wstring device = win32::reserved_device(path); !device.empty() && device != L"NUL") {
+        throw FileError("open", path, ENODEV, "it is the device " + win32::narrow(device) + ", not a file");
+    }
     const DWORD attributes = ::GetFileAttributesW(win32::long_path(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         throw FileError("open", path, EISDIR);

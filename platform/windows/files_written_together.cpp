@@ -53,11 +53,7 @@ fs::path followed_through_links(const fs::path& target, DWORD attributes) {
 // NUL or COM1) is under the target's name.
 bool is_not_ordinary_file(const fs::path& target, DWORD attributes) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
-    // A reserved name (CON, NUL, COM1, and on older Windows con.8xp too) is
-    // a device whatever the folder: the system's own full path for it says so.
-    wchar_t full[16] = {};
-    const DWORD length = ::GetFullPathNameW(target.c_str(), 16, full, nullptr);
-    if (length > 0 && length < 16 && std::wstring_view(full).starts_with(L"\\\\.\\")) return true;
+    if (!win32::reserved_device(target).empty()) return true;
     const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/windows/win32.h"
 
 #include <cerrno>
+#include <cwctype>
 
 namespace platform::win32 {
 
@@ -42,6 +43,16 @@ std::wstring long_path(const std::filesystem::path& path) {
     if (full.size() < kLongest) return given;
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
+}
+
+std::wstring reserved_device(const std::filesystem::path& path) {
+    wchar_t full[16] = {};
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 16, full, nullptr);
+    const std::wstring_view device(full, length < 16 ? length : 0);
+    if (!device.starts_with(L"\\\\.\\")) return {};
+    std::wstring name(device.substr(4));
+    for (wchar_t& c : name) c = static_cast<wchar_t>(::towupper(c));
+    return name;
 }
 
 int errno_for(DWORD code) {

@@ -29,6 +29,11 @@ std::string narrow(std::wstring_view utf16);
 // devices, slashes and dots.
 std::wstring long_path(const std::filesystem::path& path);
 
+// The device a reserved name stands for in any folder ("CON", "NUL", "COM1",
+// and on Windows before 11 "con.txt" too), upper-cased; empty for any other
+// name. The system's own full path for such a name says so (\\.\CON).
+std::wstring reserved_device(const std::filesystem::path& path);
+
 // The errno value that says the same as a Win32 error code, so that callers
 // can give one hint for both systems ("the folder does not exist"...).
 int errno_for(DWORD code);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What quizdeck.exe does that only Windows asks of it, under Wine: wildcards
 # expanded by the program itself (cmd and PowerShell leave them to it), names
-# Windows would change or that are devices refused with clear words, and a
+# Windows would change or that are devices refused with clear words, as
+# output and as input, and a
 # card file whose path is over 260 characters long read and built through the
 # \\?\ form.
 # Usage: quizdeck_exe_windows_test.sh FIXTURES WINE_RUN PREFIX QUIZDECK_EXE
@@ -52,6 +53,18 @@ for device in NUL CON; do
   [[ $status == 1 && $err == "$device: not a regular file (a device, FIFO or folder); give a file name or use -o -" ]] ||
     fail "-o $device gave: $err"
 done
+
+# A reserved name as input is a device in every folder: the plain message
+# that it cannot be read, not the clash of a deck with its input, and no wait
+# on the console. NUL reads as empty, as /dev/null does.
+for input in con.txt CON COM1; do
+  device=${input%%.*}
+  run build "$input"
+  [[ $status == 1 && $err == "$input: cannot read: it is the device ${device^^}, not a file" ]] ||
+    fail "build $input gave: $err"
+done
+run check NUL
+[[ $status == 1 && $err == "NUL:1: no cards: the input is empty" ]] || fail "check NUL gave: $err"
 
 # A card file and its deck in a folder whose path is over 260 characters.
 long=$work
