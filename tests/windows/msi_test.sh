@@ -62,26 +62,10 @@ cp "$source_dir/tests/cli/fixtures/default.txt" "$user/cards.txt"
 [[ $(stat -c %s "$user/cards.8xp") == 128 ]] || fail "the installed quizdeck.exe wrote no 128-byte deck"
 
 # The shortcut opens the window, on a private X server.
-WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+source "$(dirname "$0")/private_display.sh"
+start_private_display
 wine start /unix "$shortcut" >"$work/window.log" 2>&1 || fail "the shortcut did not start: $(cat "$work/window.log")"
-window=
-for ((i = 0; i < 600; i++)); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "the shortcut opened no window Form1: $(cat "$work/window.log")"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
-xdotool key alt+F4
-for ((i = 0; i < 600; i++)); do xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1 || break; sleep 0.1; done
-if xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1; then fail "the window did not close on Alt+F4"; fi
+close_form1_when_shown "$work/window.log"
 WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
 unset DISPLAY QUIZDECK_WINE_DISPLAY
 echo "the Start-menu shortcut opened the window"

@@ -62,32 +62,15 @@ if [[ ! -f $app/quizdeck-gui.exe ]]; then
   echo "the zip holds no quizdeck-gui.exe (built without the window): only quizdeck.exe was run"
   exit 0
 fi
-# The window on a private X server: it opens, takes a click and closes. The
-# prefix's Wine processes, started without a display, must be gone first.
-WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+# The window on a private X server: it opens, takes a click and closes.
+source "$(dirname "$0")/private_display.sh"
+start_private_display
 started=$(date +%s%N)
 (cd "$downloads" && exec "$wine_run" "$prefix" "$app/quizdeck-gui.exe") >"$work/window.log" 2>&1 &
 gui=$!
 pids+=($gui)
-window=
-# Up to a minute for each wait: a fresh prefix on a loaded machine is slow.
-for ((i = 0; i < 600; i++)); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "the window Form1 did not appear: $(cat "$work/window.log")"
-echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( ($(date +%s%N) - started) / 1000000 )) ms to the window shown"
-# A click gives the window the keyboard (there is no window manager).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
-xdotool key alt+F4
+close_form1_when_shown "$work/window.log"
+echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( (shown_at - started) / 1000000 )) ms to the window shown"
 for ((i = 0; i < 600; i++)); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$gui" 2>/dev/null; then fail "the window did not close on Alt+F4"; fi
+if kill -0 "$gui" 2>/dev/null; then fail "the program did not end when its window closed"; fi
 echo "quizdeck-gui.exe from the zip: opened as Form1 and closed"
