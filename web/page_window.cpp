@@ -1,0 +1,198 @@
+// The page's window: the controls' layout for the page to build, and the
+// window's events (a typed key, Write, About) run through the same rules as
+// the desktop windows. The page's JavaScript only creates the elements and
+// forwards events here; every card rule stays in C++.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <variant>
+
+#include "compile/write_command.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
+#include "ui/about_text.h"
+#include "ui/accent_key_handler.h"
+#include "ui/card_text_conversion.h"
+#include "ui/window_layout.h"
+#include "ui/window_texts.h"
+#include "web/page_editor.h"
+
+namespace web {
+namespace {
+
+using emscripten::val;
+namespace layout = ui::window_layout;
+
+// The page's files live in the browser's memory only: the scratch files of
+// a Write run, and the deck until it is handed to the browser as a download.
+const std::filesystem::path kScratchFolder = "/scratch";
+const std::filesystem::path kDeckFolder = "/decks";
+
+const char* kind_name(layout::Kind kind) {
+    switch (kind) {
+        case layout::Kind::Button: return "button";
+        case layout::Kind::Label: return "label";
+        case layout::Kind::TextBox: return "textbox";
+        case layout::Kind::Editor: return "editor";
+    }
+    return "";
+}
+
+const char* icon_name(compile::MessageIcon icon) {
+    switch (icon) {
+        case compile::MessageIcon::None: return "none";
+        case compile::MessageIcon::Information: return "information";
+        case compile::MessageIcon::Warning: return "warning";
+    }
+    return "none";
+}
+
+// The deck's file name: what follows the path box's last / or \ (the path
+// box may hold a Windows path, as the desktop window's default does).
+std::string deck_file_name(const std::string& path_box) {
+    const auto slash = path_box.find_last_of("/\\");
+    return slash == std::string::npos ? path_box : path_box.substr(slash + 1);
+}
+
+std::string read_whole_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The page's message box: `show` is the page's function (text, icon, title),
+// which opens a modal dialog; texts are UTF-8.
+class PageMessages final : public compile::MessageBox {
+public:
+    explicit PageMessages(val show) : show_(std::move(show)) {}
+    void show(const compile::Message& message) override {
+        show_utf8(text::windows1252_to_utf8(message.text), message.icon,
+                  message.title ? text::windows1252_to_utf8(*message.title) : std::string(ui::kApplicationTitle));
+    }
+    void show_utf8(const std::string& text, compile::MessageIcon icon, const std::string& title) {
+        show_(text, std::string(icon_name(icon)), title);
+    }
+
+private:
+    val show_;
+};
+
+}  // namespace
+
+// The controls in creation order, in CSS pixels (15 twips to one), with
+// their texts: for the page to create its elements from.
+val window_layout() {
+    val controls = val::array();
+    for (const layout::Control* control : layout::kControls) {
+        const layout::Box px = layout::to_pixels(control->box);
+        val c = val::object();
+        c.set("name", std::string(control->name));
+        c.set("kind", std::string(kind_name(control->kind)));
+        c.set("left", px.left);
+        c.set("top", px.top);
+        c.set("width", px.width);
+        c.set("height", px.height);
+        c.set("tabIndex", control->tab_index);
+        // The path box names the download; the page has no folders.
+        c.set("text", control == &layout::Text1 ? std::string(ui::kDefaultDeckFileName) : std::string(control->text));
+        if (control == &layout::Text2) c.set("maxLength", layout::kMaxNameLength);
+        controls.call<void>("push", c);
+    }
+    val window = val::object();
+    window.set("title", std::string(ui::kWindowTitle));
+    window.set("applicationTitle", std::string(ui::kApplicationTitle));
+    window.set("width", layout::kClientWidth / layout::kTwipsPerPixel);
+    window.set("height", layout::kClientHeight / layout::kTwipsPerPixel);
+    window.set("fontFamily", std::string(layout::kWindowFont.family));
+    window.set("fontPixelSize", layout::kWindowFont.pixel_size);
+    window.set("controls", controls);
+    return window;
+}
+
+class PageWindow {
+public:
+    // `elements`: {editor, name, path} (the textarea and the two inputs);
+    // `show_message`: the page's modal message box.
+    PageWindow(val elements, val show_message)
+        : editor_(elements["editor"]),
+          name_box_(elements["name"]),
+          path_box_(elements["path"]),
+          messages_(std::move(show_message)) {
+        std::filesystem::create_directories(kScratchFolder);
+        std::filesystem::create_directories(kDeckFolder);
+    }
+
+    // A character typed into the card editor (`key` is the keyboard event's
+    // key, one character). True when the page must not insert it itself: the
+    // typing aid has put its character in, or used the key up.
+    bool typed_key(const std::string& key) {
+        const auto chars = text::decode_utf8(key);
+        if (!chars || chars->size() != 1) return false;
+        const auto byte = text::unicode_to_cp1252((*chars)[0]);
+        const std::int32_t typed = byte ? *byte : 256;
+        const auto result = ui::accent_key_handler(editor_, typed);
+        if (result && *result == typed) return false;  // typed goes in as the browser types it
+        if (result) editor_.insert(text::windows1252_to_utf8(std::string(1, static_cast<char>(*result))));
+        return true;
+    }
+
+    // The Write button. Returns {fileName, bytes} for the page to download,
+    // or null when a message stopped the run.
+    val press_write() {
+        const auto cards = ui::card_text_to_windows1252(text::encode_utf8(editor_.text()));
+        if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
+            return warn(ui::no_calculator_form_warning(*found, false));
+        }
+        const auto name = ui::card_text_to_windows1252(name_box_["value"].as<std::string>());
+        if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
+            return warn(ui::no_calculator_form_warning(*found, true));
+        }
+
+        std::string editor_text = std::get<std::string>(cards);
+        const std::string file_name = deck_file_name(path_box_["value"].as<std::string>());
+        const std::filesystem::path deck = kDeckFolder / file_name;
+        const auto outcome = compile::write_command(
+            state_, editor_text, std::get<std::string>(name), deck, messages_,
+            {.scratch_folder = kScratchFolder, .durability = platform::Durability::NoFlush});
+        if (editor_text.size() + 2 == std::get<std::string>(cards).size()) editor_.drop_final_line_break();
+        if (outcome != compile::WriteOutcome::Written) return val::null();
+
+        const std::string bytes = read_whole_file(deck);
+        std::filesystem::remove(deck);
+        val result = val::object();
+        result.set("fileName", file_name);
+        result.set("bytes", val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(),
+                                                           reinterpret_cast<const unsigned char*>(bytes.data()))));
+        return result;
+    }
+
+    // The About button.
+    void press_about() {
+        messages_.show_utf8(ui::about_text(), compile::MessageIcon::Information, ui::kAboutTitle);
+    }
+
+private:
+    val warn(const std::string& text) {
+        messages_.show_utf8(text, compile::MessageIcon::Warning, ui::kApplicationTitle);
+        return val::null();
+    }
+
+    PageEditor editor_;
+    val name_box_;
+    val path_box_;
+    PageMessages messages_;
+    compile::WorkingState state_;
+};
+
+}  // namespace web
+
+EMSCRIPTEN_BINDINGS(quizdeck_page) {
+    emscripten::function("windowLayout", &web::window_layout);
+    emscripten::class_<web::PageWindow>("PageWindow")
+        .constructor<emscripten::val, emscripten::val>()
+        .function("typedKey", &web::PageWindow::typed_key)
+        .function("pressWrite", &web::PageWindow::press_write)
+        .function("pressAbout", &web::PageWindow::press_about);
+}

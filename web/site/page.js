@@ -1,0 +1,144 @@
+// The page: makes the window's controls from the layout the binding hands
+// over, and forwards their events to it. No rule of the cards lives here;
+// the binding (web/page_window.cpp) runs the same code as the desktop
+// windows.
+import loadQuizdeck from "./quizdeck.mjs";
+
+const quizdeck = await loadQuizdeck();
+const layout = quizdeck.windowLayout();
+
+// What the page's own measurements read (docs/web.md): when the window was
+// ready, in milliseconds since navigation, and how long the last Write took.
+const timings = { readyMs: 0, lastWriteMs: 0 };
+window.quizdeckTimings = timings;
+
+// ---- The window ----------------------------------------------------------
+
+const client = document.getElementById("client");
+client.style.width = `${layout.width}px`;
+client.style.height = `${layout.height}px`;
+client.style.setProperty("--window-font-size", `${layout.fontPixelSize}px`);
+document.getElementById("window-title").textContent = layout.title;
+
+function makeControl(control) {
+  let element;
+  switch (control.kind) {
+    case "button":
+      element = document.createElement("button");
+      element.type = "button";
+      element.textContent = control.text;
+      break;
+    case "label":
+      element = document.createElement("label");
+      element.textContent = control.text;
+      break;
+    case "textbox":
+      element = document.createElement("input");
+      element.type = "text";
+      element.spellcheck = false;
+      element.autocomplete = "off";
+      element.value = control.text;
+      if (control.maxLength !== undefined) element.maxLength = control.maxLength;
+      break;
+    case "editor":
+      element = document.createElement("textarea");
+      element.spellcheck = false;
+      element.value = control.text;
+      break;
+  }
+  element.id = control.name;
+  element.style.left = `${control.left}px`;
+  element.style.top = `${control.top}px`;
+  element.style.width = `${control.width}px`;
+  element.style.height = `${control.height}px`;
+  return element;
+}
+
+// Created in the window's order, so later controls are drawn over earlier
+// ones where they overlap; placed in the document in tab order, which is
+// the order the Tab key and a screen reader take.
+const elements = {};
+layout.controls.forEach((control, order) => {
+  const element = makeControl(control);
+  element.style.zIndex = String(order + 1);
+  element.dataset.tabIndex = String(control.tabIndex);
+  elements[control.name] = element;
+});
+[...layout.controls]
+  .sort((a, b) => a.tabIndex - b.tabIndex)
+  .forEach((control) => client.append(elements[control.name]));
+
+const editor = elements.Text3;
+const nameBox = elements.Text2;
+const pathBox = elements.Text1;
+const writeButton = elements.Command1;
+const aboutButton = elements.Command2;
+// The labels name the boxes they stand beside.
+elements.Label1.htmlFor = pathBox.id;
+elements.Label2.htmlFor = nameBox.id;
+editor.setAttribute("aria-label", "Cards");
+
+// ---- The message box -------------------------------------------------------
+
+const dialog = document.getElementById("message");
+const dialogTitle = document.getElementById("message-title");
+const dialogIcon = document.getElementById("message-icon");
+const dialogText = document.getElementById("message-text");
+const iconSigns = { none: "", information: "i", warning: "!" };
+
+function showMessage(text, icon, title) {
+  dialogTitle.textContent = title;
+  dialogIcon.className = `message-icon ${icon}`;
+  dialogIcon.textContent = iconSigns[icon];
+  dialogText.textContent = text;
+  dialog.dataset.icon = icon;
+  dialog.showModal();
+  document.getElementById("message-ok").focus();
+}
+
+const page = new quizdeck.PageWindow({ editor, name: nameBox, path: pathBox }, showMessage);
+
+// ---- Events ----------------------------------------------------------------
+
+// Every character typed from the keyboard passes the typing aid first. Keys
+// that are part of a dead-key or IME composition are the system's to finish,
+// and shortcuts are not typing.
+editor.addEventListener("keydown", (event) => {
+  if (event.isComposing || event.keyCode === 229 || event.key === "Dead") return;
+  if ((event.ctrlKey || event.metaKey) && !event.getModifierState("AltGraph")) return;
+  if ([...event.key].length !== 1) return;
+  if (page.typedKey(event.key)) event.preventDefault();
+});
+
+function download(fileName, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = fileName;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}
+
+writeButton.addEventListener("click", () => {
+  const began = performance.now();
+  const deck = page.pressWrite();
+  timings.lastWriteMs = performance.now() - began;
+  if (deck) download(deck.fileName, deck.bytes);
+});
+
+aboutButton.addEventListener("click", () => page.pressAbout());
+
+// ---- Ready -----------------------------------------------------------------
+
+document.getElementById("loading").hidden = true;
+writeButton.focus();
+timings.readyMs = performance.now();
+document.body.dataset.ready = "true";
+
+// A second visit works offline: the service worker keeps the site's files.
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register("service-worker.js").catch(() => {});
+}
