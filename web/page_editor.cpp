@@ -60,7 +60,7 @@ std::size_t PageEditor::to_characters(std::size_t utf16) const {
 std::size_t PageEditor::to_utf16(std::size_t characters) const {
     std::size_t units = 0, counted = 0;
     for (const char32_t ch : characters_of(value())) {
-        // A position inside a CR LF (never asked for by the rules) falls before it.
+        // A position between a CR and its LF falls before the line break.
         const std::size_t width = ch == U'\n' ? 2 : 1;
         if (counted + width > characters) break;
         counted += width;
@@ -71,21 +71,28 @@ std::size_t PageEditor::to_utf16(std::size_t characters) const {
 
 std::size_t PageEditor::area_offset(const char* which) const { return area_[which].as<std::size_t>(); }
 
-std::size_t PageEditor::selection_start() const { return to_characters(area_offset("selectionStart")); }
+std::size_t PageEditor::selection_start() const {
+    const std::size_t start = area_offset("selectionStart");
+    if (start_ && start == area_offset("selectionEnd") && start == to_utf16(*start_)) return *start_;
+    return to_characters(start);
+}
 
 std::size_t PageEditor::selection_length() const {
-    return to_characters(area_offset("selectionEnd")) - selection_start();
+    return to_characters(area_offset("selectionEnd")) - to_characters(area_offset("selectionStart"));
 }
 
 void PageEditor::set_selection_start(std::size_t start) {
     const std::size_t at = to_utf16(start);
     area_.call<void>("setSelectionRange", at, at);
+    start_ = start;
 }
 
+// From a start between a CR and its LF, the selection takes in the LF: the
+// textarea's one line break character.
 void PageEditor::set_selection_length(std::size_t length) {
-    const std::size_t start = area_offset("selectionStart");
-    const std::size_t end = to_utf16(to_characters(start) + length);
-    area_.call<void>("setSelectionRange", start, end);
+    const std::size_t start = selection_start();
+    area_.call<void>("setSelectionRange", to_utf16(start), to_utf16(start + length));
+    start_.reset();
 }
 
 void PageEditor::insert(const std::string& utf8) {

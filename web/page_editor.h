@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "ui/card_editor.h"
@@ -39,6 +40,10 @@ private:
     std::size_t area_offset(const char* which) const;
 
     emscripten::val area_;
+    // The start last set, in characters: between the CR and the LF of a line
+    // break is a place of its own for the rules, though not for the textarea.
+    // Kept while the textarea's empty selection still stands there.
+    std::optional<std::size_t> start_;
 };
 
 }  // namespace web

@@ -4,6 +4,7 @@
 // forwards events here; every card rule stays in C++.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,9 @@ public:
           name_box_(elements["name"]),
           path_box_(elements["path"]),
           messages_(std::move(show_message)) {
+        // The browser's in-memory file system starts with a umask that
+        // leaves a new file unwritable even to its owner; take a user's usual.
+        ::umask(022);
         std::filesystem::create_directories(kScratchFolder);
         std::filesystem::create_directories(kDeckFolder);
     }

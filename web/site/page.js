@@ -54,13 +54,14 @@ function makeControl(control) {
   return element;
 }
 
-// Created in the window's order, so later controls are drawn over earlier
-// ones where they overlap; placed in the document in tab order, which is
-// the order the Tab key and a screen reader take.
+// Placed in the document in tab order, the order the Tab key and a screen
+// reader take. Labels are drawn on the window's background, under every box
+// and button (the name box covers the end of "On Calc Name"'s box); among
+// themselves, later controls are drawn over earlier ones.
 const elements = {};
 layout.controls.forEach((control, order) => {
   const element = makeControl(control);
-  element.style.zIndex = String(order + 1);
+  element.style.zIndex = String(order + 1 + (control.kind === "label" ? 0 : layout.controls.length));
   element.dataset.tabIndex = String(control.tabIndex);
   elements[control.name] = element;
 });

@@ -1,0 +1,313 @@
+#!/usr/bin/python3
+"""The web page in Debian's headless Chromium, driven with real key and mouse
+events through WebDriver: the window's controls, the typing aid, Write's
+download against `quizdeck build`, the messages, the About box, opening card
+files, no request to another origin, and a second visit offline.
+
+Usage: page_test.py SITE_FOLDER QUIZDECK   (the built site, the Linux quizdeck)
+"""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+SITE = QUIZDECK = None
+
+# The window's controls, from the table of the window as the user knows it:
+# left, top, width, height in pixels (15 twips each) from the card editor's
+# top-left corner, and the caption or default text.
+CONTROLS = {
+    "Command2": ((0, 392, 305, 17), "About/Copyright"),
+    "Text3": ((0, 0, 305, 281), "Question #1\nAnswer #1\nQuestion #2\nAnswer #2\n"),
+    "Text2": ((232, 312, 73, 19), "QDECK"),
+    "Text1": ((32, 288, 273, 19), "Quizdeck.8xp"),
+    "Command1": ((0, 308, 153, 21), "Write Quizdeck"),
+    "Label3": ((0, 336, 305, 49),
+               "Type the base letter followed by a paragraph mark (`) to do an accent. To do a paragraph "
+               "mark (Why though?) do \\` EXAMPLE: a ``=\u00e1, EXAMPLE: a `=\u00e0, EXAMPLE: C `=\u00c7"),
+    "Label2": ((160, 312, 113, 17), "On Calc Name"),
+    "Label1": ((0, 288, 33, 17), "Path"),
+}
+
+
+class Server:
+    """The site served by web/serve.py on a free port of 127.0.0.1."""
+
+    def __init__(self, site):
+        self.process = subprocess.Popen(["/usr/bin/python3", str(ROOT / "web/serve.py"), str(site), "0"],
+                                        stdout=subprocess.PIPE, text=True)
+        self.url = self.process.stdout.readline().strip()
+        self.process.stdout.close()
+        if not self.url.startswith("http://127.0.0.1:"):
+            raise RuntimeError("the server printed no address")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def start_chromium(downloads):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    profile = tempfile.mkdtemp(prefix="quizdeck-chromium-")
+    for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=800,600", f"--user-data-dir={profile}"):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
+    driver.profile_folder = profile
+    return driver
+
+
+def quit_chromium(driver):
+    driver.quit()
+    shutil.rmtree(driver.profile_folder, ignore_errors=True)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(SITE)
+        cls.downloads = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-"))
+        cls.driver = start_chromium(cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.server.stop()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.get(self.server.url)
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        for old in self.downloads.iterdir():
+            old.unlink()
+
+    # ---- helpers ----
+
+    def element(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def value(self, name):
+        return self.driver.execute_script("return arguments[0].value", self.element(name))
+
+    def active(self):
+        return self.driver.execute_script("return document.activeElement.id")
+
+    def clear_and_type(self, name, keys):
+        box = self.element(name)
+        box.click()
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL) \
+            .send_keys(Keys.DELETE).perform()
+        if keys:
+            ActionChains(self.driver).send_keys(keys).perform()
+
+    def set_cards(self, text):
+        """Puts a long text into the card editor as a paste would (no typing)."""
+        self.driver.execute_script("arguments[0].value = arguments[1]", self.element("Text3"), text)
+
+    def message(self):
+        """The open message box: (title, icon, text), once it shows."""
+        WebDriverWait(self.driver, 5).until(lambda d: d.execute_script(
+            "return document.getElementById('message').open"))
+        return tuple(self.driver.execute_script(
+            "const d = document.getElementById('message');"
+            "return [d.querySelector('#message-title').textContent, d.dataset.icon,"
+            " d.querySelector('#message-text').textContent]"))
+
+    def dismiss_message(self):
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        WebDriverWait(self.driver, 5).until(lambda d: not d.execute_script(
+            "return document.getElementById('message').open"))
+
+    def downloaded(self, name):
+        target = self.downloads / name
+        WebDriverWait(self.driver, 10).until(
+            lambda d: target.exists() and not any(p.suffix == ".crdownload" for p in self.downloads.iterdir()))
+        return target.read_bytes()
+
+    def no_message_shown(self):
+        return not self.driver.execute_script("return document.getElementById('message').open")
+
+    # ---- the window ----
+
+    def test_controls_sit_at_their_places_with_their_captions(self):
+        rects = self.driver.execute_script(
+            "const o = document.getElementById('Text3').getBoundingClientRect();"
+            "const out = {};"
+            "for (const e of document.querySelectorAll('#client > *')) {"
+            "  const r = e.getBoundingClientRect();"
+            "  out[e.id] = [r.left - o.left, r.top - o.top, r.width, r.height,"
+            "               e.value !== undefined && e.tagName !== 'BUTTON' ? e.value : e.textContent];"
+            "}"
+            "return out;")
+        self.assertEqual(set(rects), set(CONTROLS))
+        for name, (box, text) in CONTROLS.items():
+            with self.subTest(name):
+                self.assertEqual(tuple(rects[name][:4]), box)
+                self.assertEqual(rects[name][4], text)
+        self.assertEqual(self.element("window-title").text, "Form1")
+        client = self.element("client").rect
+        self.assertEqual((client["width"], client["height"]), (312, 413))
+
+    def test_name_box_takes_at_most_eight_characters(self):
+        self.clear_and_type("Text2", "ABCDEFGHIJK")
+        self.assertEqual(self.value("Text2"), "ABCDEFGH")
+
+    def test_tab_moves_from_write_through_the_boxes_to_about(self):
+        self.assertEqual(self.active(), "Command1")
+        seen = []
+        for _ in range(4):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            seen.append(self.active())
+        self.assertEqual(seen, ["Text1", "Text2", "Text3", "Command2"])
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB * 4).key_up(Keys.SHIFT).perform()
+        self.assertEqual(self.active(), "Command1")
+
+    # ---- the typing aid ----
+
+    def test_grave_accent_composes_the_letter_before_the_caret(self):
+        cases = [
+            ("plain a", "a", "a"),
+            ("a and one grave accent", "a`", "\u00e0"),
+            ("a and two grave accents", "a``", "\u00e1"),
+            ("C and one grave accent", "C`", "\u00c7"),
+            ("backslash and grave accent", "\\`", "`"),
+            ("letter in no cycle", "q`", "q"),
+            ("after a line break", "x\na`", "x\n\u00e0"),
+            ("start of a line", "x\n`", "x\n"),
+        ]
+        for name, keys, expected in cases:
+            with self.subTest(name):
+                self.clear_and_type("Text3", keys)
+                self.assertEqual(self.value("Text3"), expected)
+
+    def test_grave_accent_inside_a_word_changes_only_the_letter_before_the_caret(self):
+        self.clear_and_type("Text3", "abc")
+        ActionChains(self.driver).send_keys(Keys.ARROW_LEFT, Keys.ARROW_LEFT, "`", "X").perform()
+        self.assertEqual(self.value("Text3"), "\u00e0Xbc")
+
+    # ---- Write ----
+
+    def quizdeck_build(self, cards, name):
+        result = subprocess.run([QUIZDECK, "build", "-", "--format", "lines", "-n", name, "-q"],
+                                input=cards.encode("utf-8"), capture_output=True, check=True)
+        return result.stdout
+
+    def test_write_downloads_the_deck_quizdeck_build_makes(self):
+        self.clear_and_type("Text3", "Cafe``\nco`ffee\nna`i```ve\nplain")
+        self.clear_and_type("Text2", "FRENCH")
+        self.clear_and_type("Text1", "C:\\Users\\me\\french.8xp")
+        self.element("Command1").click()
+        deck = self.downloaded("french.8xp")
+        self.assertTrue(self.no_message_shown())
+        self.assertEqual(deck, self.quizdeck_build("Caf\u00e9\nc\u00f2ffee\nn\u00e0\u00eeve\nplain", "FRENCH"))
+
+    def test_write_of_the_default_cards_drops_the_final_line_break(self):
+        self.element("Command1").click()
+        deck = self.downloaded("Quizdeck.8xp")
+        self.assertEqual(self.value("Text3"), "Question #1\nAnswer #1\nQuestion #2\nAnswer #2")
+        self.assertEqual(deck, self.quizdeck_build("Question #1\nAnswer #1\nQuestion #2\nAnswer #2", "QDECK"))
+
+    def test_write_messages_word_for_word(self):
+        many = "".join(f"q{i}\na{i}\n" for i in range(251))
+        cases = [
+            ("a line of 15 letters", "fifteen letters\nshort\n",
+             ("Quizdeck", "none", "ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. ERROR IN WORD fifteen letters")),
+            ("251 cards", many, ("Too many cards.", "warning", "Max 250 cards, sorry. You have 251.")),
+            ("a question without an answer", "lonely", ("Quizdeck", "none", "UNKNOWN ERROR!")),
+        ]
+        for name, cards, expected in cases:
+            with self.subTest(name):
+                self.set_cards(cards)
+                self.element("Command1").click()
+                self.assertEqual(self.message(), expected)
+                self.dismiss_message()
+                self.assertEqual(list(self.downloads.iterdir()), [])
+
+    def test_a_character_the_calculator_lacks_stops_write_with_a_warning(self):
+        self.set_cards("\u20ac\u0101\nx\n")
+        self.element("Command1").click()
+        title, icon, text = self.message()
+        self.assertEqual((title, icon), ("Quizdeck", "warning"))
+        self.assertIn("U+0101", text)
+        self.dismiss_message()
+
+    def test_about_box(self):
+        self.element("Command2").click()
+        title, icon, text = self.message()
+        self.assertEqual((title, icon), ("About Quizdeck Creater Utility", "information"))
+        first, second = text.split("\n\n")
+        self.assertNotIn("\n", first + second)
+        self.assertIn("Memoriquest", first)
+        self.assertIn("TI-83+", first)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#message button")), 1)
+        self.dismiss_message()
+        self.assertEqual(self.value("Text3"), CONTROLS["Text3"][1])
+
+    # ---- nothing leaves the machine ----
+
+    def test_no_request_goes_to_another_origin(self):
+        import json
+        self.driver.get_log("performance")  # forget what came before
+        self.driver.get(self.server.url)
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        self.element("Command1").click()
+        self.downloaded("Quizdeck.8xp")
+        self.element("Command2").click()
+        self.message()
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            event = json.loads(entry["message"])["message"]
+            if event["method"] == "Network.requestWillBeSent":
+                urls.append(event["params"]["request"]["url"])
+        self.assertTrue(urls)
+        for url in urls:
+            self.assertTrue(url.startswith(self.server.url) or url.startswith("blob:" + self.server.url[:-1])
+                            or url.startswith("data:"), url)
+
+
+class OfflineTest(unittest.TestCase):
+    def test_second_visit_shows_the_window_with_the_server_stopped(self):
+        server = Server(SITE)
+        downloads = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-"))
+        driver = start_chromium(downloads)
+        try:
+            driver.get(server.url)
+            WebDriverWait(driver, 10).until(lambda d: d.execute_script(
+                "return navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"))
+            server.stop()
+            driver.refresh()
+            WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+            self.assertEqual(driver.find_element(By.ID, "Command1").text, "Write Quizdeck")
+            driver.find_element(By.ID, "Command1").click()
+            target = downloads / "Quizdeck.8xp"
+            WebDriverWait(driver, 10).until(lambda d: target.exists())
+        finally:
+            quit_chromium(driver)
+            if server.process.poll() is None:
+                server.stop()
+            shutil.rmtree(downloads, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    SITE, QUIZDECK = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
