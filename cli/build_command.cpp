@@ -1,302 +1,174 @@
 #include "cli/build_command.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <set>
+#include <CLI/CLI.hpp>
 
-#include "cli/deck_file.h"
-#include "cli/deck_name.h"
+#include <cctype>
+#include <map>
+
+#include "cli/build_plan.h"
+#include "cli/card_source.h"
+#include "cli/deck_writes.h"
 #include "cli/exit_status.h"
-#include "cli/input_file.h"
-#if QUIZDECK_ANKI_PACKAGES
-#include "cli/package_input.h"
-#include "import/anki_package.h"
-#endif
-#include "cli/problem_message.h"
-#include "cli/split_decks.h"
+#include "cli/standard_output.h"
 #include "platform/console.h"
-#include "platform/file_channels.h"
-#include "platform/native_path.h"
-#include "text/windows1252.h"
-#include "platform/standard_input.h"
 
 namespace quizdeck {
 namespace {
 
-namespace fs = std::filesystem;
+const std::map<std::string, InputFormat> kInputFormats = {
+    {"lines", InputFormat::Lines}, {"tsv", InputFormat::Tsv}, {"csv", InputFormat::Csv}};
+const std::map<std::string, Encoding> kEncodings = {
+    {"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}};
 
-constexpr int kDeckChannel = 1;
-
-void print(std::FILE* stream, const std::string& line) {
-    std::fputs(line.c_str(), stream);
-    std::fputc('\n', stream);
+std::string lowered(std::string word) {
+    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
 }
 
-std::string output_for(const std::string& input) {
-    if (input == kStandardStream) return std::string(kStandardStream);
-    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
+template <typename Value>
+std::vector<std::string> words(const std::map<std::string, Value>& choices) {
+    std::vector<std::string> out;
+    for (const auto& [word, value] : choices) out.push_back(word);
+    return out;
 }
 
-// Two paths that name one file, existing or not, relative or absolute.
-std::string identity(const std::string& path) {
-    std::error_code error;
-    const auto absolute = fs::absolute(platform::path_from_utf8(path), error);
-    if (error) return path;
-    const auto canonical = fs::weakly_canonical(absolute, error);
-    return platform::utf8_from_path(error ? absolute.lexically_normal() : canonical);
+// An option whose value is one of `choices`, in any case.
+template <typename Value>
+CLI::Option* add_choice(CLI::App& command, const std::string& name, std::optional<Value>& chosen,
+                        const std::map<std::string, Value>& choices, const std::string& help) {
+    std::string type_name;
+    for (const auto& word : words(choices)) type_name += (type_name.empty() ? "" : "|") + word;
+    return command
+        .add_option_function<std::string>(
+            // The check below has made the word one of its own, in its case.
+            name, [&chosen, &choices](const std::string& word) { chosen = choices.at(word); }, help)
+        ->check(CLI::IsMember(words(choices), CLI::ignore_case).description(""))
+        ->type_name(type_name);
 }
 
-// A hint after the system's reason, naming what the user can change.
-std::string what_to_do(int error_number) {
-    switch (error_number) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return " (check that you may write to that folder, and to the old deck if there is one)";
-    case ENOENT:
-    case ENOTDIR:
-        return " (the folder does not exist: create it or give another -o)";
-    case ENOSPC:
-    case EFBIG:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return " (the disk is full: free some space)";
-    case EISDIR:
-        return " (that is a folder: give a file name)";
-    case EBUSY:
-        return " (another program has the deck open: close it there and try again)";
-    default:
-        return "";
-    }
+// Quizlet's export dialog names its separators; any other text stands for itself.
+CLI::Option* add_separator(CLI::App& command, const std::string& name, std::optional<std::string>& separator,
+                           const std::map<std::string, std::string>& named, const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&separator, named](const std::string& text) {
+                const auto word = named.find(lowered(text));
+                separator = word != named.end() ? word->second : text;
+            },
+            help)
+        ->type_name("TEXT");
 }
 
-bool write_deck(const std::string& output, const std::vector<std::uint8_t>& bytes,
-                platform::FileChannels& channels, platform::Durability durability,
-                std::FILE* out, std::FILE* err) {
-    if (output == kStandardStream) {
-        // A failed write is reported once, when the command finishes.
-        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-    }
-    try {
-        platform::write_file_atomically(channels, kDeckChannel, platform::path_from_utf8(output), bytes, durability);
-        return true;
-    } catch (const platform::NotRegularFileError&) {
-        print(err, output + ": not a regular file (a device, FIFO or folder); give a file name or use -o -");
-        return false;
-    } catch (const platform::FileError& e) {
-        const std::string reason = e.reason().empty() ? e.what() : e.reason();
-        print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
-        return false;
-    }
+// How an Anki package becomes cards, told under INPUT.
+constexpr const char* kPackageInputs =
+    " An Anki package (.apkg, .colpkg, or any zip) gives one card a note: its first field the question, its "
+    "second the answer, in the order the notes were created, as Anki brings a deck's new cards by default.";
+
+// The options build and check share: what to read and how.
+void add_input_options(CLI::App& command, BuildRequest& request, const std::string& input_help) {
+    command.add_option("INPUT", request.inputs, input_help + kPackageInputs)->required();
+    add_choice(command, "--format", request.format, kInputFormats,
+               "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
+               "when the first line is one of its #headers, else from the extension (.tsv, .csv), "
+               "else tsv when every non-empty line holds one tab, else lines");
+    add_choice(command, "--encoding", request.encoding, kEncodings,
+               "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252");
+    command.add_option("--deck", request.deck,
+                       "Anki packages: read only the notes of the deck NAME, as Anki shows it "
+                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note")
+        ->type_name("NAME");
+    command.add_flag("--list-decks", request.list_decks,
+                     "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
+                     "build nothing");
+    add_separator(command, "--separator", request.separator, {{"tab", "\t"}, {"comma", ","}},
+                  "Between question and answer: tab, comma or any text such as \" - \" "
+                  "(Quizlet's export); the input is read as such a list whatever its name");
+    add_separator(command, "--row-separator", request.row_separator, {{"newline", "\n"}, {"semicolon", ";"}},
+                  "Between rows: newline, semicolon or any text (Quizlet's export); "
+                  "the input is read as such a list whatever its name");
+    command.add_flag("--html", request.html,
+                     "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
+                     "sounds and images left out (an Anki export's #html:true says so itself)");
+    command.add_flag("--keep-signs", request.keep_signs,
+                     "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+                     "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
+    command.add_flag("--split", request.split,
+                     "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
+                     "INPUT-2.8xp as NAME2...");
 }
 
-// "/dev/stdout" is standard output by another name: written to like "-", not
-// replaced by a regular file.
-std::optional<std::string> output_as_given(const std::optional<std::string>& output) {
-    if (output == std::string("/dev/stdout")) return std::string(kStandardStream);
-    return output;
+// What check says of a good input.
+std::string card_count_line(const PlannedInput& input, std::size_t cards, std::size_t decks) {
+    std::string line = input.shown + ": " + std::to_string(cards) + (cards == 1 ? " card" : " cards");
+    if (decks > 1) line += ", " + std::to_string(decks) + " decks";
+    return line;
 }
 
 }  // namespace
 
+CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
+    request.write = true;
+    auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
+    add_input_options(*build, request,
+                      "Card files or Anki packages to read; - is standard input, whose deck goes to "
+                      "standard output unless -o is given.");
+    build->add_option("-o,--output", request.output,
+                      "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
+        ->type_name("FILE");
+    build->add_option("-n,--name", request.name,
+                      "Calculator name, at most 8 characters (one INPUT only); "
+                      "default: the output's stem (the input's with -o -), letters and digits, upper-cased, or QDECK")
+        ->type_name("NAME");
+    build->add_flag("-q,--quiet", request.quiet, "Do not report each deck written on standard error");
+    build->footer("Examples:\n"
+                  "  quizdeck build french.txt                  french.8xp, calculator name FRENCH\n"
+                  "  quizdeck build unit1.tsv unit2.csv         one deck per input\n"
+                  "  quizdeck build anki-export.txt             Anki's Notes in Plain Text, by its #headers\n"
+                  "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
+                  "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
+                  "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
+                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   one deck of an Anki package");
+    return build;
+}
+
+CLI::App* add_check_command(CLI::App& app, BuildRequest& request) {
+    request.write = false;
+    auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
+    add_input_options(*check, request, "Card files or Anki packages to read; - is standard input.");
+    check->footer("Examples:\n"
+                  "  quizdeck check *.txt                       \"FILE: N cards\" for each good input\n"
+                  "  quizdeck check words.csv --encoding windows-1252\n"
+                  "  quizdeck check --list-decks Spanish.apkg   the decks of an Anki package, note counts");
+    return check;
+}
+
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
-    const char* command = request.write ? "quizdeck build" : "quizdeck check";
-    const std::optional<std::string> requested_output = output_as_given(request.output);
-    if (request.inputs.size() > 1 && (request.output || request.name)) {
-        print(err, std::string(command) + ": -o and -n need a single INPUT");
-        return kExitUsage;
+    const auto planned = plan_build(request, platform::is_terminal(out));
+    if (const auto* refusal = std::get_if<BuildRefusal>(&planned)) {
+        for (const auto& line : refusal->lines) print(err, line);
+        return refusal->status;
     }
-    std::size_t from_stdin = 0;
-    for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
-    if (from_stdin > 1) {
-        print(err, std::string(command) + ": standard input (-) can be read only once");
-        return kExitUsage;
-    }
-    std::optional<std::string> explicit_name;
-    if (request.name) {
-        try {
-            explicit_name = explicit_deck_name(*request.name);
-        } catch (const DeckNameError& e) {
-            print(err, std::string(command) + ": " + e.what());
-            return kExitUsage;
-        }
-    }
-    // A deck read from standard input goes to standard output unless -o is given.
-    const bool to_stdout = requested_output ? *requested_output == kStandardStream : from_stdin > 0;
-    if (request.write && to_stdout && platform::is_terminal(out)) {
-        print(err, std::string(command) + ": not writing a deck to a terminal; redirect it or give -o FILE");
-        return kExitUsage;
-    }
-
-    if (request.split && requested_output == std::string(kStandardStream)) {
-        print(err, std::string(command) + ": --split writes files; give -o FILE or no -o");
-        return kExitUsage;
-    }
-
-    // Two inputs that would write one deck: told before anything is read or written.
-    if (request.write && !requested_output) {
-        std::map<std::string, std::string> first_input_of;
-        bool clash = false;
-        for (const std::string& input : request.inputs) {
-            if (input == kStandardStream) continue;
-            const auto [it, added] = first_input_of.emplace(identity(output_for(input)), input);
-            if (!added) {
-                print(err, display_name(input) + ": would write " + output_for(input) + " as " + it->second +
-                               " does; build one of them on its own with -o");
-                clash = true;
-            }
-        }
-        if (clash) return kExitProblems;
-    }
-
+    const BuildPlan& plan = std::get<BuildPlan>(planned);
     int status = kExitSuccess;
-    platform::FileChannels channels;
-    std::set<std::string> outputs_written;
-    for (const std::string& input : request.inputs) {
-        const std::string shown = display_name(input);
-        const std::string output = requested_output ? *requested_output : output_for(input);
-        if (request.write && output != kStandardStream &&
-            (input == kStandardStream ? platform::is_standard_input(platform::path_from_utf8(output))
-                                      : identity(output) == identity(input))) {
-            print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
+    DeckTargets targets;
+    for (const PlannedInput& input : plan.inputs) {
+        if (input.refusal) print(err, *input.refusal);
+        auto source = input.refusal ? std::nullopt : read_source(plan, input, err);
+        if (source && plan.list_decks) {
+            if (!list_decks(plan, input, *source, out, err)) status = kExitProblems;
+            continue;
+        }
+        const auto cards = source ? cards_from(plan, input, std::move(*source), err) : std::nullopt;
+        if (!cards) {
             status = kExitProblems;
             continue;
         }
-#if QUIZDECK_ANKI_PACKAGES
-        // A package is read from its file: its media need not fit in memory.
-        const bool named_package = input != kStandardStream && is_package_path(input) && !request.format;
-#else
-        const bool named_package = false;
-#endif
-        std::string bytes;
-        if (!named_package) {
-            try {
-                bytes = read_input_file(input);
-            } catch (const InputFileError& e) {
-                print(err, shown + ": cannot read: " + e.what());
-                status = kExitProblems;
-                continue;
-            }
-        }
-#if QUIZDECK_ANKI_PACKAGES
-        const bool package = named_package || (!request.format && anki::looks_like_zip(bytes));
-#else
-        const bool package = false;
-        if (request.deck || request.list_decks) {
-            print(err, shown + ": " + (request.list_decks ? "--list-decks" : "--deck") +
-                           " is for Anki packages, which this build of quizdeck does not read: in Anki, export "
-                           "the deck as Notes in Plain Text and build that file");
+        const auto decks = decks_for(plan, input, cards->cards.size());
+        if (!plan.write) {
+            print(out, card_count_line(input, cards->cards.size(), decks.size()));
+        } else if (!write_decks(plan, input, cards->cards, decks, targets, out, err)) {
             status = kExitProblems;
-            continue;
-        }
-#endif
-        if (!package && (request.deck || request.list_decks)) {
-            print(err, shown + ": not an Anki package: " + (request.list_decks ? "--list-decks" : "--deck") +
-                           " is for .apkg and .colpkg files");
-            status = kExitProblems;
-            continue;
-        }
-
-        ImportOptions options;
-        options.format = request.format;
-        options.encoding = request.encoding;
-        if (input != kStandardStream) options.path = input;
-        options.separator = request.separator;
-        options.row_separator = request.row_separator;
-        options.html = request.html;
-        options.keep_signs = request.keep_signs;
-        if (request.split) options.max_cards = kMaxSplitCards;
-        ImportedCards imported;
-#if QUIZDECK_ANKI_PACKAGES
-        if (package && request.list_decks) {
-            if (request.inputs.size() > 1) print(out, shown + ":");
-            if (!list_package_decks(input, shown, named_package ? nullptr : &bytes, out, err)) {
-                status = kExitProblems;
-            }
-            continue;
-        }
-        if (package) {
-            auto read = read_package_cards(input, shown, named_package ? nullptr : &bytes, request.deck, options, err);
-            std::string().swap(bytes);
-            if (!read) {
-                status = kExitProblems;
-                continue;
-            }
-            imported = std::move(*read);
-        }
-#endif
-        if (!package) imported = import_cards(bytes, options);
-        std::string().swap(bytes);  // the cards are all that is needed now
-        if (!package) {
-            for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
-        }
-        if (!imported.problems.empty()) {
-            // A whole book pasted in would bury the terminal; the first
-            // hundred problems say what to fix.
-            const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
-            for (std::size_t i = 0; i < listed; ++i) {
-                const auto& problem = imported.problems[i];
-                print(err, shown + ":" + std::to_string(problem.line) + ": " + describe(problem));
-            }
-            const std::size_t more = imported.problems.size() - listed + imported.problems_not_kept;
-            if (more > 0) print(err, shown + ": " + std::to_string(more) + " more problems not listed");
-            status = kExitProblems;
-            continue;
-        }
-
-        const std::string name_base = explicit_name ? *explicit_name
-                                                    : default_deck_name(output == kStandardStream
-                                                                                        ? fs::path()
-                                                                                        : platform::path_from_utf8(output));
-        const auto parts = request.split ? split_into_decks(imported.cards.size(), output, name_base)
-                                         : std::vector<DeckPart>{{output, name_base, 0, imported.cards.size()}};
-        if (!request.write) {
-            std::string line = shown + ": " + std::to_string(imported.cards.size()) +
-                               (imported.cards.size() == 1 ? " card" : " cards");
-            if (parts.size() > 1) line += ", " + std::to_string(parts.size()) + " decks";
-            print(out, line);
-            continue;
-        }
-
-        if (!is_usual_calculator_name(parts.front().name)) {
-            print(err, shown + ": warning: the name \"" + (request.name ? *request.name : name_base) +
-                           "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
-                           "and digits); the calculator may not list the deck");
-        }
-        for (const DeckPart& part : parts) {
-            if (part.output != kStandardStream) {
-                const std::string id = identity(part.output);
-                const bool own_input = input == kStandardStream
-                                           ? platform::is_standard_input(platform::path_from_utf8(part.output))
-                                           : id == identity(input);
-                if (own_input) {
-                    print(err, shown + ": the deck would replace its own input; give -o OUTPUT");
-                    status = kExitProblems;
-                    continue;
-                }
-                if (!outputs_written.insert(id).second) {
-                    print(err, shown + ": " + part.output + " was already written by an earlier input of this run; "
-                                                            "build this one on its own with -o");
-                    status = kExitProblems;
-                    continue;
-                }
-            }
-            const std::vector<Card> cards(imported.cards.begin() + static_cast<std::ptrdiff_t>(part.first),
-                                          imported.cards.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
-            if (!write_deck(part.output, make_deck_file(cards, part.name), channels, request.durability, out, err)) {
-                status = kExitProblems;
-            } else if (!request.quiet) {
-                const std::string written_name = request.name && parts.size() == 1
-                                                     ? *request.name
-                                                     : text::windows1252_to_utf8(part.name);
-                print(err, "wrote " + (part.output == kStandardStream ? std::string("<stdout>") : part.output) +
-                               ": " + std::to_string(part.count) + (part.count == 1 ? " card" : " cards") +
-                               ", calculator name " + written_name);
-            }
         }
     }
     return status;

@@ -10,6 +10,10 @@
 #include "import/card_import.h"
 #include "platform/atomic_file.h"
 
+namespace CLI {
+class App;
+}
+
 namespace quizdeck {
 
 struct BuildRequest {
@@ -30,11 +34,16 @@ struct BuildRequest {
     platform::Durability durability = platform::Durability::Flush;
 };
 
-// Returns the exit status. Usage errors (several inputs with -o or -n, a name
-// too long) are reported before anything is read.
 // Problems listed for one input; the rest are counted in one line.
 inline constexpr std::size_t kMaxProblemsListed = 100;
 
+// The commands and their options, filling `request` as the command line is
+// read (`write` true for build, false for check).
+CLI::App* add_build_command(CLI::App& app, BuildRequest& request);
+CLI::App* add_check_command(CLI::App& app, BuildRequest& request);
+
+// Returns the exit status. Usage errors (several inputs with -o or -n, a name
+// too long) are reported before anything is read.
 int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err);
 
 }  // namespace quizdeck

@@ -1,5 +1,7 @@
 #include "cli/dump_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdint>
 #include <span>
 
@@ -8,6 +10,7 @@
 #include "cli/deck_text.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
+#include "cli/standard_output.h"
 #include "core/card_set_reader.h"
 #include "text/windows1252.h"
 
@@ -16,11 +19,6 @@ namespace {
 
 // A deck is at most a few kilobytes; a program variable at most 64 KiB.
 constexpr std::size_t kMaxDeckBytes = 1u << 20;
-
-void print(std::FILE* stream, const std::string& line) {
-    std::fputs(line.c_str(), stream);
-    std::fputc('\n', stream);
-}
 
 std::string fault_text(const std::string& shown, const core::ReadFault& fault) {
     return shown + ": byte " + std::to_string(fault.offset()) + ": " + fault.field() + " " + fault.description();
@@ -54,6 +52,25 @@ int print_info(const std::string& shown, std::span<const std::uint8_t> bytes, st
 }
 
 }  // namespace
+
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
+    auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
+    dump->add_option("DECK", request.deck, "The .8xp deck to read; - is standard input")->required();
+    dump->add_option_function<std::string>(
+            "--format",
+            // The check below has made the word one of its own, in its case.
+            [&request](const std::string& word) { request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines; },
+            "lines (default) or tsv")
+        ->check(CLI::IsMember({"lines", "tsv"}, CLI::ignore_case).description(""))
+        ->type_name("lines|tsv");
+    dump->add_flag("--info", request.info,
+                   "Print the calculator name, variable type, card count, sizes and checksum instead");
+    dump->footer("Examples:\n"
+                 "  quizdeck dump VERBS.8xp                    the cards, a question line then its answer\n"
+                 "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
+                 "  quizdeck dump VERBS.8xp --info");
+    return dump;
+}
 
 int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
     const std::string shown = display_name(request.deck);

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace quizdeck {
 
 enum class DumpFormat { Lines, Tsv };
@@ -13,6 +17,9 @@ struct DumpRequest {
     DumpFormat format = DumpFormat::Lines;
     bool info = false;  // the name, type, count, sizes and checksum instead of the cards
 };
+
+// The command and its options, filling `request` as the command line is read.
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request);
 
 int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err);
 

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/build_command.h"
+#include "cli/card_source.h"
 #include "cli/problem_message.h"
+#include "cli/standard_output.h"
 #include "core/card_set_body.h"
 #include "import/anki_package.h"
 
 namespace quizdeck {
 namespace {
-
-void print(std::FILE* stream, const std::string& line) {
-    std::fputs(line.c_str(), stream);
-    std::fputc('\n', stream);
-}
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -78,6 +74,10 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
 
 }  // namespace
 
+const bool kReadsAnkiPackages = true;
+
+bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(bytes); }
+
 bool is_package_path(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -115,27 +115,11 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
         }
         return std::nullopt;
     }
-    for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
-    if (imported.problems.empty()) return std::move(imported);
-
-    const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);
-    for (std::size_t i = 0; i < listed; ++i) {
-        const InputProblem& problem = imported.problems[i];
-        if (problem.kind == ProblemKind::TooManyCards) {
-            std::string message = shown + ": " + describe(problem);
-            const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
-                                               [](const anki::Deck& d) { return d.notes > 0; });
-            if (!deck_name && holding > 1) {
-                message += ", or pick one deck with --deck NAME (--list-decks lists them)";
-            }
-            print(err, message);
-        } else {
-            print(err, shown + ": note " + std::to_string(problem.line) + ": " + describe(problem));
-        }
-    }
-    const std::size_t more = imported.problems.size() - listed + imported.problems_not_kept;
-    if (more > 0) print(err, shown + ": " + std::to_string(more) + " more problems not listed");
-    return std::nullopt;
+    const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
+                                       [](const anki::Deck& d) { return d.notes > 0; });
+    const std::string hint = !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+    if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
+    return std::move(imported);
 }
 
 bool list_package_decks(const std::string& path, const std::string& shown, const std::string* bytes,

@@ -1,18 +1,27 @@
 // Anki packages as inputs of `quizdeck build` and `check`: the notes become
 // cards through the same side rules as card text, and every problem, note
-// and warning is worded here.
+// and warning is worded here. The same header serves a build without
+// packages, whose stub finds none.
 #pragma once
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "import/card_import.h"
 
 namespace quizdeck {
 
-// .apkg and .colpkg, in any case.
+// Whether this build of quizdeck reads Anki packages. A build without them
+// links package_input_stub.cpp instead: no package is ever found there.
+extern const bool kReadsAnkiPackages;
+
+// .apkg and .colpkg, in any case: read from the file itself.
 bool is_package_path(const std::string& path);
+
+// Bytes that are a zip, as every package is.
+bool looks_like_package(std::string_view bytes);
 
 // Reads a package from `path`, or from `bytes` when given (standard input,
 // or an input whose bytes showed a zip). `deck`: only the notes of that deck,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/package_input.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 #include "core/card_set_body.h"
@@ -89,13 +90,11 @@ std::string describe(const InputProblem& p) {
         case FileKind::Deck:
             return "this is a calculator deck, not card text: see its cards with quizdeck dump";
         case FileKind::Zip:
-#if QUIZDECK_ANKI_PACKAGES
-            return "this is a zip archive (an Anki package is one), not card text: in Anki, export the "
-                   "deck as Notes in Plain Text and build that file";
-#else
-            return "this is a zip archive (an Anki package is one), and this build of quizdeck does not read "
-                   "Anki packages: in Anki, export the deck as Notes in Plain Text and build that file";
-#endif
+            return kReadsAnkiPackages
+                       ? "this is a zip archive (an Anki package is one), not card text: in Anki, export the "
+                         "deck as Notes in Plain Text and build that file"
+                       : "this is a zip archive (an Anki package is one), and this build of quizdeck does not "
+                         "read Anki packages: in Anki, export the deck as Notes in Plain Text and build that file";
         case FileKind::Sqlite:
             return "this is an SQLite database (an Anki collection is one), not card text: in Anki, export "
                    "the deck as Notes in Plain Text and build that file";

@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "cli/exit_status.h"
 
 namespace quizdeck {
+
+void print(std::FILE* stream, const std::string& line) {
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+}
 
 int finish_standard_output(int status, std::FILE* out, std::FILE* err) {
     // A write that failed earlier left its reason in errno; a failing flush

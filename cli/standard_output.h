@@ -1,10 +1,14 @@
-// The end of every command: what it printed must have reached standard
-// output, or the user hears of it.
+// What every command prints: its lines, and at its end the check that they
+// reached standard output, or the user hears of it.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace quizdeck {
+
+// `line` and a line break.
+void print(std::FILE* stream, const std::string& line);
 
 // Flushes `out` and checks that every byte printed on it was written.
 // Returns `status` when so; otherwise prints

@@ -4,6 +4,7 @@
 // these figures, so the window looks the same on every system.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -84,6 +85,20 @@ inline constexpr Control Label1{"Label1", Kind::Label, {0, 4320, 495, 255}, 2, "
 
 inline constexpr std::array<const Control*, 8> kControls{&Command2, &Text3,    &Text2,  &Text1,
                                                          &Command1, &Label3, &Label2, &Label1};
+
+// The controls the Tab key visits, in that order: those that take the
+// focus, by tab index. Labels take no focus. The Write button is first and
+// holds the focus when the window opens.
+inline constexpr std::array<const Control*, 5> kFocusOrder = [] {
+    std::array<const Control*, 5> order{};
+    std::size_t next = 0;
+    for (const Control* each : kControls) {
+        if (each->kind != Kind::Label) order[next++] = each;
+    }
+    std::sort(order.begin(), order.end(), [](const Control* a, const Control* b) { return a->tab_index < b->tab_index; });
+    return order;
+}();
+static_assert(kFocusOrder[0] == &Command1 && kFocusOrder[4] == &Command2);
 
 // The part of `box` left of `cover`, a box drawn over its right end.
 constexpr Box left_of(Box box, Box cover) { return {box.left, box.top, cover.left - box.left, box.height}; }

@@ -772,9 +772,10 @@ TEST_F(EndToEnd, DevicesAndFifosAreNotReplacedAndDevStdoutIsStandardOutput) {
         if (::lstat("/dev/null", &info) != 0 || !S_ISCHR(info.st_mode) || info.st_rdev != ::makedev(1, 3)) return 2;
         if (::lstat("/dev/fifo", &info) != 0 || !S_ISFIFO(info.st_mode)) return 3;
 
+        // Named after its input, as with -o -.
         const auto to_stdout = quizdeck({"build", "default.txt", "-o", "/dev/stdout"});
         if (to_stdout.status != 0 || std::vector<std::uint8_t>(to_stdout.out.begin(), to_stdout.out.end()) !=
-                                         default_deck("QDECK")) {
+                                         default_deck("DEFAULT")) {
             return 4;
         }
         if (::lstat("/dev/stdout", &info) != 0 || !S_ISLNK(info.st_mode)) return 5;

@@ -145,6 +145,10 @@ if [[ -n "$license" ]]; then
   [[ "$stanza" == "$terms" ]] || { diff <(echo "$terms") <(echo "$stanza"); fail "the copyright file's licence differs from LICENSE"; }
 fi
 expect_file usr/share/doc/quizdeck/README.md
+# Every page the README links to is installed beside it.
+for linked in $(grep -o '](docs/[^)#]*' "$root/usr/share/doc/quizdeck/README.md" | sed 's/^](//' | sort -u); do
+  expect_file "usr/share/doc/quizdeck/$linked"
+done
 expect_file usr/share/doc/quizdeck/changelog.gz
 changelog=$(zcat "$root/usr/share/doc/quizdeck/changelog.gz")
 [[ ${changelog%%$'\n'*} == "quizdeck ($version) "* ]] \

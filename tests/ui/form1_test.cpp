@@ -15,12 +15,15 @@
 
 #include "message_box_watcher.h"
 #include "platform/scratch_folder.h"
+#include "recording_window_message_box.h"
 #include "ui/qt/application.h"
 #include "ui/qt/form1.h"
 
 namespace {
 
 const QString kDefaultCards = QStringLiteral("Question #1\nAnswer #1\nQuestion #2\nAnswer #2\n");
+
+QString qt(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 bool scratch_file_exists(const char* name) {
     return std::filesystem::exists(platform::scratch_folder() / name);
@@ -32,6 +35,9 @@ class Form1Test : public QObject {
     Q_OBJECT
 
 private:
+    // The window's message boxes are recorded; a test that looks at the real
+    // boxes opens a window of its own (real_window()).
+    testing_support::RecordingWindowMessageBox messages_;
     std::unique_ptr<ui::Form1> window_;
     std::unique_ptr<QTemporaryDir> folder_;
 
@@ -49,13 +55,20 @@ private:
 
     QString deck_path() const { return folder_->filePath(QStringLiteral("deck.8xp")); }
 
-    // Clicks Write with the deck going to the test's own folder.
-    QList<SeenMessageBox> write() {
+    // Clicks Write with the deck going to the test's own folder; the
+    // messages it showed.
+    std::vector<ui::WindowMessage> write() {
         path_box()->setText(deck_path());
-        MessageBoxWatcher watcher;
+        messages_.shown.clear();
         QTest::mouseClick(write_button(), Qt::LeftButton);
-        QTest::qWait(30);  // a box the click did not show would appear by now
-        return watcher.seen();
+        return messages_.shown;
+    }
+
+    // The window as the program opens it, with its real message boxes.
+    void use_real_window() {
+        window_ = std::make_unique<ui::Form1>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
     QByteArray deck() const {
@@ -68,7 +81,8 @@ private slots:
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        window_ = std::make_unique<ui::Form1>();
+        messages_ = {};
+        window_ = std::make_unique<ui::Form1>(ui::WindowSeams{{}, &messages_});
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
@@ -168,7 +182,7 @@ private slots:
 
     void writeWithTheDefaultCardsWritesTheTwoCardDeckSilently() {
         const auto seen = write();
-        QVERIFY2(seen.isEmpty(), seen.isEmpty() ? "" : qPrintable(seen.front().text));
+        QVERIFY2(seen.empty(), seen.empty() ? "" : seen.front().text.c_str());
 
         const QByteArray bytes = deck();
         QCOMPARE(bytes.size(), 128);
@@ -187,26 +201,31 @@ private slots:
         // 13 letters and an e with a combining acute: 15 code units, 14 characters.
         editor()->setPlainText(QStringLiteral("ABCDEFGHIJKLMe\u0301\nanswer"));
         const auto seen = write();
-        QVERIFY2(seen.isEmpty(), seen.isEmpty() ? "" : qPrintable(seen.front().text));
+        QVERIFY2(seen.empty(), seen.empty() ? "" : seen.front().text.c_str());
         QVERIFY(deck().contains("ABCDEFGHIJKLM"));
     }
 
     void aLineOfFifteenCharactersStopsTheWrite() {
         editor()->setPlainText(QStringLiteral("ABCDEFGHIJKLMNO\nanswer\n"));
         const auto seen = write();
-        QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].text, QStringLiteral("ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. "
-                                              "ERROR IN WORD ABCDEFGHIJKLMNO"));
-        QCOMPARE(seen[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(seen[0].title, QStringLiteral("Quizdeck"));
+        QCOMPARE(seen.size(), 1u);
+        QCOMPARE(qt(seen[0].text), QStringLiteral("ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. "
+                                                  "ERROR IN WORD ABCDEFGHIJKLMNO"));
+        QCOMPARE(seen[0].icon, compile::MessageIcon::None);
+        QCOMPARE(seen[0].title, std::nullopt);  // the application's title
         QVERIFY(!QFile::exists(deck_path()));
     }
 
+    // The real message box: the message's title and icon, one OK button.
     void tooManyCardsShowsAWarning() {
+        use_real_window();
         QString cards;
         for (int i = 0; i < 251; ++i) cards += QStringLiteral("q%1\na%1\n").arg(i);
         editor()->setPlainText(cards);
-        const auto seen = write();
+        path_box()->setText(deck_path());
+        MessageBoxWatcher watcher;
+        QTest::mouseClick(write_button(), Qt::LeftButton);
+        const auto seen = watcher.seen();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, QStringLiteral("Max 250 cards, sorry. You have 251."));
         QCOMPARE(seen[0].icon, QMessageBox::Warning);
@@ -218,11 +237,11 @@ private slots:
     void aCharacterOutsideWindows1252StopsTheWriteWithOneWarning() {
         editor()->setPlainText(QString::fromUtf8("Q1\nA1\nQ2 Łódź\nA2\nQ3 ☃\nA3\n"));
         const auto seen = write();
-        QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(seen[0].title, QStringLiteral("Quizdeck"));
-        QVERIFY2(seen[0].text.contains(QString::fromUtf8("\"Ł\" (U+0141) on card line 3")),
-                 qPrintable(seen[0].text));
+        QCOMPARE(seen.size(), 1u);
+        QCOMPARE(seen[0].icon, compile::MessageIcon::Warning);
+        QCOMPARE(seen[0].title, std::nullopt);
+        QVERIFY2(qt(seen[0].text).contains(QString::fromUtf8("\"Ł\" (U+0141) on card line 3")),
+                 seen[0].text.c_str());
         QVERIFY(!QFile::exists(deck_path()));
         // The editor is left alone.
         QCOMPARE(editor()->toPlainText(), QString::fromUtf8("Q1\nA1\nQ2 Łódź\nA2\nQ3 ☃\nA3\n"));
@@ -231,10 +250,10 @@ private slots:
     void aNameOutsideWindows1252StopsTheWriteWithOneWarning() {
         name_box()->setText(QString::fromUtf8("QDĘCK"));
         const auto seen = write();
-        QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].icon, QMessageBox::Warning);
-        QVERIFY2(seen[0].text.contains(QString::fromUtf8("\"Ę\" (U+0118) in the calculator name")),
-                 qPrintable(seen[0].text));
+        QCOMPARE(seen.size(), 1u);
+        QCOMPARE(seen[0].icon, compile::MessageIcon::Warning);
+        QVERIFY2(qt(seen[0].text).contains(QString::fromUtf8("\"Ę\" (U+0118) in the calculator name")),
+                 seen[0].text.c_str());
         QVERIFY(!QFile::exists(deck_path()));
     }
 
@@ -243,33 +262,31 @@ private slots:
         name.append(QChar(char16_t(0xD83D)));  // the first half of an emoji, alone
         name_box()->setText(name);
         const auto seen = write();
-        QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].icon, QMessageBox::Warning);
-        QVERIFY2(seen[0].text.contains(QStringLiteral("(U+FFFD) in the calculator name")), qPrintable(seen[0].text));
+        QCOMPARE(seen.size(), 1u);
+        QCOMPARE(seen[0].icon, compile::MessageIcon::Warning);
+        QVERIFY2(qt(seen[0].text).contains(QStringLiteral("(U+FFFD) in the calculator name")), seen[0].text.c_str());
         QVERIFY(!QFile::exists(deck_path()));
     }
 
     void aPathInAMissingFolderEndsInTheGeneralFailureAndTheNextWriteWorks() {
         const QString missing = folder_->filePath(QStringLiteral("no such folder/deck.8xp"));
         editor()->setPlainText(kDefaultCards);
-        MessageBoxWatcher watcher;
         path_box()->setText(missing);
         QTest::mouseClick(write_button(), Qt::LeftButton);
-        QCOMPARE(watcher.seen().size(), 1);
-        QCOMPARE(watcher.seen()[0].text, QStringLiteral("UNKNOWN ERROR!"));
-        QCOMPARE(watcher.seen()[0].title, QStringLiteral("Quizdeck"));
+        QCOMPARE(messages_.shown.size(), 1u);
+        QCOMPARE(qt(messages_.shown[0].text), QStringLiteral("UNKNOWN ERROR!"));
+        QCOMPARE(messages_.shown[0].title, std::nullopt);
 
-        QVERIFY(write().isEmpty());
+        QVERIFY(write().empty());
         QCOMPARE(deck().size(), 128);
     }
 
     void thePathBoxIsANativeFileName() {
         // A UTF-8 name on disk, not its Windows-1252 bytes.
         const QString path = folder_->filePath(QString::fromUtf8("Łódź ☃.8xp"));
-        MessageBoxWatcher watcher;
         path_box()->setText(path);
         QTest::mouseClick(write_button(), Qt::LeftButton);
-        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(messages_.shown.empty());
         QVERIFY(QFileInfo::exists(path));
     }
 
@@ -287,10 +304,8 @@ private slots:
         QFETCH(int, modifiers);
         path_box()->setText(deck_path());
         QCOMPARE(QApplication::focusWidget(), write_button());
-        MessageBoxWatcher watcher;
         QTest::keyClick(write_button(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(30);
-        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(messages_.shown.empty());
         QCOMPARE(deck().size(), 128);
         QCOMPARE(editor()->toPlainText(), kDefaultCards.chopped(1));
     }
@@ -299,6 +314,7 @@ private slots:
     void enterOnTheFocusedAboutButtonOpensTheAboutBox() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        use_real_window();
         about_button()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), about_button());
         MessageBoxWatcher watcher;
@@ -318,11 +334,9 @@ private slots:
         QTextCursor cursor = editor()->textCursor();
         cursor.setPosition(11);
         editor()->setTextCursor(cursor);
-        MessageBoxWatcher watcher;
         QTest::keyClick(editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(30);
         QCOMPARE(editor()->toPlainText(), QStringLiteral("Question #1\nAnswer #1"));
-        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(messages_.shown.empty());
         QVERIFY(!QFile::exists(deck_path()));
     }
 
@@ -347,10 +361,8 @@ private slots:
         edit->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         const QString before = edit->text();
-        MessageBoxWatcher watcher;
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(30);
-        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(messages_.shown.empty());
         QVERIFY(!QFile::exists(deck_path()));
         QCOMPARE(edit->text(), before);
         QCOMPARE(editor()->toPlainText(), kDefaultCards);
@@ -358,6 +370,7 @@ private slots:
     }
 
     void aboutBoxTellsWhatTheProgramIs() {
+        use_real_window();
         MessageBoxWatcher watcher;
         QTest::mouseClick(about_button(), Qt::LeftButton);
         QCOMPARE(watcher.seen().size(), 1);
@@ -385,7 +398,7 @@ private slots:
     }
 
     void closingTheWindowRemovesTheScratchFiles() {
-        QVERIFY(write().isEmpty());
+        QVERIFY(write().empty());
         QVERIFY(scratch_file_exists("~tmp1.tmp"));
         QVERIFY(scratch_file_exists("~tmp2.tmp"));
         QFile leftover(QString::fromStdString((platform::scratch_folder() / "~tmp3.tmp").string()));
@@ -401,10 +414,8 @@ private slots:
         for (const char* name : platform::kScratchFileNames) {
             std::filesystem::remove(platform::scratch_folder() / name);
         }
-        MessageBoxWatcher watcher;
         QVERIFY(window_->close());
-        QTest::qWait(20);
-        QVERIFY(watcher.seen().isEmpty());
+        QVERIFY(messages_.shown.empty());
     }
 };
 

@@ -2,27 +2,16 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QList>
 #include <QPushButton>
-#include <QTextCursor>
 
-#include <filesystem>
-#include <string>
 #include <string_view>
 
-#include "compile/write_command.h"
-#include "text/utf8.h"
-#include "text/windows1252.h"
-#include "ui/card_text_conversion.h"
-#include "ui/qt/about_box.h"
 #include "ui/qt/card_editor_widget.h"
 #include "ui/qt/default_output_path.h"
-#include "ui/exit_cleanup.h"
 #include "ui/window_layout.h"
-#include "ui/qt/qt_card_editor.h"
+#include "ui/window_texts.h"
 
 namespace ui {
 namespace {
@@ -73,29 +62,11 @@ QFont window_font() {
     return font;
 }
 
-QString unencodable_warning(const text::NoWindows1252Form& found, bool in_name) {
-    return QString::fromStdString(no_calculator_form_warning(found, in_name));
-}
-
-// The boundary takes the toolkit's text as UTF-8. A lone surrogate (half of
-// a pasted emoji) comes out of toUcs4 as U+FFFD, which the boundary refuses;
-// Qt's own UTF-8 would have made it a "?" and written that.
-std::variant<std::string, text::NoWindows1252Form> to_windows1252(const QString& text) {
-    const QList<uint> characters = text.toUcs4();
-    return card_text_to_windows1252(text::encode_utf8(std::u32string(characters.begin(), characters.end())));
-}
-
-// The path box holds a native file name: its bytes go to the file system as
-// they stand.
-std::filesystem::path native_path(const QString& text) {
-    const QByteArray bytes = QFile::encodeName(text);
-    return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
 }  // namespace
 
-Form1::Form1(QWidget* parent)
-    : QWidget(parent), state_(std::make_unique<compile::WorkingState>()), messages_(this) {
+Form1::Form1(QWidget* parent) : Form1(WindowSeams{}, parent) {}
+
+Form1::Form1(WindowSeams seams, QWidget* parent) : QWidget(parent), messages_(this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
     resize(kClientWidth, kClientHeight);
@@ -129,11 +100,18 @@ Form1::Form1(QWidget* parent)
     Text1->raise();
 
     // Focus order by tab index; labels take no focus.
-    setTabOrder(Command1, Text1);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Text3);
-    setTabOrder(Text3, Command2);
-    Command1->setFocus();
+    QWidget* previous = nullptr;
+    for (const layout::Control* each : layout::kFocusOrder) {
+        auto* widget = findChild<QWidget*>(utf8(each->name), Qt::FindDirectChildrenOnly);
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
+    findChild<QWidget*>(utf8(layout::kFocusOrder.front()->name), Qt::FindDirectChildrenOnly)->setFocus();
+
+    editor_ = std::make_unique<QtCardEditor>(*Text3);
+    boxes_ = std::make_unique<QtWindowBoxes>(*Text3, *Text2, *Text1);
+    controller_ = std::make_unique<WindowController>(*editor_, *boxes_, seams.messages ? *seams.messages : messages_,
+                                                     std::move(seams.write));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -141,43 +119,12 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1() = default;
 
-void Form1::Command1_Click() {
-    const QString cards_unicode = editor_text_crlf(*Text3);
-    const auto cards = to_windows1252(cards_unicode);
-    if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
-        show_message_box(this, unencodable_warning(*found, false), compile::MessageIcon::Warning,
-                         std::nullopt);
-        return;
-    }
-    const auto name = to_windows1252(Text2->text());
-    if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
-        show_message_box(this, unencodable_warning(*found, true), compile::MessageIcon::Warning,
-                         std::nullopt);
-        return;
-    }
+void Form1::Command1_Click() { controller_->press_write(); }
 
-    const std::string before = std::get<std::string>(cards);
-    std::string editor_text = before;
-    compile::write_command(*state_, editor_text, std::get<std::string>(name), native_path(Text1->text()),
-                           messages_);
-
-    // The command drops one final line break from the editor. Take it off the
-    // document itself, so the rest of the text and the undo history stay.
-    if (editor_text == before) return;
-    if (editor_text.size() + 2 == before.size() && before.ends_with("\r\n") &&
-        before.compare(0, editor_text.size(), editor_text) == 0) {
-        QTextCursor cursor(Text3->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.deletePreviousChar();
-    } else {
-        Text3->setPlainText(from_windows1252(editor_text));
-    }
-}
-
-void Form1::Command2_Click() { show_about_box(this); }
+void Form1::Command2_Click() { controller_->press_about(); }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    exit_cleanup();
+    controller_->close();
     event->accept();  // the window always closes
 }
 

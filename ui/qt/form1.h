@@ -1,14 +1,18 @@
 // The program's one window: the card editor, the output path and calculator
 // name, the Write and About buttons and the typing instructions. Controls sit
-// at fixed places; resizing the window moves none of them.
+// at fixed places; resizing the window moves none of them. What the buttons
+// and closing do is the window controller's; this class makes the widgets
+// and forwards their events.
 #pragma once
 
 #include <QWidget>
 
 #include <memory>
 
-#include "compile/working_state.h"
+#include "ui/qt/qt_card_editor.h"
 #include "ui/qt/qt_message_box.h"
+#include "ui/qt/qt_window_boxes.h"
+#include "ui/window_controller.h"
 #include "ui/window_layout.h"
 
 class QLabel;
@@ -23,11 +27,16 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
+    // With `seams`: where the Write command keeps its scratch files (by
+    // default the shared scratch folder) and which message box to show.
+    explicit Form1(WindowSeams seams, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The window's size inside its frame, in pixels.
     static constexpr int kClientWidth = window_layout::kClientWidth / window_layout::kTwipsPerPixel;
     static constexpr int kClientHeight = window_layout::kClientHeight / window_layout::kTwipsPerPixel;
+
+    WindowController& controller() { return *controller_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,9 +54,10 @@ private:
     QLabel* Label2;
     QLabel* Label1;
 
-    // Lives as long as the window: every Write run works in it.
-    std::unique_ptr<compile::WorkingState> state_;
+    std::unique_ptr<QtCardEditor> editor_;
+    std::unique_ptr<QtWindowBoxes> boxes_;
     QtMessageBox messages_;
+    std::unique_ptr<WindowController> controller_;
 };
 
 }  // namespace ui

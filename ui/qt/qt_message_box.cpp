@@ -1,8 +1,9 @@
 #include "ui/qt/qt_message_box.h"
 
 #include <QMessageBox>
+#include <QString>
 
-#include "text/windows1252.h"
+#include "ui/window_texts.h"
 
 namespace ui {
 namespace {
@@ -16,24 +17,20 @@ QMessageBox::Icon qt_icon(compile::MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton run(QWidget* parent, const WindowMessage& message,
+                                QMessageBox::StandardButtons buttons) {
+    QMessageBox box(qt_icon(message.icon), QString::fromStdString(message.title.value_or(kApplicationTitle)),
+                    QString::fromStdString(message.text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);  // card text is never markup
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace
 
-void show_message_box(QWidget* parent, const QString& text, compile::MessageIcon icon,
-                      const std::optional<QString>& title) {
-    QMessageBox box(qt_icon(icon), title.value_or(QString::fromLatin1(kApplicationTitle)), text,
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);  // card text is never markup
-    box.exec();
-}
+void QtMessageBox::show(const WindowMessage& message) { run(parent_, message, QMessageBox::Ok); }
 
-QString from_windows1252(std::string_view bytes) {
-    return QString::fromStdString(text::windows1252_to_utf8(bytes));
-}
-
-void QtMessageBox::show(const compile::Message& message) {
-    std::optional<QString> title;
-    if (message.title) title = from_windows1252(*message.title);
-    show_message_box(parent_, from_windows1252(message.text), message.icon, title);
+bool QtMessageBox::confirm(const WindowMessage& message) {
+    return run(parent_, message, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 }  // namespace ui

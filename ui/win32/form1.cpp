@@ -6,18 +6,11 @@
 #include <array>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <variant>
 #include <string>
 #include <vector>
 
-#include "compile/working_state.h"
-#include "compile/write_command.h"
 #include "text/utf8.h"
-#include "text/windows1252.h"
-#include "ui/about_text.h"
-#include "ui/card_text_conversion.h"
-#include "ui/exit_cleanup.h"
+#include "ui/window_controller.h"
 #include "ui/window_layout.h"
 #include "ui/window_texts.h"
 #include "ui/win32/caption_font.h"
@@ -92,40 +85,61 @@ std::wstring initial_text(const layout::Control& control) {
     return utf8_to_utf16(control.text);
 }
 
-// A box's text through the Write button's boundary: composed, then as
-// Windows-1252 bytes. A lone surrogate (half of a pasted emoji) becomes
-// U+FFFD on the way, which the boundary refuses.
-std::variant<std::string, text::NoWindows1252Form> to_windows1252(const std::wstring& box_text) {
-    return card_text_to_windows1252(text::encode_utf8(to_utf32(box_text)));
-}
+// The window's boxes as the controller reads and sets them.
+class Win32WindowBoxes final : public WindowBoxes {
+public:
+    explicit Win32WindowBoxes(HWND form) : form_(form) {}
+
+    void set_cards(std::string_view utf8) override { SetWindowTextW(box(kText3), utf8_to_utf16(utf8).c_str()); }
+
+    // Taken off the control itself, so the rest of the text and the caret
+    // stay.
+    void drop_final_line_break() override {
+        const HWND editor = box(kText3);
+        const auto length = static_cast<DWORD>(window_text(editor).size());
+        if (length < 2) return;
+        DWORD start = 0, end = 0;
+        SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageW(editor, EM_SETSEL, length - 2, length);
+        SendMessageW(editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+        SendMessageW(editor, EM_SETSEL, std::min(start, length - 2), std::min(end, length - 2));
+    }
+
+    std::string name() const override { return text::encode_utf8(to_utf32(window_text(box(kText2)))); }
+    void set_name(std::string_view utf8) override { SetWindowTextW(box(kText2), utf8_to_utf16(utf8).c_str()); }
+
+    std::filesystem::path path() const override { return std::filesystem::path(window_text(box(kText1))); }
+    void set_path(const std::filesystem::path& path) override { SetWindowTextW(box(kText1), path.c_str()); }
+
+private:
+    HWND box(ControlId id) const { return GetDlgItem(form_, id); }
+    HWND form_;
+};
 
 class Form1 {
 public:
-    explicit Form1(HWND window) : window_(window), messages_(window) {}
+    explicit Form1(HWND window) : window_(window), boxes_(window), messages_(window) {}
     ~Form1() {
         if (font_) DeleteObject(font_);
     }
 
     void create_controls(HINSTANCE instance);
     void lay_out(UINT dpi);
-    void write();
-    void about();
+    WindowController& controller() { return *controller_; }
     void remember_focus() { focus_ = GetFocus(); }
     void restore_focus() {
         if (focus_ && IsChild(window_, focus_)) SetFocus(focus_);
     }
     HWND control(ControlId id) const { return GetDlgItem(window_, id); }
-    // A Write run that stopped early may leave its files open; Windows
-    // deletes no file that is still open.
-    void close_files() noexcept { state_.channels.close_all(); }
 
 private:
     HWND window_;
     HFONT font_ = nullptr;
     HWND focus_ = nullptr;
-    // Lives as long as the window: every Write run works in it.
-    compile::WorkingState state_;
+    std::unique_ptr<EditCardEditor> editor_;
+    Win32WindowBoxes boxes_;
     Win32MessageBox messages_;
+    std::unique_ptr<WindowController> controller_;
 };
 
 void Form1::create_controls(HINSTANCE instance) {
@@ -143,12 +157,10 @@ void Form1::create_controls(HINSTANCE instance) {
     // focus in the order of their tab index, the labels under them all, so
     // the name box is drawn over the end of Label2's box and the path box
     // over the last pixel of Label1's.
-    std::array<const layout::Control*, 8> stacking = layout::kControls;
-    std::stable_sort(stacking.begin(), stacking.end(), [](const layout::Control* a, const layout::Control* b) {
-        const bool a_label = a->kind == layout::Kind::Label;
-        const bool b_label = b->kind == layout::Kind::Label;
-        return a_label != b_label ? b_label : a->tab_index < b->tab_index;
-    });
+    std::vector<const layout::Control*> stacking(layout::kFocusOrder.begin(), layout::kFocusOrder.end());
+    for (const layout::Control* each : layout::kControls) {
+        if (each->kind == layout::Kind::Label) stacking.push_back(each);
+    }
     HWND above = HWND_TOP;
     for (const layout::Control* each : stacking) {
         const HWND child = control(id_of(each));
@@ -157,8 +169,11 @@ void Form1::create_controls(HINSTANCE instance) {
     }
     lay_out(GetDpiForWindow(window_));
     // The Write button holds the focus when the window opens.
-    SetFocus(control(kCommand1));
-    focus_ = control(kCommand1);
+    focus_ = control(id_of(layout::kFocusOrder.front()));
+    SetFocus(focus_);
+
+    editor_ = std::make_unique<EditCardEditor>(control(kText3));
+    controller_ = std::make_unique<WindowController>(*editor_, boxes_, messages_);
 }
 
 void Form1::lay_out(UINT dpi) {
@@ -188,48 +203,6 @@ void Form1::lay_out(UINT dpi) {
     font_ = font;
 }
 
-void Form1::write() {
-    const HWND editor = control(kText3);
-    const std::wstring cards_text = window_text(editor);
-    const auto cards = to_windows1252(cards_text);
-    if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
-        show_message_box(window_, utf8_to_utf16(no_calculator_form_warning(*found, false)),
-                         compile::MessageIcon::Warning, std::nullopt);
-        return;
-    }
-    const auto name = to_windows1252(window_text(control(kText2)));
-    if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
-        show_message_box(window_, utf8_to_utf16(no_calculator_form_warning(*found, true)),
-                         compile::MessageIcon::Warning, std::nullopt);
-        return;
-    }
-
-    const std::string& before = std::get<std::string>(cards);
-    std::string editor_text = before;
-    compile::write_command(state_, editor_text, std::get<std::string>(name),
-                           std::filesystem::path(window_text(control(kText1))), messages_);
-
-    // The command drops one final line break from the editor. Take it off
-    // the control itself, so the rest of the text and the caret stay.
-    if (editor_text == before) return;
-    if (editor_text.size() + 2 == before.size() && before.ends_with("\r\n") &&
-        before.compare(0, editor_text.size(), editor_text) == 0) {
-        DWORD start = 0, end = 0;
-        SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        const auto length = static_cast<DWORD>(cards_text.size());
-        SendMessageW(editor, EM_SETSEL, length - 2, length);
-        SendMessageW(editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
-        SendMessageW(editor, EM_SETSEL, std::min(start, length - 2), std::min(end, length - 2));
-    } else {
-        SetWindowTextW(editor, windows1252_to_utf16(editor_text).c_str());
-    }
-}
-
-void Form1::about() {
-    show_message_box(window_, utf8_to_utf16(about_text()), compile::MessageIcon::Information,
-                     utf8_to_utf16(kAboutTitle));
-}
-
 LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
@@ -252,8 +225,8 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
                 return 0;
             }
             if (HIWORD(wparam) == BN_CLICKED) {
-                if (LOWORD(wparam) == kCommand1) form->write();
-                if (LOWORD(wparam) == kCommand2) form->about();
+                if (LOWORD(wparam) == kCommand1) form->controller().press_write();
+                if (LOWORD(wparam) == kCommand2) form->controller().press_about();
             }
             return 0;
         case WM_ACTIVATE:
@@ -274,8 +247,7 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             return 0;
         }
         case WM_DESTROY:
-            if (form) form->close_files();
-            exit_cleanup();
+            if (form) form->controller().close();
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY:

@@ -1,5 +1,7 @@
 #include "ui/win32/win32_message_box.h"
 
+#include <string>
+
 #include "ui/window_texts.h"
 #include "ui/win32/wide_text.h"
 
@@ -15,18 +17,16 @@ UINT icon_style(compile::MessageIcon icon) {
     return 0;
 }
 
+int run(HWND owner, const WindowMessage& message, UINT buttons) {
+    const std::wstring text = utf8_to_utf16(message.text);
+    const std::wstring caption = utf8_to_utf16(message.title.value_or(kApplicationTitle));
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), buttons | icon_style(message.icon));
+}
+
 }  // namespace
 
-void show_message_box(HWND owner, const std::wstring& text, compile::MessageIcon icon,
-                      const std::optional<std::wstring>& title) {
-    const std::wstring caption = title.value_or(utf8_to_utf16(kApplicationTitle));
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | icon_style(icon));
-}
+void Win32MessageBox::show(const WindowMessage& message) { run(owner_, message, MB_OK); }
 
-void Win32MessageBox::show(const compile::Message& message) {
-    std::optional<std::wstring> title;
-    if (message.title) title = windows1252_to_utf16(*message.title);
-    show_message_box(owner_, windows1252_to_utf16(message.text), message.icon, title);
-}
+bool Win32MessageBox::confirm(const WindowMessage& message) { return run(owner_, message, MB_OKCANCEL) == IDOK; }
 
 }  // namespace ui::win32

@@ -1,0 +1,146 @@
+#include "cli/build_plan.h"
+
+#include <filesystem>
+#include <map>
+
+#include "cli/deck_name.h"
+#include "cli/exit_status.h"
+#include "cli/input_file.h"
+#include "cli/split_decks.h"
+#include "platform/native_path.h"
+#include "platform/standard_input.h"
+
+namespace quizdeck {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string deck_beside(const std::string& input) {
+    if (input == kStandardStream) return std::string(kStandardStream);
+    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
+}
+
+// "/dev/stdout" is standard output by another name: written to like "-", not
+// replaced by a regular file.
+std::optional<std::string> output_as_given(const std::optional<std::string>& output) {
+    if (output == std::string("/dev/stdout")) return std::string(kStandardStream);
+    return output;
+}
+
+BuildRefusal usage(const BuildRequest& request, const std::string& message) {
+    return {{std::string(request.write ? "quizdeck build" : "quizdeck check") + ": " + message}, kExitUsage};
+}
+
+// The options read together, as one command line: nothing here looks at a file.
+std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output_is_terminal) {
+    for (const auto* separator : {&request.separator, &request.row_separator}) {
+        if (*separator && (*separator)->empty()) {
+            return usage(request, std::string(separator == &request.separator ? "--separator" : "--row-separator") +
+                                      ": give a separator, not an empty text");
+        }
+    }
+    if ((request.separator || request.row_separator) && request.format) {
+        return BuildRefusal{{"quizdeck: --format and --separator/--row-separator cannot go together: "
+                             "the separators say how to read the input"},
+                            kExitUsage};
+    }
+    if (request.inputs.size() > 1 && (request.output || request.name)) {
+        return usage(request, "-o and -n need a single INPUT");
+    }
+    std::size_t from_stdin = 0;
+    for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
+    if (from_stdin > 1) return usage(request, "standard input (-) can be read only once");
+    if (request.name) {
+        try {
+            explicit_deck_name(*request.name);
+        } catch (const DeckNameError& e) {
+            return usage(request, e.what());
+        }
+    }
+    // A deck read from standard input goes to standard output unless -o is given.
+    const auto output = output_as_given(request.output);
+    const bool to_stdout = output ? *output == kStandardStream : from_stdin > 0;
+    if (request.write && to_stdout && output_is_terminal) {
+        return usage(request, "not writing a deck to a terminal; redirect it or give -o FILE");
+    }
+    if (request.split && output == std::string(kStandardStream)) {
+        return usage(request, "--split writes files; give -o FILE or no -o");
+    }
+    return std::nullopt;
+}
+
+// Two inputs that would write one deck: told before anything is read or written.
+std::optional<BuildRefusal> clashing_decks(const BuildRequest& request) {
+    if (!request.write || request.output) return std::nullopt;
+    std::map<std::string, std::string> first_input_of;
+    BuildRefusal clash{{}, kExitProblems};
+    for (const std::string& input : request.inputs) {
+        if (input == kStandardStream) continue;
+        const auto [it, added] = first_input_of.emplace(file_identity(deck_beside(input)), input);
+        if (!added) {
+            clash.lines.push_back(display_name(input) + ": would write " + deck_beside(input) + " as " +
+                                  it->second + " does; build one of them on its own with -o");
+        }
+    }
+    if (clash.lines.empty()) return std::nullopt;
+    return clash;
+}
+
+ImportOptions import_options(const BuildRequest& request) {
+    ImportOptions options;
+    options.format = request.format;
+    options.encoding = request.encoding;
+    options.separator = request.separator;
+    options.row_separator = request.row_separator;
+    if (options.row_separator == std::string("\n")) {
+        options.row_separator.reset();  // one row a line, however the lines end
+        if (!options.separator) options.separator = "\t";
+    }
+    options.html = request.html;
+    options.keep_signs = request.keep_signs;
+    if (request.split) options.max_cards = kMaxSplitCards;
+    return options;
+}
+
+}  // namespace
+
+std::string file_identity(const std::string& path) {
+    std::error_code error;
+    const auto absolute = fs::absolute(platform::path_from_utf8(path), error);
+    if (error) return path;
+    const auto canonical = fs::weakly_canonical(absolute, error);
+    return platform::utf8_from_path(error ? absolute.lexically_normal() : canonical);
+}
+
+bool replaces_input(const std::string& input, const std::string& output) {
+    if (output == kStandardStream) return false;
+    if (input == kStandardStream) return platform::is_standard_input(platform::path_from_utf8(output));
+    return file_identity(output) == file_identity(input);
+}
+
+std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bool output_is_terminal) {
+    if (auto refusal = usage_error(request, output_is_terminal)) return *refusal;
+    if (auto refusal = clashing_decks(request)) return *refusal;
+
+    BuildPlan plan;
+    plan.options = import_options(request);
+    if (request.name) plan.name = explicit_deck_name(*request.name);
+    plan.typed_name = request.name;
+    plan.deck = request.deck;
+    plan.list_decks = request.list_decks;
+    plan.split = request.split;
+    plan.write = request.write;
+    plan.quiet = request.quiet;
+    plan.durability = request.durability;
+    const auto output = output_as_given(request.output);
+    for (const std::string& input : request.inputs) {
+        PlannedInput planned{input, display_name(input), output ? *output : deck_beside(input), std::nullopt};
+        if (plan.write && replaces_input(input, planned.output)) {
+            planned.refusal = planned.shown + ": the deck would replace its own input; give -o OUTPUT";
+        }
+        plan.inputs.push_back(std::move(planned));
+    }
+    return plan;
+}
+
+}  // namespace quizdeck

@@ -1,0 +1,99 @@
+#include "ui/window_controller.h"
+
+#include <variant>
+
+#include "text/utf8.h"
+#include "text/windows1252.h"
+#include "ui/about_text.h"
+#include "ui/card_text_conversion.h"
+#include "ui/exit_cleanup.h"
+
+namespace ui {
+namespace {
+
+// Hands the Write command's messages on to the window's message box.
+class WriteCommandMessages final : public compile::MessageBox {
+public:
+    explicit WriteCommandMessages(WindowMessageBox& messages) : messages_(messages) {}
+    void show(const compile::Message& message) override { messages_.show(from_write_command(message)); }
+
+private:
+    WindowMessageBox& messages_;
+};
+
+WindowMessage no_calculator_form(const text::NoWindows1252Form& found, bool in_name) {
+    return {no_calculator_form_warning(found, in_name), compile::MessageIcon::Warning, std::nullopt};
+}
+
+// True when `after` is `before` without its last CR LF.
+bool lost_final_line_break(const std::string& before, const std::string& after) {
+    return after.size() + 2 == before.size() && before.ends_with("\r\n") &&
+           before.compare(0, after.size(), after) == 0;
+}
+
+}  // namespace
+
+WindowMessage from_write_command(const compile::Message& message) {
+    std::optional<std::string> title;
+    if (message.title) title = text::windows1252_to_utf8(*message.title);
+    return {text::windows1252_to_utf8(message.text), message.icon, std::move(title)};
+}
+
+WindowController::WindowController(const CardEditor& editor, WindowBoxes& boxes, WindowMessageBox& messages,
+                                   compile::WriteOptions options)
+    : editor_(editor),
+      boxes_(boxes),
+      messages_(messages),
+      options_(std::move(options)),
+      state_(std::make_unique<compile::WorkingState>()) {}
+
+WindowController::~WindowController() = default;
+
+compile::WriteOutcome WindowController::press_write() {
+    const auto cards = card_text_to_windows1252(text::encode_utf8(editor_.text()));
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
+        messages_.show(no_calculator_form(*found, false));
+        return compile::WriteOutcome::Stopped;
+    }
+    const auto name = card_text_to_windows1252(boxes_.name());
+    if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
+        messages_.show(no_calculator_form(*found, true));
+        return compile::WriteOutcome::Stopped;
+    }
+
+    const std::string& before = std::get<std::string>(cards);
+    std::string editor_text = before;
+    WriteCommandMessages write_messages(messages_);
+    const compile::WriteOutcome outcome = compile::write_command(
+        *state_, editor_text, std::get<std::string>(name), boxes_.path(), write_messages, options_);
+
+    // The command drops one final line break from the editor: take just that
+    // off, so the rest of the text, the caret and the undo history stay.
+    if (editor_text != before) {
+        if (lost_final_line_break(before, editor_text)) {
+            boxes_.drop_final_line_break();
+        } else {
+            boxes_.set_cards(text::windows1252_to_utf8(editor_text));
+        }
+    }
+    return outcome;
+}
+
+void WindowController::press_about() {
+    messages_.show({about_text(), compile::MessageIcon::Information, std::string(kAboutTitle)});
+}
+
+void WindowController::close() noexcept {
+    if (closed_) return;
+    closed_ = true;
+    // A run that stopped early may leave its files open; Windows deletes no
+    // file that is still open.
+    state_->channels.close_all();
+    if (options_.scratch_folder) {
+        exit_cleanup(*options_.scratch_folder);
+    } else {
+        exit_cleanup();
+    }
+}
+
+}  // namespace ui
