@@ -9,14 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <variant>
 
-#include "compile/write_command.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
-#include "ui/about_text.h"
 #include "ui/accent_key_handler.h"
-#include "ui/card_text_conversion.h"
+#include "ui/window_controller.h"
 #include "ui/window_layout.h"
 #include "ui/window_texts.h"
 #include "web/page_editor.h"
@@ -63,21 +60,44 @@ std::string read_whole_file(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The page's message box: `show` is the page's function (text, icon, title),
-// which opens a modal dialog; texts are UTF-8.
-class PageMessages final : public compile::MessageBox {
+// The page's message box: `show` is the page's function (text, icon,
+// title), which opens a modal dialog; a question goes to the browser's own
+// modal confirm box, whose answer comes back at once.
+class PageMessages final : public ui::WindowMessageBox {
 public:
     explicit PageMessages(val show) : show_(std::move(show)) {}
-    void show(const compile::Message& message) override {
-        show_utf8(text::windows1252_to_utf8(message.text), message.icon,
-                  message.title ? text::windows1252_to_utf8(*message.title) : std::string(ui::kApplicationTitle));
+    void show(const ui::WindowMessage& message) override {
+        show_(message.text, std::string(icon_name(message.icon)), message.title.value_or(ui::kApplicationTitle));
     }
-    void show_utf8(const std::string& text, compile::MessageIcon icon, const std::string& title) {
-        show_(text, std::string(icon_name(icon)), title);
+    bool confirm(const ui::WindowMessage& message) override {
+        return val::global("window").call<bool>("confirm", message.text);
     }
 
 private:
     val show_;
+};
+
+// The name box, the path box and the editor's text as the controller sees
+// them. The path box names the download; the deck is written to the page's
+// deck folder under that name.
+class PageBoxes final : public ui::WindowBoxes {
+public:
+    PageBoxes(PageEditor& editor, val name_box, val path_box)
+        : editor_(editor), name_box_(std::move(name_box)), path_box_(std::move(path_box)) {}
+
+    void set_cards(std::string_view utf8) override { editor_.set_value(std::string(utf8)); }
+    void drop_final_line_break() override { editor_.drop_final_line_break(); }
+    std::string name() const override { return name_box_["value"].as<std::string>(); }
+    void set_name(std::string_view utf8) override { name_box_.set("value", std::string(utf8)); }
+    std::filesystem::path path() const override {
+        return kDeckFolder / deck_file_name(path_box_["value"].as<std::string>());
+    }
+    void set_path(const std::filesystem::path& path) override { path_box_.set("value", path.filename().string()); }
+
+private:
+    PageEditor& editor_;
+    val name_box_;
+    val path_box_;
 };
 
 }  // namespace
@@ -118,15 +138,9 @@ public:
     // `show_message`: the page's modal message box.
     PageWindow(val elements, val show_message)
         : editor_(elements["editor"]),
-          name_box_(elements["name"]),
-          path_box_(elements["path"]),
-          messages_(std::move(show_message)) {
-        // The browser's in-memory file system starts with a umask that
-        // leaves a new file unwritable even to its owner; take a user's usual.
-        ::umask(022);
-        std::filesystem::create_directories(kScratchFolder);
-        std::filesystem::create_directories(kDeckFolder);
-    }
+          boxes_(editor_, elements["name"], elements["path"]),
+          messages_(std::move(show_message)),
+          controller_(editor_, boxes_, messages_, prepared_options()) {}
 
     // A character typed into the card editor (`key` is the keyboard event's
     // key, one character). True when the page must not insert it itself: the
@@ -145,49 +159,35 @@ public:
     // The Write button. Returns {fileName, bytes} for the page to download,
     // or null when a message stopped the run.
     val press_write() {
-        const auto cards = ui::card_text_to_windows1252(text::encode_utf8(editor_.text()));
-        if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
-            return warn(ui::no_calculator_form_warning(*found, false));
-        }
-        const auto name = ui::card_text_to_windows1252(name_box_["value"].as<std::string>());
-        if (const auto* found = std::get_if<text::NoWindows1252Form>(&name)) {
-            return warn(ui::no_calculator_form_warning(*found, true));
-        }
-
-        std::string editor_text = std::get<std::string>(cards);
-        const std::string file_name = deck_file_name(path_box_["value"].as<std::string>());
-        const std::filesystem::path deck = kDeckFolder / file_name;
-        const auto outcome = compile::write_command(
-            state_, editor_text, std::get<std::string>(name), deck, messages_,
-            {.scratch_folder = kScratchFolder, .durability = platform::Durability::NoFlush});
-        if (editor_text.size() + 2 == std::get<std::string>(cards).size()) editor_.drop_final_line_break();
-        if (outcome != compile::WriteOutcome::Written) return val::null();
-
+        if (controller_.press_write() != compile::WriteOutcome::Written) return val::null();
+        const std::filesystem::path deck = boxes_.path();
         const std::string bytes = read_whole_file(deck);
         std::filesystem::remove(deck);
         val result = val::object();
-        result.set("fileName", file_name);
-        result.set("bytes", val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(),
-                                                           reinterpret_cast<const unsigned char*>(bytes.data()))));
+        result.set("fileName", deck.filename().string());
+        result.set("bytes", val::global("Uint8Array").new_(emscripten::typed_memory_view(
+                                bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
         return result;
     }
 
     // The About button.
-    void press_about() {
-        messages_.show_utf8(ui::about_text(), compile::MessageIcon::Information, ui::kAboutTitle);
-    }
+    void press_about() { controller_.press_about(); }
 
 private:
-    val warn(const std::string& text) {
-        messages_.show_utf8(text, compile::MessageIcon::Warning, ui::kApplicationTitle);
-        return val::null();
+    // The folders the page writes in, made before the controller first writes.
+    static compile::WriteOptions prepared_options() {
+        // The browser's in-memory file system starts with a umask that
+        // leaves a new file unwritable even to its owner; take a user's usual.
+        ::umask(022);
+        std::filesystem::create_directories(kScratchFolder);
+        std::filesystem::create_directories(kDeckFolder);
+        return {.scratch_folder = kScratchFolder, .durability = platform::Durability::NoFlush};
     }
 
     PageEditor editor_;
-    val name_box_;
-    val path_box_;
+    PageBoxes boxes_;
     PageMessages messages_;
-    compile::WorkingState state_;
+    ui::WindowController controller_;
 };
 
 }  // namespace web
