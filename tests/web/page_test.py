@@ -285,6 +285,83 @@ class PageTest(unittest.TestCase):
                             or url.startswith("data:"), url)
 
 
+class BindingTest(unittest.TestCase):
+    """The binding's functions on their own, called from a script in the
+    served page on elements of the test's own, with the messages recorded."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(SITE)
+        cls.driver = start_chromium(pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-")))
+        cls.driver.get(cls.server.url)
+        WebDriverWait(cls.driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        cls.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            import("./quizdeck.mjs").then((m) => m.default()).then((quizdeck) => {
+              const make = (tag) => document.body.appendChild(document.createElement(tag));
+              const elements = { editor: make("textarea"), name: make("input"), path: make("input") };
+              const shown = [];
+              window.binding = { quizdeck, elements, shown,
+                page: new quizdeck.PageWindow(elements, (text, icon, title) => shown.push([text, icon, title])) };
+              done();
+            });""")
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.server.stop()
+
+    def run_js(self, body, *args):
+        return self.driver.execute_script("const b = window.binding; b.shown.length = 0;" + body, *args)
+
+    def test_layout_lists_the_controls_in_creation_order(self):
+        layout = self.run_js("return b.quizdeck.windowLayout()")
+        self.assertEqual([c["name"] for c in layout["controls"]],
+                         ["Command2", "Text3", "Text2", "Text1", "Command1", "Label3", "Label2", "Label1"])
+        self.assertEqual((layout["width"], layout["height"], layout["title"]), (312, 413, "Form1"))
+        name_box = layout["controls"][2]
+        self.assertEqual((name_box["maxLength"], name_box["tabIndex"]), (8, 4))
+
+    def test_typed_key_counts_characters_as_the_editor_shows_them(self):
+        # editor value, caret (UTF-16), key -> consumed, value after, caret after
+        cases = [
+            ("a letter other than the grave accent", "ab", 2, "c", False, "ab", 2),
+            ("after a character outside the BMP", "\U0001F600a", 3, "`", True, "\U0001F600\u00e0", 3),
+            ("after a line break", "x\ny", 3, "`", True, "x\n\u00fd", 3),
+            ("on a line break", "x\n", 2, "`", True, "x\n", 2),
+            ("at the start", "abc", 0, "`", True, "abc", 0),
+            ("after a character with no Windows-1252 form", "\u0101", 1, "`", True, "\u0101", 1),
+        ]
+        for name, value, caret, key, consumed, after, caret_after in cases:
+            with self.subTest(name):
+                result = self.run_js(
+                    "const e = b.elements.editor; e.value = arguments[0]; e.focus();"
+                    "e.setSelectionRange(arguments[1], arguments[1]);"
+                    "const consumed = b.page.typedKey(arguments[2]);"
+                    "return [consumed, e.value, e.selectionStart, e.selectionEnd];", value, caret, key)
+                self.assertEqual(result, [consumed, after, caret_after, caret_after])
+
+    def test_press_write_hands_back_the_deck_named_from_the_path_box(self):
+        deck = self.run_js(
+            "b.elements.editor.value = 'Q\\nA\\n'; b.elements.name.value = 'ABC';"
+            "b.elements.path.value = 'C:\\\\Decks\\\\unit 1.8xp';"
+            "const d = b.page.pressWrite(); return [d.fileName, Array.from(d.bytes), b.elements.editor.value, b.shown]")
+        self.assertEqual(deck[0], "unit 1.8xp")
+        self.assertEqual(bytes(deck[1][:8]), b"**TI83F*")
+        self.assertEqual(deck[2:], ["Q\nA", []])
+
+    def test_press_write_with_no_file_name_shows_the_general_failure(self):
+        result = self.run_js(
+            "b.elements.editor.value = 'Q\\nA'; b.elements.path.value = 'folder/';"
+            "return [b.page.pressWrite(), b.shown]")
+        self.assertEqual(result, [None, [["UNKNOWN ERROR!", "none", "Quizdeck"]]])
+
+    def test_press_about_shows_the_about_box(self):
+        shown = self.run_js("b.page.pressAbout(); return b.shown")
+        self.assertEqual(len(shown), 1)
+        self.assertEqual(shown[0][1:], ["information", "About Quizdeck Creater Utility"])
+
+
 class OfflineTest(unittest.TestCase):
     def test_second_visit_shows_the_window_with_the_server_stopped(self):
         server = Server(SITE)
