@@ -4,10 +4,12 @@
 page's Content-Security-Policy also as a header. Prints the address, then
 serves until stopped.
 
-Usage: serve.py SITE_FOLDER [PORT]   (PORT 0 picks a free one)
+Usage: serve.py SITE_FOLDER [PORT [LOG]]   (PORT 0 picks a free one; LOG,
+a file that gets one line "PATH BYTES" for each file body sent)
 """
 import functools
 import http.server
+import shutil
 import sys
 
 TYPES = {
@@ -35,12 +37,20 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def copyfile(self, source, outputfile):
+        start = source.tell()
+        shutil.copyfileobj(source, outputfile)
+        if self.body_log:
+            with open(self.body_log, "a") as log:
+                print(self.path, source.tell() - start, file=log)
+
     def log_message(self, format, *args):
         pass  # quiet: a test reads only the address line
 
 
-def main(site, port=8022):
+def main(site, port=8022, body_log=None):
     handler = functools.partial(SiteHandler, directory=site)
+    SiteHandler.body_log = body_log
     with http.server.ThreadingHTTPServer(("127.0.0.1", int(port)), handler) as server:
         print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
         try:

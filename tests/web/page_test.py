@@ -6,25 +6,23 @@ files, no request to another origin, and a second visit offline.
 
 Usage: page_test.py SITE_FOLDER QUIZDECK   (the built site, the Linux quizdeck)
 """
-import os
+import json
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-HERE = pathlib.Path(__file__).resolve().parent
-ROOT = HERE.parents[1]
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "web"))
+from chromium import Server, quit_chromium, start_chromium, wait_until_ready  # noqa: E402
+
 SITE = QUIZDECK = None
 
 # The window's controls, from the table of the window as the user knows it:
@@ -44,44 +42,6 @@ CONTROLS = {
 }
 
 
-class Server:
-    """The site served by web/serve.py on a free port of 127.0.0.1."""
-
-    def __init__(self, site):
-        self.process = subprocess.Popen(["/usr/bin/python3", str(ROOT / "web/serve.py"), str(site), "0"],
-                                        stdout=subprocess.PIPE, text=True)
-        self.url = self.process.stdout.readline().strip()
-        self.process.stdout.close()
-        if not self.url.startswith("http://127.0.0.1:"):
-            raise RuntimeError("the server printed no address")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-
-
-def start_chromium(downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    profile = tempfile.mkdtemp(prefix="quizdeck-chromium-")
-    for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--window-size=800,600", f"--user-data-dir={profile}"):
-        options.add_argument(argument)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
-    driver.profile_folder = profile
-    return driver
-
-
-def quit_chromium(driver):
-    driver.quit()
-    shutil.rmtree(driver.profile_folder, ignore_errors=True)
-
-
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -97,7 +57,7 @@ class PageTest(unittest.TestCase):
 
     def setUp(self):
         self.driver.get(self.server.url)
-        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        wait_until_ready(self.driver)
         for old in self.downloads.iterdir():
             old.unlink()
 
@@ -266,10 +226,9 @@ class PageTest(unittest.TestCase):
     # ---- nothing leaves the machine ----
 
     def test_no_request_goes_to_another_origin(self):
-        import json
         self.driver.get_log("performance")  # forget what came before
         self.driver.get(self.server.url)
-        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        wait_until_ready(self.driver)
         self.element("Command1").click()
         self.downloaded("Quizdeck.8xp")
         self.element("Command2").click()
@@ -294,7 +253,7 @@ class BindingTest(unittest.TestCase):
         cls.server = Server(SITE)
         cls.driver = start_chromium(pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-")))
         cls.driver.get(cls.server.url)
-        WebDriverWait(cls.driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        wait_until_ready(cls.driver)
         cls.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             import("./quizdeck.mjs").then((m) => m.default()).then((quizdeck) => {
@@ -373,15 +332,14 @@ class OfflineTest(unittest.TestCase):
                 "return navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"))
             server.stop()
             driver.refresh()
-            WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+            wait_until_ready(driver)
             self.assertEqual(driver.find_element(By.ID, "Command1").text, "Write Quizdeck")
             driver.find_element(By.ID, "Command1").click()
             target = downloads / "Quizdeck.8xp"
             WebDriverWait(driver, 10).until(lambda d: target.exists())
         finally:
             quit_chromium(driver)
-            if server.process.poll() is None:
-                server.stop()
+            server.stop()
             shutil.rmtree(downloads, ignore_errors=True)
 
 
