@@ -27,3 +27,7 @@ if(QUIZDECK_WINE)
   get_filename_component(QUIZDECK_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ABSOLUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUIZDECK_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()
+
+# Quizdeck's own project (not CMake's test projects) brings the libraries for
+# Anki packages, built for Windows from Debian's sources, at the end of project().
+set(CMAKE_PROJECT_Quizdeck_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-libraries.cmake)

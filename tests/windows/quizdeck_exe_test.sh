@@ -2,12 +2,13 @@
 # quizdeck.exe under Wine against quizdeck on Linux, on every card fixture:
 # the same decks byte for byte, the same output, messages and exit codes;
 # the largest deck is 7,584 bytes and dump reads it back; a file name with
-# accents and signs outside the ANSI code page comes through whole; Anki
-# packages, which this build does not read, are refused with words that say so.
-# Usage: quizdeck_exe_test.sh LINUX_QUIZDECK FIXTURES WINE_RUN PREFIX QUIZDECK_EXE
+# accents and signs outside the ANSI code page comes through whole; every
+# Anki package fixture (made by MAKE_PACKAGES, as the Linux tests make them)
+# gives the same decks, lists and refusals.
+# Usage: quizdeck_exe_test.sh LINUX_QUIZDECK FIXTURES MAKE_PACKAGES WINE_RUN PREFIX QUIZDECK_EXE
 set -uo pipefail
-linux=$1 fixtures=$2
-shift 2
+linux=$1 fixtures=$2 make_packages=$3
+shift 3
 exe=("$@")
 if [[ ! -x $linux ]]; then
   echo "no Linux quizdeck at $linux: build the default preset first"
@@ -73,14 +74,31 @@ message=$(cd "$work/windows" && "${exe[@]}" build -o missing/deck.8xp default.tx
 [[ $message == *"(the folder does not exist: create it or give another -o)" ]] ||
   fail "no hint for a missing folder: $message"
 
-# The Windows build reads no Anki packages, and says so.
-printf 'PK\003\004' >"$work/windows/shared.apkg"
-message=$(cd "$work/windows" && "${exe[@]}" build shared.apkg 2>&1 >/dev/null)
-[[ $message == *"this build of quizdeck does not read Anki packages"* ]] ||
-  fail "a package gets no clear word that this build reads none: $message"
-message=$(cd "$work/windows" && "${exe[@]}" check --list-decks default.txt 2>&1 >/dev/null)
-[[ $message == *"--list-decks is for Anki packages, which this build of quizdeck does not read"* ]] ||
-  fail "--list-decks gets no clear word that this build reads no packages: $message"
+# Anki packages: the same fixtures as the Linux tests, each built, checked
+# and its decks listed; then the deck options, one deck, a split, a package
+# named in UTF-8 and one from standard input.
+/usr/bin/python3 "$make_packages" "$work/packages" >/dev/null || fail "the package fixtures could not be made"
+for package in "$work/packages"/*.apkg "$work/packages"/*.colpkg; do
+  name=$(basename "$package")
+  [[ $name == bench-* ]] && continue
+  cp "$package" "$work/linux/" && cp "$package" "$work/windows/"
+  both "build $name" build "$name"
+  both "check $name" check "$name"
+  both "--list-decks of $name" check --list-decks "$name"
+  rm -f "$work/linux/$name" "$work/windows/$name"
+done
+cp "$work/packages/many.apkg" "$work/linux/" && cp "$work/packages/many.apkg" "$work/windows/"
+both "--deck" build --deck French::Nouns -o nouns.8xp many.apkg
+both "--split" build --split many.apkg
+both "--split of one deck" build --split --deck French::Verbs -n VERBS many.apkg
+both "a deck name matched exactly" check --deck french::verbs many.apkg
+cp "$work/packages/current.apkg" "$work/linux/$accented.apkg" && cp "$work/packages/current.apkg" "$work/windows/$accented.apkg"
+both "a package named in UTF-8" build -o package.8xp "$accented.apkg"
+(cd "$work/linux" && "$linux" check - <../packages/current.apkg >../linux.out 2>&1)
+(cd "$work/windows" && "${exe[@]}" check - <../packages/current.apkg >../windows.out 2>&1) || fail "check - of a package failed"
+cmp -s "$work/linux.out" "$work/windows.out" || fail "a package from standard input: $(diff "$work/linux.out" "$work/windows.out" | head -5)"
+both "the help of build, with the deck options" help build
+both "the help of check" help check
 
 if ((failures)); then
   echo "$failures failures"
