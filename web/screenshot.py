@@ -8,8 +8,6 @@ import pathlib
 import sys
 import tempfile
 
-from selenium.webdriver.common.by import By
-
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from chromium import Server, quit_chromium, start_chromium, wait_until_ready  # noqa: E402
 
@@ -18,12 +16,14 @@ def main(site, out):
     server = Server(site)
     try:
         with tempfile.TemporaryDirectory() as downloads:
-            driver = start_chromium(downloads, window_size=(640, 640))
+            driver = start_chromium(downloads)
             try:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                       {"width": 400, "height": 560, "deviceScaleFactor": 1, "mobile": False})
                 driver.get(server.url)
                 wait_until_ready(driver)
                 driver.execute_script("return document.fonts.ready")
-                driver.find_element(By.TAG_NAME, "main").screenshot(out)
+                driver.save_screenshot(out)
             finally:
                 quit_chromium(driver)
     finally:
