@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Fills in the service worker of a built site: the list of the site's files
-it keeps for offline use, and a cache name made from their contents, so a
+it fetches ahead for offline use, and a cache name made from their contents, so a
 new build's worker replaces the old cache and a browser never mixes files of
 two builds.
 
@@ -12,6 +12,9 @@ import pathlib
 import sys
 
 WORKER = "service-worker.js"
+# Loaded only when an Anki package is opened: kept once it has been, not
+# fetched ahead, so a first visit stays small.
+ON_DEMAND = ("quizdeck-packages.mjs", "quizdeck-packages.wasm")
 
 
 def main(site):
@@ -22,7 +25,8 @@ def main(site):
         digest.update(name.encode() + b"\0" + (site / name).read_bytes())
     worker = site / WORKER
     text = worker.read_text()
-    for placeholder, value in (("@SITE_FILES@", json.dumps(["./"] + files)),
+    ahead = [name for name in files if name not in ON_DEMAND]
+    for placeholder, value in (("@SITE_FILES@", json.dumps(["./"] + ahead)),
                                ("@CACHE_NAME@", json.dumps("quizdeck-" + digest.hexdigest()[:16]))):
         if placeholder not in text:
             sys.exit(f"{worker}: no {placeholder} to fill in")
