@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "import/file_kind.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 #include "ui/accent_key_handler.h"
@@ -28,6 +32,9 @@ namespace layout = ui::window_layout;
 // a Write run, and the deck until it is handed to the browser as a download.
 const std::filesystem::path kScratchFolder = "/scratch";
 const std::filesystem::path kDeckFolder = "/decks";
+// Where an opened file is put for the reader; the page works in it, so that
+// messages name the file as the user knows it.
+const std::filesystem::path kOpenedFolder = "/opened";
 
 const char* kind_name(layout::Kind kind) {
     switch (kind) {
@@ -75,6 +82,32 @@ public:
 
 private:
     val show_;
+};
+
+// The page asks which deck of a package to open in a dialog of its own,
+// whose answer comes after the call: the first reading of a package of
+// several decks offers them and gives up; the page then reads it again with
+// the deck chosen.
+class PageDeckChooser final : public ui::DeckChooser {
+public:
+    std::optional<std::size_t> choose(const std::string& file, const std::vector<ui::DeckChoice>& decks) override {
+        if (chosen_) return std::exchange(chosen_, std::nullopt);
+        question_ = file + " holds several decks. Open which one?";
+        offered_ = decks;
+        return std::nullopt;
+    }
+
+    void prepare(std::optional<std::size_t> chosen) {
+        chosen_ = chosen;
+        offered_.clear();
+    }
+    const std::vector<ui::DeckChoice>& offered() const { return offered_; }
+    const std::string& question() const { return question_; }
+
+private:
+    std::optional<std::size_t> chosen_;
+    std::vector<ui::DeckChoice> offered_;
+    std::string question_;
 };
 
 // The name box, the path box and the editor's text as the controller sees
@@ -132,6 +165,18 @@ val window_layout() {
     return window;
 }
 
+// Whether opening these bytes takes the build that reads Anki packages
+// (a zip or an SQLite database), when this build does not.
+bool needs_package_reader(const std::string& bytes) {
+#if QUIZDECK_ANKI_PACKAGES
+    (void)bytes;
+    return false;
+#else
+    const auto kind = quizdeck::non_text_kind(bytes);
+    return kind == quizdeck::FileKind::Zip || kind == quizdeck::FileKind::Sqlite;
+#endif
+}
+
 class PageWindow {
 public:
     // `elements`: {editor, name, path} (the textarea and the two inputs);
@@ -140,7 +185,7 @@ public:
         : editor_(elements["editor"]),
           boxes_(editor_, elements["name"], elements["path"]),
           messages_(std::move(show_message)),
-          controller_(editor_, boxes_, messages_, prepared_options()) {}
+          controller_(editor_, boxes_, messages_, decks_, prepared_options()) {}
 
     // A character typed into the card editor (`key` is the keyboard event's
     // key, one character). True when the page must not insert it itself: the
@@ -173,6 +218,31 @@ public:
     // The About button.
     void press_about() { controller_.press_about(); }
 
+    // A file opened or dropped on the page: `bytes` are its contents, `chosen`
+    // the deck picked from a package's list (-1: none yet). Returns null, or
+    // {question, decks} when the user is to pick a deck first; the page then
+    // calls again with the pick. Cards changed since the last open or Write
+    // are replaced only after the user says so.
+    val open_file(const std::string& name, const std::string& bytes, int chosen) {
+        const std::filesystem::path file = std::filesystem::path(name).filename().empty()
+                                               ? std::filesystem::path("cards")
+                                               : std::filesystem::path(name).filename();
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        decks_.prepare(chosen >= 0 ? std::optional<std::size_t>(chosen) : std::nullopt);
+        controller_.open_file(file, ui::WindowController::Replace::AskIfChanged);
+        std::filesystem::remove(file);
+        if (decks_.offered().empty()) return val::null();
+        val decks = val::array();
+        for (const ui::DeckChoice& deck : decks_.offered()) decks.call<void>("push", ui::deck_choice_text(deck));
+        val result = val::object();
+        result.set("question", decks_.question());
+        result.set("decks", decks);
+        return result;
+    }
+
 private:
     // The folders the page writes in, made before the controller first writes.
     static compile::WriteOptions prepared_options() {
@@ -181,12 +251,15 @@ private:
         ::umask(022);
         std::filesystem::create_directories(kScratchFolder);
         std::filesystem::create_directories(kDeckFolder);
+        std::filesystem::create_directories(kOpenedFolder);
+        std::filesystem::current_path(kOpenedFolder);
         return {.scratch_folder = kScratchFolder, .durability = platform::Durability::NoFlush};
     }
 
     PageEditor editor_;
     PageBoxes boxes_;
     PageMessages messages_;
+    PageDeckChooser decks_;
     ui::WindowController controller_;
 };
 
@@ -198,5 +271,7 @@ EMSCRIPTEN_BINDINGS(quizdeck_page) {
         .constructor<emscripten::val, emscripten::val>()
         .function("typedKey", &web::PageWindow::typed_key)
         .function("pressWrite", &web::PageWindow::press_write)
-        .function("pressAbout", &web::PageWindow::press_about);
+        .function("pressAbout", &web::PageWindow::press_about)
+        .function("openFile", &web::PageWindow::open_file);
+    emscripten::function("needsPackageReader", &web::needs_package_reader);
 }

@@ -97,7 +97,8 @@ function showMessage(text, icon, title) {
   document.getElementById("message-ok").focus();
 }
 
-const page = new quizdeck.PageWindow({ editor, name: nameBox, path: pathBox }, showMessage);
+const boxes = { editor, name: nameBox, path: pathBox };
+let page = new quizdeck.PageWindow(boxes, showMessage);
 
 // ---- Events ----------------------------------------------------------------
 
@@ -131,6 +132,77 @@ writeButton.addEventListener("click", () => {
 });
 
 aboutButton.addEventListener("click", () => page.pressAbout());
+
+// ---- Opening a card file ---------------------------------------------------
+
+// Anki packages need SQLite, zstd and zlib: a second build of the binding
+// that is loaded, once, only when a package is opened. It takes over the
+// same controls.
+let readsPackages = false;
+async function pageThatReads(bytes) {
+  if (!readsPackages && quizdeck.needsPackageReader(bytes)) {
+    const withPackages = await (await import("./quizdeck-packages.mjs")).default();
+    page = new withPackages.PageWindow(boxes, showMessage);
+    readsPackages = true;
+  }
+  return page;
+}
+
+const chooser = document.getElementById("decks");
+const chooserList = document.getElementById("decks-list");
+
+// The list of a package's decks; resolves to the index picked, or -1.
+function chooseDeck(question, decks) {
+  document.getElementById("decks-title").textContent = layout.applicationTitle;
+  document.getElementById("decks-question").textContent = question;
+  chooserList.replaceChildren(...decks.map((text, index) => new Option(text, String(index), index === 0, index === 0)));
+  chooser.returnValue = "";
+  chooser.showModal();
+  chooserList.focus();
+  return new Promise((resolve) => {
+    chooser.addEventListener("close", () => resolve(chooser.returnValue === "ok" ? chooserList.selectedIndex : -1),
+      { once: true });
+  });
+}
+chooserList.addEventListener("dblclick", () => chooser.close("ok"));
+
+async function openFile(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const reader = await pageThatReads(bytes);
+  const offer = reader.openFile(file.name, bytes, -1);
+  if (!offer) return;
+  const chosen = await chooseDeck(offer.question, offer.decks);
+  if (chosen >= 0) reader.openFile(file.name, bytes, chosen);
+}
+
+const openButton = document.getElementById("open");
+const openInput = document.getElementById("open-file");
+openButton.addEventListener("click", () => openInput.click());
+openInput.addEventListener("change", () => {
+  const [file] = openInput.files;
+  openInput.value = "";
+  if (file) openFile(file);
+});
+
+// A file dropped anywhere on the page opens; text dragged within the page
+// keeps the browser's own behaviour.
+const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes("Files");
+document.addEventListener("dragover", (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = "copy";
+  document.body.classList.add("dropping");
+});
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) document.body.classList.remove("dropping");
+});
+document.addEventListener("drop", (event) => {
+  document.body.classList.remove("dropping");
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  const [file] = event.dataTransfer.files;
+  if (file) openFile(file);
+});
 
 // ---- Ready -----------------------------------------------------------------
 
