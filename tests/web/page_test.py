@@ -17,6 +17,7 @@ import unittest
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -222,6 +223,88 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#message button")), 1)
         self.dismiss_message()
         self.assertEqual(self.value("Text3"), CONTROLS["Text3"][1])
+
+    # ---- opening card files ----
+
+    def open_with_button(self, path):
+        """Open… and the file picked, as the browser's file chooser hands it over."""
+        self.element("open").click()
+        self.element("open-file").send_keys(str(path))
+
+    def drop_on_page(self, path):
+        """A file dropped on the card editor: a drop event carrying it."""
+        self.driver.execute_script("""
+            const [name, bytes] = arguments;
+            const data = new DataTransfer();
+            data.items.add(new File([new Uint8Array(bytes)], name));
+            const editor = document.getElementById("Text3");
+            for (const type of ["dragenter", "dragover", "drop"]) {
+              editor.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+            }""", path.name, list(path.read_bytes()))
+
+    def wait_for_cards(self, cards):
+        try:
+            WebDriverWait(self.driver, 10).until(lambda d: self.value("Text3") == cards)
+        except TimeoutException:
+            self.assertEqual(self.value("Text3"), cards)
+
+    def test_open_fills_the_window_with_the_files_cards(self):
+        packages = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-packages-"))
+        self.addCleanup(shutil.rmtree, packages, ignore_errors=True)
+        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/ui/make_window_packages.py"), str(packages)], check=True)
+        cases = [
+            ("Quizlet tab export", ROOT / "tests/ui/fixtures/quizlet.txt", self.open_with_button,
+             "chat\ncat\nchien\ndog\n", "QUIZLET", "quizlet.8xp"),
+            ("Anki text export, dropped", ROOT / "tests/ui/fixtures/anki.txt", self.drop_on_page,
+             "chat\ncat\nchien le chien\ndog\n", "ANKI", "anki.8xp"),
+            ("Anki package of one deck", packages / "verbs.apkg", self.open_with_button,
+             "comer\nto eat\nhablar\nto speak\n", "VERBS", "verbs.8xp"),
+        ]
+        for name, path, how, cards, calculator_name, deck in cases:
+            with self.subTest(name):
+                self.driver.refresh()
+                wait_until_ready(self.driver)
+                how(path)
+                self.wait_for_cards(cards)
+                self.assertEqual((self.value("Text2"), self.value("Text1")), (calculator_name, deck))
+                self.assertTrue(self.no_message_shown())
+
+    def test_a_package_of_several_decks_opens_the_deck_chosen(self):
+        packages = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-packages-"))
+        self.addCleanup(shutil.rmtree, packages, ignore_errors=True)
+        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/import/make_anki_packages.py"), str(packages)],
+                       check=True, capture_output=True)
+        self.open_with_button(packages / "current.apkg")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
+        self.assertEqual(self.element("decks-question").text, "current.apkg holds several decks. Open which one?")
+        options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
+        self.assertEqual(len(options), 2)
+        self.assertIn("Spanish::Verbs", options[1])
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        self.element("decks-ok").click()
+        self.wait_for_cards("comer\nto eat (food)\nhablar\nto speak\nser\nto be\ntener\nto have\n")
+        self.assertEqual(self.value("Text2"), "CURRENT")
+
+    def test_a_file_that_is_no_card_file_leaves_the_window_as_it_was(self):
+        self.open_with_button(ROOT / "tests/ui/fixtures/notes.pdf")
+        title, icon, text = self.message()
+        self.assertIn("notes.pdf", text)
+        self.dismiss_message()
+        self.assertEqual(self.value("Text3"), CONTROLS["Text3"][1])
+
+    def test_opening_over_changed_cards_asks_first(self):
+        self.clear_and_type("Text3", "my own\ncards")
+        self.open_with_button(ROOT / "tests/ui/fixtures/quizlet.txt")
+        WebDriverWait(self.driver, 5).until(lambda d: self.alert_text() is not None)
+        self.assertIn("Replace them with the cards of quizlet.txt?", self.alert_text())
+        self.driver.switch_to.alert.dismiss()
+        self.assertEqual(self.value("Text3"), "my own\ncards")
+
+    def alert_text(self):
+        try:
+            return self.driver.switch_to.alert.text
+        except Exception:
+            return None
 
     # ---- nothing leaves the machine ----
 
