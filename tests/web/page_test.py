@@ -322,6 +322,8 @@ class PageTest(unittest.TestCase):
             if event["method"] == "Network.requestWillBeSent":
                 urls.append(event["params"]["request"]["url"])
         self.assertTrue(urls)
+        refused = [e["message"] for e in self.driver.get_log("browser") if "Content Security Policy" in e["message"]]
+        self.assertEqual(refused, [])
         for url in urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("blob:" + self.server.url[:-1])
                             or url.startswith("data:"), url)
@@ -343,6 +345,7 @@ class BindingTest(unittest.TestCase):
               const make = (tag) => document.body.appendChild(document.createElement(tag));
               const elements = { editor: make("textarea"), name: make("input"), path: make("input") };
               const shown = [];
+              window.confirm = () => true;  // replacing changed cards is asked in PageTest
               window.binding = { quizdeck, elements, shown,
                 page: new quizdeck.PageWindow(elements, (text, icon, title) => shown.push([text, icon, title])) };
               done();
@@ -397,6 +400,15 @@ class BindingTest(unittest.TestCase):
             "b.elements.editor.value = 'Q\\nA'; b.elements.path.value = 'folder/';"
             "return [b.page.pressWrite(), b.shown]")
         self.assertEqual(result, [None, [["UNKNOWN ERROR!", "none", "Quizdeck"]]])
+
+    def test_open_file_puts_the_cards_in_and_says_when_packages_need_the_other_build(self):
+        result = self.run_js(
+            "const e = b.elements; e.editor.value = 'Question #1\\nAnswer #1\\nQuestion #2\\nAnswer #2\\n';"
+            "const offer = b.page.openFile('unit 2.txt', new TextEncoder().encode('hola\\thello\\n'), -1);"
+            "return [offer, e.editor.value, e.name.value, e.path.value, b.shown,"
+            " b.quizdeck.needsPackageReader(new Uint8Array([0x50, 0x4b, 3, 4, 20, 0])),"
+            " b.quizdeck.needsPackageReader(new TextEncoder().encode('hola\\thello\\n'))]")
+        self.assertEqual(result, [None, "hola\nhello\n", "UNIT2", "unit 2.8xp", [], True, False])
 
     def test_press_about_shows_the_about_box(self):
         shown = self.run_js("b.page.pressAbout(); return b.shown")
