@@ -4,7 +4,11 @@
 // windows.
 import loadQuizdeck from "./quizdeck.mjs";
 
-const quizdeck = await loadQuizdeck();
+const quizdeck = await loadQuizdeck().catch((error) => {
+  document.getElementById("loading").textContent =
+    "This browser could not start the page (it needs WebAssembly); try a current Chrome, Edge, Firefox or Safari.";
+  throw error;
+});
 const layout = quizdeck.windowLayout();
 
 // What the page's own measurements read (docs/web.md): when the window was
@@ -18,6 +22,9 @@ const client = document.getElementById("client");
 client.style.width = `${layout.width}px`;
 client.style.height = `${layout.height}px`;
 client.style.setProperty("--window-font-size", `${layout.fontPixelSize}px`);
+// The window's font, carried by the site (window-font.woff2), or the same
+// font where the computer has it.
+client.style.fontFamily = `"Quizdeck Window", "${layout.fontFamily}", sans-serif`;
 document.getElementById("window-title").textContent = layout.title;
 
 function makeControl(control) {
