@@ -3,7 +3,7 @@
 //
 //   offset      size  field                          checksummed
 //   0           8     signature "**TI83F*"
-//   8           3     signature tail 1A 0A 00
+//   8           3     signature tail 1A 0A 00 (read: also 1A 0A 0A)
 //   11          42    comment, zero-padded
 //   53          2     data section length = 19 + bodylen
 //   55          2     entry header length = 13       yes
@@ -11,7 +11,7 @@
 //   59          1     variable type 6 (protected program)  yes
 //   60          8     variable name, zero-padded     yes
 //   68          1     version 0                      yes
-//   69          1     flags 0                        yes
+//   69          1     flags 0 (read: any, 80 archived)  yes
 //   70          2     variable data length again     yes
 //   72          2     program length = bodylen       yes
 //   74          bodylen program body                 yes
@@ -30,6 +30,11 @@ namespace calcfile::layout {
 
 inline constexpr std::string_view kSignature = "**TI83F*";
 inline constexpr std::uint8_t kSignatureTail[3] = {0x1A, 0x0A, 0x00};
+// TI's own link software ends the tail with 0A in the files it saves from a
+// calculator; a reader takes either, the writer always writes kSignatureTail.
+inline constexpr std::uint8_t kSavedSignatureTailEnd = 0x0A;
+// The flags byte of a variable that was in the calculator's archive.
+inline constexpr std::uint8_t kArchivedFlag = 0x80;
 inline constexpr std::string_view kComment = "Memoriquest Quizdeck";
 inline constexpr std::size_t kCommentSize = 42;
 inline constexpr std::uint16_t kEntryHeaderLength = 13;

@@ -66,8 +66,10 @@ ProgramFile parse_program_file(std::span<const std::uint8_t> file) {
     }
     scan.need(L::kSignatureTailOffset, sizeof L::kSignatureTail, "signature tail");
     for (std::size_t i = 0; i < sizeof L::kSignatureTail; ++i) {
-        if (file[L::kSignatureTailOffset + i] != L::kSignatureTail[i]) {
-            throw ReadFault(L::kSignatureTailOffset + i, "signature tail", "is not 1A 0A 00");
+        const std::uint8_t byte = file[L::kSignatureTailOffset + i];
+        const bool last = i + 1 == sizeof L::kSignatureTail;
+        if (byte != L::kSignatureTail[i] && !(last && byte == L::kSavedSignatureTailEnd)) {
+            throw ReadFault(L::kSignatureTailOffset + i, "signature tail", "is not 1A 0A 00 (or 1A 0A 0A)");
         }
     }
 

@@ -23,6 +23,8 @@ struct ProgramFile {
 
 // Checks the container (signature, lengths against the file size, entry
 // header, type) and returns it, checksum unchecked. Raises core::ReadFault.
+// Takes a deck as TI's link software saves it from a calculator too: the
+// signature tail 1A 0A 0A, and any version and flags byte (80: archived).
 ProgramFile parse_program_file(std::span<const std::uint8_t> file);
 
 // parse_program_file, then a checksum that does not match is a fault too.

@@ -7,7 +7,9 @@
 #include "cli/problem_message.h"
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -55,19 +57,19 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
                                        const std::string& shown, std::FILE* err) {
     if (const auto index = anki::find_deck(package, name)) {
         if (package.decks[*index].notes > 0) return index;
-        std::string message = shown + ": deck \"" + name + "\" holds no notes of its own";
+        std::string message = shown + ": deck \"" + terminal_safe(name) + "\" holds no notes of its own";
         std::vector<std::string> below;
         for (const auto& deck : package.decks) {
             if (deck.notes > 0 && deck.name.starts_with(name + "::")) below.push_back(deck.name);
         }
         if (!below.empty()) {
             message += "; pick one of its subdecks:";
-            for (const auto& deck : below) message += " \"" + deck + "\"";
+            for (const auto& deck : below) message += " \"" + terminal_safe(deck) + "\"";
         }
         print(err, message);
         return std::nullopt;
     }
-    print(err, shown + ": no deck named \"" + name + "\" (names are matched exactly, \"::\" between levels); " +
+    print(err, shown + ": no deck named \"" + terminal_safe(name) + "\" (names are matched exactly, \"::\" between levels); " +
                    "quizdeck check --list-decks " + shown + " lists them");
     return std::nullopt;
 }
@@ -79,9 +81,7 @@ const bool kReadsAnkiPackages = true;
 bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(bytes); }
 
 bool is_package_path(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
     return extension == ".apkg" || extension == ".colpkg";
 }
 
@@ -97,7 +97,7 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     anki::PackageCards found = anki::import_package(*package, deck, options);
     ImportedCards& imported = found.imported;
-    const std::string where = deck_name ? "deck \"" + *deck_name + "\"" : "the package";
+    const std::string where = deck_name ? "deck \"" + terminal_safe(*deck_name) + "\"" : "the package";
 
     if (found.one_field) {
         print(err, shown + ": warning: " + plural(found.one_field, "note", "notes") +
@@ -117,7 +117,8 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
                                        [](const anki::Deck& d) { return d.notes > 0; });
-    const std::string hint = !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+    const std::string hint =
+        !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
     if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
     return std::move(imported);
 }
@@ -128,7 +129,8 @@ bool list_package_decks(const std::string& path, const std::string& shown, const
     if (!package) return false;
     for (const auto& deck : package->decks) {
         if (deck.notes == 0) continue;
-        print(out, std::to_string(deck.notes) + "\t" + deck.name);
+        // A name is the package's text: escape sequences in it must not reach the terminal.
+        print(out, std::to_string(deck.notes) + "\t" + terminal_safe(deck.name));
     }
     return true;
 }

@@ -7,14 +7,14 @@
 // fit the calculator.
 #include <zip.h>  // minizip's writer
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "fuzz/property.h"
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
+#include "import/anki/zip.h"
 
 using fuzzing::require;
 
@@ -22,53 +22,12 @@ namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
-// A zip written into memory through minizip's file functions.
-struct MemoryZip {
-    std::string bytes;
-    std::uint64_t at = 0;
-};
-
-voidpf ZCALLBACK memory_open(voidpf opaque, const void*, int) { return opaque; }
-
-uLong ZCALLBACK memory_read(voidpf, voidpf stream, void* into, uLong size) {
-    auto* zip = static_cast<MemoryZip*>(stream);
-    if (zip->at >= zip->bytes.size()) return 0;
-    const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(size, zip->bytes.size() - zip->at));
-    std::memcpy(into, zip->bytes.data() + zip->at, got);
-    zip->at += got;
-    return static_cast<uLong>(got);
-}
-
-uLong ZCALLBACK memory_write(voidpf, voidpf stream, const void* from, uLong size) {
-    auto* zip = static_cast<MemoryZip*>(stream);
-    if (zip->at + size > zip->bytes.size()) zip->bytes.resize(static_cast<std::size_t>(zip->at + size));
-    std::memcpy(zip->bytes.data() + zip->at, from, size);
-    zip->at += size;
-    return size;
-}
-
-ZPOS64_T ZCALLBACK memory_tell(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->at; }
-
-long ZCALLBACK memory_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* zip = static_cast<MemoryZip*>(stream);
-    const std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->at
-                               : origin == ZLIB_FILEFUNC_SEEK_END ? zip->bytes.size()
-                                                                  : 0;
-    if (base + offset > zip->bytes.size()) return -1;
-    zip->at = base + offset;
-    return 0;
-}
-
-int ZCALLBACK memory_close(voidpf, voidpf) { return 0; }
-
-int ZCALLBACK memory_error(voidpf, voidpf) { return 0; }
-
 // A zip holding `collection` as collection.anki2, stored, or nothing when
 // minizip cannot make one.
 std::string zip_with_collection(std::string_view collection) {
-    MemoryZip target;
-    zlib_filefunc64_def functions{memory_open, memory_read,  memory_write, memory_tell,
-                                  memory_seek, memory_close, memory_error, &target};
+    std::string bytes;
+    quizdeck::anki::MemoryFile target{{}, &bytes};
+    zlib_filefunc64_def functions = quizdeck::anki::memory_file_functions(target);
     zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!archive) return {};
     zip_fileinfo info{};
@@ -78,7 +37,7 @@ std::string zip_with_collection(std::string_view collection) {
                                              static_cast<unsigned>(collection.size())) == ZIP_OK;
     written = zipCloseFileInZip(archive) == ZIP_OK && written;
     written = zipClose(archive, nullptr) == ZIP_OK && written;
-    return written ? target.bytes : std::string();
+    return written ? bytes : std::string();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a card file for the command-line tool: the encoding
 // detection, NFC, the line, TSV and CSV readers, Anki's text export, lists
-// with their own separators and HTML fields. The first byte picks the
+// with their own separators, HTML fields and cloze deletions. The first byte picks the
 // format, encoding and options. Whatever comes in, the import either lists problems
 // or gives cards within the calculator's limits; those cards make a deck
 // that reads back, and dumping it as TSV and importing that again gives the
@@ -10,6 +10,7 @@
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
+#include "import/anki/cloze.h"
 #include "import/card_import.h"
 #include "cli/deck_file.h"
 #include "cli/deck_text.h"
@@ -71,6 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(html_side.text.find_first_of("\t\n\r\f") == std::string::npos, "an HTML side is one line");
     require(html_side.text.find("  ") == std::string::npos, "white space collapsed");
     require(html_side.text.empty() || (html_side.text.front() != ' ' && html_side.text.back() != ' '), "an HTML side is trimmed");
+
+    // Cloze marks are only taken away; each card a field makes hides something on its question, and a
+    // card it does not make shows the field as every card list reads it.
+    const std::string shown = quizdeck::anki::cloze_text(bytes);
+    require(shown.size() <= bytes.size(), "cloze marks are only taken away");
+    const auto cards = quizdeck::anki::cloze_cards(bytes);
+    std::uint16_t missing = 1;
+    for (std::size_t i = 0; i < cards.size() && i < 8; ++i) {
+        require(quizdeck::anki::cloze_question(bytes, cards[i]).find('[') != std::string::npos,
+                "a card's question hides its deletions");
+        quizdeck::anki::cloze_answer(bytes, cards[i]);
+    }
+    for (const auto card : cards) missing += card == missing;
+    if (missing != 0) require(quizdeck::anki::cloze_question(bytes, missing) == shown, "no deletion of another card hidden");
 
     const quizdeck::ImportedCards imported = quizdeck::import_cards(input, options);
     if (!imported.problems.empty()) {

@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 
+#include "import/delimited_reader.h"
+#include "text/ascii.h"
+
 namespace quizdeck {
 namespace {
 
@@ -15,11 +18,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSeparato
 
 bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return out;
-}
+using text::ascii_lower;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -37,7 +36,7 @@ std::optional<std::pair<std::string, std::string_view>> key_value(std::string_vi
     if (!line.starts_with('#')) return std::nullopt;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    return std::pair{lowered(trimmed(line.substr(1, colon - 1))), line.substr(colon + 1)};
+    return std::pair{ascii_lower(trimmed(line.substr(1, colon - 1))), line.substr(colon + 1)};
 }
 
 bool is_key(const std::string& key) {
@@ -60,7 +59,7 @@ std::string_view cut_value(std::string_view value) {
 }
 
 std::optional<std::string> separator_from(std::string_view value) {
-    const std::string word = lowered(trimmed(value));
+    const std::string word = ascii_lower(trimmed(value));
     for (const auto& [name, character] : kSeparatorNames) {
         if (word == name) return std::string(character);
     }
@@ -101,7 +100,7 @@ AnkiHeaders read_anki_headers(std::string_view text) {
             if (key == "separator") {
                 if (auto s = separator_from(value)) headers.separator = std::move(s);
             } else if (key == "html") {
-                const std::string word = lowered(trimmed(value));
+                const std::string word = ascii_lower(trimmed(value));
                 if (word == "true") headers.html = true;
                 if (word == "false") headers.html = false;
             } else if (auto column = column_from(value)) {
@@ -128,6 +127,25 @@ std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers
     std::size_t answer = question + 1;
     while (is_meta(answer)) ++answer;
     return {question, answer};
+}
+
+void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
+                    CardSink& sink) {
+    const auto columns = anki_card_columns(headers);
+    const DelimitedDialect dialect{headers.separator.value_or(std::string(default_separator)), HashLines::Comments};
+    read_delimited(
+        text.substr(headers.length), dialect, sink,
+        [&](DelimitedRow&& row) {
+            // Short rows count their missing fields as empty.
+            const auto field = [&](std::size_t column) -> std::pair<std::size_t, std::string_view> {
+                if (column > row.fields.size()) return {row.line, {}};
+                return {row.fields[column - 1].line, row.fields[column - 1].text};
+            };
+            const auto [question_line, question] = field(columns.first);
+            const auto [answer_line, answer] = field(columns.second);
+            sink.card(question_line, question, answer_line, answer);
+        },
+        headers.lines + 1);
 }
 
 }  // namespace quizdeck

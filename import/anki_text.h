@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "import/card_sink.h"
+
 namespace quizdeck {
 
 struct AnkiHeaders {
@@ -31,5 +33,11 @@ AnkiHeaders read_anki_headers(std::string_view text);
 // The question's and the answer's columns (from 1): the first two columns
 // that are not the guid, notetype, deck or tags column.
 std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers);
+
+// The notes below the headers as cards, from the question's and the
+// answer's columns; a short row counts its missing fields as empty. Without
+// a #separator header, `default_separator` (one character, UTF-8) separates.
+void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
+                    CardSink& sink);
 
 }  // namespace quizdeck

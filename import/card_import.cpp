@@ -2,29 +2,18 @@
 
 #include <algorithm>
 
-#include "text/nfc.h"
-#include "text/typographic_signs.h"
-#include "text/utf8.h"
-#include "text/windows1252.h"
 #include "import/anki_text.h"
+#include "import/card_sink.h"
 #include "import/delimited_reader.h"
 #include "import/file_kind.h"
-#include "import/html_field.h"
 #include "import/line_reader.h"
 #include "import/separated_reader.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
-
-bool is_line_break(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
-
-// The start of a side as a message quotes it: enough bytes for the quote,
-// cut where a character starts, normalised.
-std::u32string quoted_start(std::string_view side) {
-    std::size_t cut = std::min(side.size(), 4 * kKeptTextLength);
-    while (cut > 0 && cut < side.size() && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
-    return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
-}
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -99,34 +88,30 @@ std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> 
     return from_windows1252(bytes);
 }
 
-// Every reader hands its questions and answers to one of these; it applies
-// the card rules, keeps the first problems and counts the cards.
-class CardCollector {
+// The sink every reader of import_cards hands its questions and answers to:
+// it applies the side rules, keeps the first problems and counts the cards.
+class CardCollector final : public CardSink {
 public:
-    CardCollector(const ImportOptions& options, ImportedCards& out) : options_(options), out_(out) {
-        rules.html = options.html;
-        rules.keep_signs = options.keep_signs;
-    }
+    CardCollector(const ImportOptions& options, const SideRules& rules, bool skip_empty_notes, ImportedCards& out)
+        : options_(options), rules_(rules), skip_empty_notes_(skip_empty_notes), out_(out) {}
 
-    SideRules rules;
-    bool skip_empty_notes = false;
-
-    void problem(InputProblem&& p) {
+    void problem(InputProblem&& p) override {
         if (kept_.size() < kMaxProblemsKept) kept_.push_back(std::move(p));
         else ++out_.problems_not_kept;
     }
 
-    void card(std::size_t question_line, std::string_view question, std::size_t answer_line, std::string_view answer) {
+    void card(std::size_t question_line, std::string_view question, std::size_t answer_line,
+              std::string_view answer) override {
         if (out_.card_count >= options_.max_cards) {  // too many already: count only
-            if (skip_empty_notes && question.empty() && answer.empty()) return;
+            if (skip_empty_notes_ && question.empty() && answer.empty()) return;
             if (out_.card_count++ == options_.max_cards) first_too_many_ = question_line;
             return;
         }
         ++out_.card_count;
         std::vector<InputProblem> found;
-        auto q = field_to_side(question, question_line, Side::Question, rules, tally_, found);
-        auto a = field_to_side(answer, answer_line, Side::Answer, rules, tally_, found);
-        if (skip_empty_notes && q.empty && a.empty) {
+        auto q = field_to_side(question, question_line, Side::Question, rules_, tally_, found);
+        auto a = field_to_side(answer, answer_line, Side::Answer, rules_, tally_, found);
+        if (skip_empty_notes_ && q.empty && a.empty) {
             --out_.card_count;
             return;
         }
@@ -134,10 +119,10 @@ public:
         if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
     }
 
-    std::size_t max_cards() const { return options_.max_cards; }
+    std::size_t max_cards() const override { return options_.max_cards; }
 
     // Cards past the limit, counted without being read.
-    void count_more(std::size_t n) { out_.card_count += n; }
+    void count_more(std::size_t n) override { out_.card_count += n; }
 
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {
@@ -160,6 +145,8 @@ public:
 
 private:
     const ImportOptions& options_;
+    const SideRules rules_;
+    const bool skip_empty_notes_;
     ImportedCards& out_;
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
@@ -179,175 +166,54 @@ bool is_one_tab_a_line(std::string_view text) {
     return any && all;
 }
 
-void read_lines_into(std::string_view text, CardCollector& collector) {
-    // Counted first: past the card after the last that fits, lines are not read at all.
-    const std::size_t lines = count_lines(text);
-    const std::size_t cards = lines / 2;
-    const std::size_t read_up_to = cards > collector.max_cards() ? 2 * (collector.max_cards() + 1) : lines;
-    std::size_t question_line = 0;
-    std::string_view question;
-    for_each_line(text, [&](std::size_t n, std::string_view line) {
-        if (n > read_up_to) return false;
-        if (n % 2 == 1) {
-            question_line = n;
-            question = line;
-        } else {
-            collector.card(question_line, question, n, line);
-        }
-        return true;
-    });
-    if (read_up_to < lines) {
-        collector.count_more(cards - read_up_to / 2);
-    } else if (lines % 2 == 1) {
-        collector.problem(
-            {.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = quoted_start(question)});
-    }
-}
-
-void read_rows_into(std::string_view text, const DelimitedDialect& dialect, CardCollector& collector) {
-    read_delimited(
-        text, dialect,
-        [&](DelimitedRow&& row) {
-            if (row.fields.size() != 2) {
-                collector.problem({.kind = ProblemKind::WrongFieldCount,
-                                   .line = row.line,
-                                   .count = row.fields.size(),
-                                   .separator = dialect.separator == "," ? ',' : '\t'});
-                return;
-            }
-            collector.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
-        },
-        [&](InputProblem&& p) { collector.problem(std::move(p)); });
-}
-
-void read_anki_into(std::string_view text, const std::string& default_separator, bool default_html,
-                    CardCollector& collector) {
-    const AnkiHeaders headers = read_anki_headers(text);
-    collector.rules.html = headers.html.value_or(default_html);
-    collector.rules.cloze = true;
-    collector.skip_empty_notes = true;
-    const auto columns = anki_card_columns(headers);
-    const DelimitedDialect dialect{headers.separator.value_or(default_separator), HashLines::Comments};
-    read_delimited(
-        text.substr(headers.length), dialect,
-        [&](DelimitedRow&& row) {
-            // Short rows count their missing fields as empty.
-            const auto field = [&](std::size_t column) -> std::pair<std::size_t, std::string_view> {
-                if (column > row.fields.size()) return {row.line, {}};
-                return {row.fields[column - 1].line, row.fields[column - 1].text};
-            };
-            const auto [question_line, question] = field(columns.first);
-            const auto [answer_line, answer] = field(columns.second);
-            collector.card(question_line, question, answer_line, answer);
-        },
-        [&](InputProblem&& p) { collector.problem(std::move(p)); }, headers.lines + 1);
-}
-
 }  // namespace
 
 InputFormat format_for_path(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = text::ascii_lower(path.extension().string());
     if (extension == ".tsv") return InputFormat::Tsv;
     if (extension == ".csv") return InputFormat::Csv;
     return InputFormat::Lines;
 }
 
-std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
-                                               std::vector<InputProblem>& problems) {
-    const std::u32string composed = text::nfc(text);
-    const std::size_t before = problems.size();
-    const auto problem = [&](ProblemKind kind) {
-        return InputProblem{.kind = kind, .line = line, .side = side, .text = composed.substr(0, kKeptTextLength)};
-    };
-
-    std::string bytes;
-    std::u32string named;  // each missing character reported once per side
-    for (const char32_t ch : composed) {
-        if (ch == 0) {
-            if (problems.size() == before || problems.back().kind != ProblemKind::NulCharacter) {
-                problems.push_back(problem(ProblemKind::NulCharacter));
-            }
-            continue;
-        }
-        if (is_line_break(ch)) continue;  // reported once below
-        const auto byte = text::unicode_to_cp1252(ch);
-        if (byte) {
-            bytes.push_back(static_cast<char>(*byte));
-        } else if (named.find(ch) == std::u32string::npos) {
-            named.push_back(ch);
-            auto p = problem(ProblemKind::NoWindows1252Form);
-            p.character = ch;
-            problems.push_back(std::move(p));
-        }
+Reading choose_reading(std::string_view text, const ImportOptions& options) {
+    Reading reading;
+    reading.rules.html = options.html;
+    reading.rules.keep_signs = options.keep_signs;
+    const InputFormat format = options.format.value_or(format_for_path(options.path));
+    if (options.separator || options.row_separator) {
+        reading.read_as = ReadAs::Separated;
+        reading.separator = options.separator.value_or("\t");
+    } else if (options.format != InputFormat::Lines && starts_with_anki_header(text)) {
+        // Without a #separator: header, the format the file is named for says it.
+        reading.read_as = ReadAs::AnkiText;
+        reading.separator.assign(1, format == InputFormat::Csv ? ',' : '\t');
+        reading.headers = read_anki_headers(text);
+        reading.rules.html = reading.headers.html.value_or(options.html);
+        reading.rules.cloze = true;
+        reading.skip_empty_notes = true;
+    } else if (format == InputFormat::Tsv) {
+        reading.read_as = ReadAs::Tsv;
+    } else if (format == InputFormat::Csv) {
+        reading.read_as = ReadAs::Csv;
+    } else if (!options.format && is_one_tab_a_line(text)) {
+        reading.read_as = ReadAs::Tsv;
+        reading.tab_lines = true;
+    } else {
+        reading.read_as = ReadAs::Lines;
+        // A tab in a guessed lines file is a TSV file misread; in lines
+        // asked for, it is a character of the side.
+        reading.rules.tab_is_problem = !options.format;
     }
-    if (std::any_of(composed.begin(), composed.end(), is_line_break)) {
-        problems.push_back(problem(ProblemKind::LineBreakInSide));
-    }
-    // Characters as the calculator counts them: one byte each once converted.
-    if (composed.size() > core::kMaxSideLength) {
-        auto p = problem(ProblemKind::SideTooLong);
-        p.count = composed.size();
-        problems.push_back(std::move(p));
-    }
-    if (problems.size() != before) return std::nullopt;
-    return bytes;
-}
-
-namespace {
-
-// A side far longer than a calculator side is only measured: converting
-// megabytes of it would cost many times the input in memory.
-constexpr std::size_t kMeasuredOnly = 1 << 16;
-
-InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
-    return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
-}
-
-}  // namespace
-
-ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
-                            SideTally& tally, std::vector<InputProblem>& problems) {
-    if (field.size() > kMeasuredOnly) {
-        const auto characters = static_cast<std::size_t>(std::count_if(
-            field.begin(), field.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-        problems.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = side,
-                            .text = quoted_start(field), .count = characters});
-        return {};
-    }
-    std::string plain;
-    if (rules.html) {
-        HtmlSide html = html_field_to_side(field);
-        tally.joined += html.lines_joined;
-        tally.media += html.media_removed;
-        plain = std::move(html.text);
-        field = plain;
-    } else if (rules.cloze) {
-        plain = without_cloze_marks(field);
-        field = plain;
-    }
-    std::u32string text = text::decode_text(field, Encoding::Utf8).text;
-    if (!rules.keep_signs) {
-        text::FoldedSigns folded = text::fold_typographic_signs(text);
-        tally.signs += folded.replaced;
-        text = std::move(folded.text);
-    }
-    if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
-    return {side_to_windows1252(text, line, side, problems), text.empty()};
-}
-
-std::vector<ImportNote> notes_of(const SideTally& tally) {
-    std::vector<ImportNote> notes;
-    if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
-    if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
-    if (tally.signs) notes.push_back({NoteKind::SignsReplaced, tally.signs});
-    return notes;
+    return reading;
 }
 
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
     ImportedCards out;
-    if (const auto kind = non_text_kind(bytes)) {
+    // With a format given, a first line that only looks like a file's
+    // signature ("**TI83F*", "%PDF-1.4", "PK" and two control characters)
+    // is a question; UTF-16 and SQLite hold NUL bytes, which no card does.
+    if (const auto kind = non_text_kind(bytes);
+        kind && (!options.format || *kind == FileKind::Utf16 || *kind == FileKind::Sqlite)) {
         out.problems.push_back({.kind = ProblemKind::NotCardText, .line = 1, .file_kind = *kind});
         return out;
     }
@@ -356,39 +222,20 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     out.encoding = utf8->encoding;
     const std::string_view text = utf8->text();
 
-    CardCollector collector(options, out);
-        if (options.separator || options.row_separator) {
-        out.read_as = ReadAs::Separated;
-        const std::string separator = options.separator.value_or("\t");
-        read_separated(
-            text, separator, options.row_separator,
-            [&](const SeparatedRow& r) { collector.card(r.question_line, r.question, r.answer_line, r.answer); },
-            [&](InputProblem&& p) { collector.problem(std::move(p)); });
-    } else if (const InputFormat format = options.format.value_or(format_for_path(options.path));
-               options.format != InputFormat::Lines && starts_with_anki_header(text)) {
-        // Without a #separator: header, the format the file is named for says it.
-        out.read_as = ReadAs::AnkiText;
-        read_anki_into(text, format == InputFormat::Csv ? "," : "\t", options.html, collector);
-    } else {
-        if (format == InputFormat::Tsv) {
-            out.read_as = ReadAs::Tsv;
-            read_rows_into(text, kTsv, collector);
-        } else if (format == InputFormat::Csv) {
-            out.read_as = ReadAs::Csv;
-            read_rows_into(text, kCsv, collector);
-        } else if (!options.format && is_one_tab_a_line(text)) {
-            // Quizlet's default export, pasted into a file: nothing is quoted.
-            out.read_as = ReadAs::Tsv;
-            out.notes.push_back({NoteKind::ReadAsTsv});
-            read_separated(
-                text, "\t", std::nullopt,
-                [&](const SeparatedRow& r) { collector.card(r.question_line, r.question, r.answer_line, r.answer); },
-                [&](InputProblem&& p) { collector.problem(std::move(p)); });
-        } else {
-            out.read_as = ReadAs::Lines;
-            collector.rules.tab_is_problem = true;
-            read_lines_into(text, collector);
-        }
+    const Reading reading = choose_reading(text, options);
+    out.read_as = reading.read_as;
+    if (reading.tab_lines) out.notes.push_back({NoteKind::ReadAsTsv});
+    CardCollector collector(options, reading.rules, reading.skip_empty_notes, out);
+    switch (reading.read_as) {
+    case ReadAs::Lines: read_line_cards(text, collector); break;
+    case ReadAs::Tsv:
+        // Quizlet's default export, pasted into a file: nothing is quoted.
+        if (reading.tab_lines) read_separated(text, "\t", std::nullopt, collector);
+        else read_delimited_cards(text, kTsv, collector);
+        break;
+    case ReadAs::Csv: read_delimited_cards(text, kCsv, collector); break;
+    case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, collector); break;
+    case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
     }
     collector.finish();
     return out;
@@ -396,9 +243,10 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
 
 ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options) {
     ImportedCards out;
-    CardCollector collector(options, out);
-    collector.rules.html = true;
-    collector.skip_empty_notes = true;
+    SideRules rules;
+    rules.html = true;
+    rules.keep_signs = options.keep_signs;
+    CardCollector collector(options, rules, true, out);
     for (const HtmlNote& note : notes) collector.card(note.line, note.question, note.line, note.answer);
     collector.finish();
     return out;

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_decoding.h"
 #include "core/card_set_body.h"
+#include "import/anki_text.h"
+#include "import/card_sides.h"
 #include "import/input_problem.h"
+#include "text/text_decoding.h"
 
 namespace quizdeck {
 
@@ -77,33 +79,17 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
 ImportedCards import_cards(std::string_view bytes, InputFormat format,
                            std::optional<Encoding> encoding = std::nullopt);
 
-// How one field becomes a side, whatever read it (a package's notes too).
-struct SideRules {
-    bool html = false;            // the field is HTML (see html_field.h)
-    bool cloze = false;           // cloze deletions become their answers, as in Anki's own text
-    bool keep_signs = false;      // keep typographic signs as typed
-    bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
+// How import_cards reads an input's text, decided from the text and the
+// options alone, as the comment above import_cards tells.
+struct Reading {
+    ReadAs read_as = ReadAs::Lines;
+    bool tab_lines = false;        // Tsv: Quizlet's default export pasted into a file, nothing quoted
+    std::string separator;         // AnkiText: without a #separator header; Separated: question to answer
+    AnkiHeaders headers;           // AnkiText
+    SideRules rules;
+    bool skip_empty_notes = false; // a note whose two sides are empty is no card (Anki's own text)
 };
-
-// What was done to an input's sides on the way, told as notes.
-struct SideTally {
-    std::size_t joined = 0;  // sides whose lines were joined
-    std::size_t media = 0;   // sounds and images left out
-    std::size_t signs = 0;   // typographic signs folded
-};
-
-struct ConvertedSide {
-    std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
-    bool empty = false;                // the side is empty once converted
-};
-
-// A UTF-8 field through every rule: HTML (or cloze marks), sign folding, NFC,
-// Windows-1252 and the card rules. Problems are added at `line`.
-ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side side, const SideRules& rules,
-                            SideTally& tally, std::vector<InputProblem>& problems);
-
-// The notes for a tally: sides joined, media left out, signs replaced.
-std::vector<ImportNote> notes_of(const SideTally& tally);
+Reading choose_reading(std::string_view utf8_text, const ImportOptions& options);
 
 // Notes whose two fields are HTML, as an Anki package holds them: each goes
 // through the rules of an HTML field; a note whose fields are both empty is
@@ -114,10 +100,5 @@ struct HtmlNote {
     std::string_view question, answer;  // UTF-8
 };
 ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options);
-
-// One side as the deck stores it, or nothing when it has problems (added to
-// `problems`, at `line`).
-std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
-                                               std::vector<InputProblem>& problems);
 
 }  // namespace quizdeck

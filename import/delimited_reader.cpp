@@ -5,9 +5,9 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::string_view text, const DelimitedDialect& dialect, const std::function<void(DelimitedRow&&)>& row,
-           const std::function<void(InputProblem&&)>& problem, std::size_t first_line)
-        : text_(text), dialect_(dialect), row_(row), problem_(problem), line_(first_line) {}
+    Parser(std::string_view text, const DelimitedDialect& dialect, CardSink& sink,
+           const std::function<void(DelimitedRow&&)>& row, std::size_t first_line)
+        : text_(text), dialect_(dialect), sink_(sink), row_(row), line_(first_line) {}
 
     void run() {
         bool in_header = dialect_.hash_lines == HashLines::LeadingSkipped;
@@ -70,7 +70,7 @@ private:
         ++pos_;  // the opening quote
         for (;;) {
             if (pos_ >= text_.size()) {
-                problem_({.kind = ProblemKind::UnterminatedQuote, .line = field.line});
+                sink_.problem({.kind = ProblemKind::UnterminatedQuote, .line = field.line});
                 return false;
             }
             const char ch = text_[pos_];
@@ -98,7 +98,7 @@ private:
             ++pos_;
         }
         if (pos_ < text_.size() && !at_separator() && !at_line_break()) {
-            problem_({.kind = ProblemKind::TextAfterClosingQuote, .line = line_});
+            sink_.problem({.kind = ProblemKind::TextAfterClosingQuote, .line = line_});
             skip_rest_of_line();
             return false;
         }
@@ -107,25 +107,51 @@ private:
 
     std::string_view text_;
     const DelimitedDialect& dialect_;
+    CardSink& sink_;
     const std::function<void(DelimitedRow&&)>& row_;
-    const std::function<void(InputProblem&&)>& problem_;
     std::size_t pos_ = 0;
     std::size_t line_;
 };
 
 }  // namespace
 
-void read_delimited(std::string_view text, const DelimitedDialect& dialect,
-                    const std::function<void(DelimitedRow&&)>& row,
-                    const std::function<void(InputProblem&&)>& problem, std::size_t first_line) {
-    Parser(text, dialect, row, problem, first_line).run();
+void read_delimited(std::string_view text, const DelimitedDialect& dialect, CardSink& sink,
+                    const std::function<void(DelimitedRow&&)>& row, std::size_t first_line) {
+    Parser(text, dialect, sink, row, first_line).run();
 }
+
+void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect, CardSink& sink) {
+    read_delimited(text, dialect, sink, [&](DelimitedRow&& row) {
+        if (row.fields.size() != 2) {
+            sink.problem({.kind = ProblemKind::WrongFieldCount,
+                          .line = row.line,
+                          .count = row.fields.size(),
+                          .separator = dialect.separator == "," ? ',' : '\t'});
+            return;
+        }
+        sink.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
+    });
+}
+
+namespace {
+
+// Only the problems; the rows are collected beside them.
+class ProblemList : public CardSink {
+public:
+    explicit ProblemList(std::vector<InputProblem>& problems) : problems_(problems) {}
+    void card(std::size_t, std::string_view, std::size_t, std::string_view) override {}
+    void problem(InputProblem&& p) override { problems_.push_back(std::move(p)); }
+
+private:
+    std::vector<InputProblem>& problems_;
+};
+
+}  // namespace
 
 DelimitedText read_delimited(std::string_view text, const DelimitedDialect& dialect) {
     DelimitedText out;
-    read_delimited(
-        text, dialect, [&](DelimitedRow&& r) { out.rows.push_back(std::move(r)); },
-        [&](InputProblem&& p) { out.problems.push_back(std::move(p)); });
+    ProblemList problems(out.problems);
+    read_delimited(text, dialect, problems, [&](DelimitedRow&& r) { out.rows.push_back(std::move(r)); });
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/card_sink.h"
 #include "import/input_problem.h"
 
 namespace quizdeck {
@@ -44,12 +45,15 @@ struct DelimitedDialect {
 inline const DelimitedDialect kTsv{"\t", HashLines::LeadingSkipped};
 inline const DelimitedDialect kCsv{",", HashLines::Text};
 
-// Calls `row` for each row that could be read, in order, and `problem` for
+// Calls `row` for each row that could be read, in order, and gives `sink`
 // each quoting fault (the row concerned is left out). `first_line` is the
 // line number of the text's first line.
-void read_delimited(std::string_view text, const DelimitedDialect& dialect,
-                    const std::function<void(DelimitedRow&&)>& row,
-                    const std::function<void(InputProblem&&)>& problem, std::size_t first_line = 1);
+void read_delimited(std::string_view text, const DelimitedDialect& dialect, CardSink& sink,
+                    const std::function<void(DelimitedRow&&)>& row, std::size_t first_line = 1);
+
+// TSV or CSV as cards: each row a question and its answer; a row without
+// exactly two fields is a problem.
+void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect, CardSink& sink);
 
 struct DelimitedText {
     std::vector<DelimitedRow> rows;

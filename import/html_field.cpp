@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "import/anki/cloze.h"
+#include "text/ascii.h"
 #include "text/text_decoding.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -25,11 +27,11 @@ constexpr std::size_t kLongestReferenceName = 32;
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-char32_t lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
+using text::ascii_lower;
 
 class Converter {
 public:
-    Converter(std::u32string_view text, bool html) : in_(text), html_(html) {}
+    explicit Converter(std::u32string_view text) : in_(text) {}
 
     HtmlSide run() {
         while (pos_ < in_.size()) step();
@@ -58,21 +60,11 @@ private:
 
     void step() {
         const char32_t c = in_[pos_];
-        if (html_ && c == U'<' && tag()) return;
-        if (html_ && c == U'&' && reference()) return;
+        if (c == U'<' && tag()) return;
+        if (c == U'&' && reference()) return;
         if (c == U'[' && sound()) return;
-        if (c == U'{' && cloze_start()) return;
-        if (cloze_depth_ > 0 && c == U':' && at(U"::")) {
-            skip_hint();
-            return;
-        }
-        if (cloze_depth_ > 0 && c == U'}' && at(U"}}")) {
-            --cloze_depth_;
-            pos_ += 2;
-            return;
-        }
         ++pos_;
-        if (html_ && is_space(c)) pending_space_ = true;  // plain text keeps its own spacing
+        if (is_space(c)) pending_space_ = true;
         else emit(c);
     }
 
@@ -90,7 +82,7 @@ private:
         if (closing) ++i;
         if (i >= in_.size() || !(is_ascii_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
         std::u32string name;
-        while (i < in_.size() && (is_ascii_letter(in_[i]) || is_ascii_digit(in_[i]))) name.push_back(lower(in_[i++]));
+        while (i < in_.size() && (is_ascii_letter(in_[i]) || is_ascii_digit(in_[i]))) name.push_back(ascii_lower(in_[i++]));
         char32_t quote = 0;
         for (; i < in_.size(); ++i) {
             if (quote) {
@@ -113,7 +105,7 @@ private:
             for (; found < in_.size(); ++found) {
                 if (in_.size() - found >= end.size()) {
                     bool same = true;
-                    for (std::size_t k = 0; k < end.size() && same; ++k) same = lower(in_[found + k]) == end[k];
+                    for (std::size_t k = 0; k < end.size() && same; ++k) same = ascii_lower(in_[found + k]) == end[k];
                     if (same) break;
                 }
             }
@@ -138,7 +130,7 @@ private:
             for (const char32_t d : digits) {
                 std::uint32_t v;
                 if (is_ascii_digit(d)) v = d - U'0';
-                else if (hex && lower(d) >= U'a' && lower(d) <= U'f') v = lower(d) - U'a' + 10;
+                else if (hex && ascii_lower(d) >= U'a' && ascii_lower(d) <= U'f') v = ascii_lower(d) - U'a' + 10;
                 else return false;
                 value = value * (hex ? 16 : 10) + v;
             }
@@ -180,30 +172,11 @@ private:
         return true;
     }
 
-    bool cloze_start() {
-        if (!at(U"{{c")) return false;
-        std::size_t i = pos_ + 3;
-        const std::size_t digits = i;
-        while (i < in_.size() && is_ascii_digit(in_[i])) ++i;
-        if (i == digits || in_.substr(i, 2) != U"::") return false;
-        pos_ = i + 2;
-        ++cloze_depth_;
-        return true;
-    }
-
-    void skip_hint() {
-        const std::size_t end = in_.find(U"}}", pos_);
-        pos_ = end == std::u32string_view::npos ? in_.size() : end + 2;
-        --cloze_depth_;
-    }
-
     std::u32string_view in_;
-    bool html_;
     std::size_t pos_ = 0;
     std::u32string out_;
     bool pending_space_ = false, pending_break_ = false, joined_ = false;
     std::size_t media_ = 0;
-    int cloze_depth_ = 0;
     // Past the last '>', a '<' is plain text without a search; so is each
     // "[sound:" once one has found no ']'.
     std::size_t last_tag_end_ = in_.rfind(U'>');
@@ -213,12 +186,14 @@ private:
 }  // namespace
 
 HtmlSide html_field_to_side(std::string_view utf8_field) {
-    return Converter(text::decode_text(utf8_field).text, true).run();
+    // Deletions first, on the field as stored, as Anki's templates take them.
+    std::string shown;
+    if (utf8_field.find("{{c") != std::string_view::npos) {
+        shown = anki::cloze_text(utf8_field);
+        utf8_field = shown;
+    }
+    return Converter(text::decode_text(utf8_field).text).run();
 }
 
-std::string without_cloze_marks(std::string_view utf8_field) {
-    if (utf8_field.find("{{c") == std::string_view::npos) return std::string(utf8_field);
-    return Converter(text::decode_text(utf8_field).text, false).run().text;
-}
 
 }  // namespace quizdeck

@@ -19,13 +19,11 @@ struct HtmlSide {
 // become one space between the text around them; character references are
 // decoded (the named ones whose character has a Windows-1252 form, &#NNN;
 // and &#xHH;; &nbsp; is a space); runs of white space become one space and
-// the ends are trimmed; cloze deletions {{c1::Paris}} and
-// {{c1::Paris::capital}} become Paris; sounds and images are left out.
+// the ends are trimmed; cloze deletions ({{c1::Paris}}, {{c1::Paris::capital}},
+// {{c1,2::Paris}}) become Paris, as anki/cloze.h reads them; sounds and
+// images are left out.
 // Comments, <style> and <script> are left out with their content.
 // Bytes that are not UTF-8 are read as Windows-1252.
 HtmlSide html_field_to_side(std::string_view utf8_field);
-
-// Only the cloze deletions of a plain-text field replaced by their answers.
-std::string without_cloze_marks(std::string_view utf8_field);
 
 }  // namespace quizdeck

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "import/card_sides.h"
+
 namespace quizdeck {
 
 std::size_t count_lines(std::string_view text) {
@@ -17,6 +19,30 @@ std::vector<std::string> read_lines(std::string_view text) {
     std::vector<std::string> lines;
     for_each_line(text, [&](std::size_t, std::string_view line) { lines.emplace_back(line); });
     return lines;
+}
+
+void read_line_cards(std::string_view text, CardSink& sink) {
+    // Counted first: past the card after the last that fits, lines are not read at all.
+    const std::size_t lines = count_lines(text);
+    const std::size_t cards = lines / 2;
+    const std::size_t read_up_to = cards > sink.max_cards() ? 2 * (sink.max_cards() + 1) : lines;
+    std::size_t question_line = 0;
+    std::string_view question;
+    for_each_line(text, [&](std::size_t n, std::string_view line) {
+        if (n > read_up_to) return false;
+        if (n % 2 == 1) {
+            question_line = n;
+            question = line;
+        } else {
+            sink.card(question_line, question, n, line);
+        }
+        return true;
+    });
+    if (read_up_to < lines) {
+        sink.count_more(cards - read_up_to / 2);
+    } else if (lines % 2 == 1) {
+        sink.problem({.kind = ProblemKind::QuestionWithoutAnswer, .line = question_line, .text = quoted_start(question)});
+    }
 }
 
 }  // namespace quizdeck

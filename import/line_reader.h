@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "import/card_sink.h"
+
 namespace quizdeck {
 
 // Calls `each(n, line)` for line n (from 1) of `text`, split at LF, CR LF or
@@ -46,5 +48,10 @@ std::size_t count_lines(std::string_view text);
 
 // The lines of `text` as a list.
 std::vector<std::string> read_lines(std::string_view text);
+
+// The window's format as cards: odd lines are questions, each followed by
+// its answer; a question left without one is a problem. Past the card after
+// the sink's most, lines are only counted.
+void read_line_cards(std::string_view text, CardSink& sink);
 
 }  // namespace quizdeck

@@ -20,22 +20,16 @@ bool is_break(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 void read_separated(std::string_view text, std::string_view separator,
-                    const std::optional<std::string>& row_separator,
-                    const std::function<void(const SeparatedRow&)>& row,
-                    const std::function<void(InputProblem&&)>& problem) {
+                    const std::optional<std::string>& row_separator, CardSink& sink) {
     const auto one_row = [&](std::size_t line, std::string_view content) {
         if (content.empty()) return;
         const std::size_t at = content.find(separator);
         if (at == std::string_view::npos) {
-            problem({.kind = ProblemKind::NoSeparatorInRow, .line = line, .text = text::decode_text(separator).text});
+            sink.problem({.kind = ProblemKind::NoSeparatorInRow, .line = line, .text = text::decode_text(separator).text});
             return;
         }
-        SeparatedRow r;
-        r.question_line = line;
-        r.question = content.substr(0, at);
-        r.answer = content.substr(at + separator.size());
-        r.answer_line = line + breaks_in(content.substr(0, at + separator.size()));
-        row(r);
+        sink.card(line, content.substr(0, at), line + breaks_in(content.substr(0, at + separator.size())),
+                  content.substr(at + separator.size()));
     };
 
     if (!row_separator || row_separator->empty()) {

@@ -5,27 +5,19 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "import/input_problem.h"
+#include "import/card_sink.h"
 
 namespace quizdeck {
 
-struct SeparatedRow {
-    std::size_t question_line = 1, answer_line = 1;
-    std::string_view question, answer;  // views into the text
-};
-
-// Calls `row` for each row, in order. A row is split at the first
+// Gives `sink` each row as a card, in order. A row is split at the first
 // separator, so an answer may hold it again; a row without it is a problem.
 // With a row separator other than a line break, the line breaks around each
 // row are dropped. Empty rows are skipped.
 void read_separated(std::string_view text, std::string_view separator,
-                    const std::optional<std::string>& row_separator,
-                    const std::function<void(const SeparatedRow&)>& row,
-                    const std::function<void(InputProblem&&)>& problem);
+                    const std::optional<std::string>& row_separator, CardSink& sink);
 
 }  // namespace quizdeck

@@ -12,9 +12,13 @@ extern "C" {
 #undef restrict
 
 #include "calcfile/program_file_layout.h"
+#include "calcfile/program_file_reader.h"
 #include "core/card_set_body.h"
+#include "tests/calcfile/saved_decks.h"
 #include "tests/support/decks.h"
+#include "tests/support/hex.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
@@ -82,5 +86,47 @@ TEST_P(TifilesReader, SeesTheChecksumFailWhenOneBodyByteIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Decks, TifilesReader, ::testing::Values(default_deck(), largest_deck()),
                          [](const auto& param_info) { return param_info.param.name; });
+
+// The decks TI's link software saves from a calculator (signature tail
+// 1A 0A 0A, the archive flag) are what libtifiles reads too; it and this
+// tool's reader must agree on every one.
+struct SavedDeck {
+    const char* what;
+    const char* hex;
+    int attribute;
+};
+
+void PrintTo(const SavedDeck& deck, std::ostream* out) { *out << deck.what; }
+
+using TifilesSavedDeck = ::testing::TestWithParam<SavedDeck>;
+
+TEST_P(TifilesSavedDeck, AsThisToolReadsThem) {
+    const auto bytes = testing_support::from_hex(GetParam().hex);
+    testing_support::TempFolder folder;
+    const auto path = folder / "saved.8xp";
+    testing_support::write_bytes(path, bytes);
+
+    tifiles_library_init();
+    FileContent* content = tifiles_content_create_regular(CALC_TI83P);
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(tifiles_file_read_regular(path.c_str(), content), 0) << "libtifiles rejected the saved deck";
+    ASSERT_EQ(content->num_entries, 1);
+    const VarEntry* entry = content->entries[0];
+    const auto ours = calcfile::read_program_file(bytes);
+    EXPECT_EQ(entry->type, ours.type);
+    EXPECT_EQ(entry->name, ours.name);
+    EXPECT_EQ(entry->attr, GetParam().attribute);
+    ASSERT_EQ(entry->size, ours.body.size() + 2);
+    EXPECT_TRUE(std::equal(ours.body.begin(), ours.body.end(), entry->data + 2));
+    EXPECT_EQ(content->checksum, content->stored_checksum);
+    tifiles_content_delete_regular(content);
+    tifiles_library_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkSoftware, TifilesSavedDeck,
+    ::testing::Values(SavedDeck{"from RAM", testing_support::kSavedDeckHex, ATTRB_NONE},
+                      SavedDeck{"from the archive", testing_support::kSavedArchivedDeckHex, ATTRB_ARCHIVED}),
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 }  // namespace

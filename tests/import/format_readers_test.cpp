@@ -130,14 +130,16 @@ class SeparatedFormat : public ::testing::TestWithParam<SeparatedCase> {};
 
 TEST_P(SeparatedFormat, SplitsEachRowAtItsFirstSeparator) {
     const auto& c = GetParam();
-    std::vector<std::tuple<std::size_t, std::string, std::size_t, std::string>> rows;
-    quizdeck::read_separated(
-        c.text, c.separator, c.row_separator,
-        [&](const quizdeck::SeparatedRow& r) {
-            rows.emplace_back(r.question_line, std::string(r.question), r.answer_line, std::string(r.answer));
-        },
-        [](quizdeck::InputProblem&&) { ADD_FAILURE() << "no problem expected"; });
-    EXPECT_EQ(rows, c.rows) << c.what;
+    struct Rows final : quizdeck::CardSink {
+        std::vector<std::tuple<std::size_t, std::string, std::size_t, std::string>> rows;
+        void card(std::size_t question_line, std::string_view question, std::size_t answer_line,
+                  std::string_view answer) override {
+            rows.emplace_back(question_line, std::string(question), answer_line, std::string(answer));
+        }
+        void problem(quizdeck::InputProblem&&) override { ADD_FAILURE() << "no problem expected"; }
+    } sink;
+    quizdeck::read_separated(c.text, c.separator, c.row_separator, sink);
+    EXPECT_EQ(sink.rows, c.rows) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

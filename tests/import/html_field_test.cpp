@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"cloze_with_hint", "The capital is {{c1::Paris::capital}}.", {"The capital is Paris."}},
         HtmlCase{"two_clozes_and_a_nested_one", "{{c1::a}} {{c2::b {{c3::c}}}}", {"a b c"}},
         HtmlCase{"cloze_around_bold", "{{c1::<b>Paris</b>}}", {"Paris"}},
+        HtmlCase{"cloze_shared_by_two_cards", "{{c1,2::Paris}} est", {"Paris est"}},
         HtmlCase{"sound_left_out", "chat[sound:chat.mp3]", {"chat", false, 1}},
         HtmlCase{"image_left_out", "<img src=\"cat.jpg\">cat<img src='a>b.png'/>", {"cat", false, 2}},
         HtmlCase{"comments_styles_and_scripts_go", "<!-- x -->a<style>b{}</style><script>c()</script>",
@@ -57,10 +58,5 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"empty", "", {""}},
         HtmlCase{"only_markup", "<div><br></div>", {""}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
-
-TEST(ClozeMarks, PlainTextKeepsItsSpacing) {
-    EXPECT_EQ(quizdeck::without_cloze_marks("{{c1::Paris::capital}}  &amp;"), "Paris  &amp;");
-    EXPECT_EQ(quizdeck::without_cloze_marks("no cloze {{here}}"), "no cloze {{here}}");
-}
 
 }  // namespace

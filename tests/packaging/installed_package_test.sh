@@ -8,7 +8,7 @@
 # test's skip status, with the reason when it is not root or a tool is missing.
 set -euo pipefail
 
-build_dir="" sanitized=no cpack="" version="" programs="" close_helper="" window_driver="" license=""
+build_dir="" sanitized=no hardened=yes cpack="" version="" programs="" close_helper="" window_driver="" license=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build-dir) build_dir=$2 ;;
@@ -18,6 +18,7 @@ while [[ $# -gt 0 ]]; do
     --close-helper) close_helper=$2 ;;
     --window-driver) window_driver=$2 ;;
     --sanitized) sanitized=$2 ;;
+    --hardened) hardened=$2 ;;
     --license) license=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
   esac
@@ -114,10 +115,17 @@ fi
 [[ $(field Suggests) == tilp2 ]] || fail "the package does not suggest tilp2, which sends decks to the calculator"
 
 # lintian as Debian's reviewers run it, every tag shown: none may remain.
+# A build without Debian's build flags makes programs without them, and
+# lintian rightly says so; there its hardening tags are left out, and only there.
 lintian --pedantic --display-info "$deb" > "$work/lintian.log" 2>&1 || true
 tags=$(grep -E '^[EWIPX]: ' "$work/lintian.log" || true)
+if [[ $hardened == no ]]; then
+  echo "lintian's hardening-* tags not checked: this build is configured without Debian's build flags" \
+       "(QUIZDECK_DEBIAN_BUILDFLAGS=OFF; the default preset and scripts/package turn them on)"
+  tags=$(grep -Ev '^[EWIPX]: quizdeck[^:]*: hardening-' <<<"$tags" || true)
+fi
 [[ -z "$tags" ]] || { cat "$work/lintian.log"; fail "lintian reports: $tags"; }
-echo "lintian --pedantic: no tags"
+if [[ $hardened == no ]]; then echo "lintian --pedantic: no other tags"; else echo "lintian --pedantic: no tags"; fi
 
 # A package from root-owned files only; nothing in it writable by others.
 loose=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"')

@@ -11,7 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "import/anki_package.h"
+#include "import/anki/package.h"
+#include "import/anki/package_cards.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -1,0 +1,116 @@
+#include "import/anki/collection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "import/anki/package_error.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
+
+namespace quizdeck::anki {
+namespace {
+
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+// Anki declares names with its own case-insensitive collation; a query that
+// compares them needs one by that name.
+int unicase(void*, int left_size, const void* left, int right_size, const void* right) {
+    const auto* a = static_cast<const char*>(left);
+    const auto* b = static_cast<const char*>(right);
+    const int common = std::min(left_size, right_size);
+    for (int i = 0; i < common; ++i) {
+        const int x = static_cast<unsigned char>(text::ascii_lower(a[i]));
+        const int y = static_cast<unsigned char>(text::ascii_lower(b[i]));
+        if (x != y) return x - y;
+    }
+    return left_size - right_size;
+}
+
+}  // namespace
+
+Collection::Collection(SqliteBuffer& bytes, std::string name) : name_(std::move(name)) {
+    const std::size_t size = bytes.size();
+    if (size < 100 || std::memcmp(bytes.data(), kSqliteMagic.data(), kSqliteMagic.size()) != 0) {
+        damaged(name_ + " is not an SQLite database");
+    }
+    // A database left in WAL mode would make SQLite look for its -wal
+    // file; in memory there is none, and the rollback mode reads the same.
+    if (bytes.data()[18] == 2) bytes.data()[18] = 1;
+    if (bytes.data()[19] == 2) bytes.data()[19] = 1;
+
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    db_.reset(raw);
+    if (opened != SQLITE_OK) damaged("the collection cannot be opened");
+    // A database from anywhere: nothing in its schema runs with our trust.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::size_t>(kMaxCollectionBytes, 1u << 30)));
+    sqlite3_create_collation(raw, "unicase", SQLITE_UTF8, nullptr, unicase);
+
+    const auto capacity = static_cast<sqlite3_int64>(size);
+    // SQLite owns the buffer from here on, and frees it even when this fails.
+    const int loaded = sqlite3_deserialize(raw, "main", bytes.release(), capacity, capacity,
+                                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (loaded != SQLITE_OK) damaged(name_ + " is damaged (" + sqlite3_errstr(loaded) + ")");
+    run("PRAGMA cell_size_check = ON");
+}
+
+std::string Collection::object_type(const char* name) {
+    auto statement = prepare("SELECT type FROM sqlite_schema WHERE name = ?1");
+    sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+    std::string type;
+    while (step(statement.get())) type = text(statement.get(), 0, "the schema");
+    return type;
+}
+
+Statement Collection::prepare(const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (const int result = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr); result != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        const int code = result & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+            damaged(name_ + " is damaged (" + sqlite3_errmsg(db_.get()) + ")");
+        }
+        damaged(name_ + " is not an Anki collection (" + sqlite3_errmsg(db_.get()) + ")");
+    }
+    return Statement(raw);
+}
+
+bool Collection::step(sqlite3_stmt* statement) {
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    damaged(name_ + " is damaged (" + sqlite3_errmsg(db_.get()) + ")");
+}
+
+void Collection::run(const char* sql) {
+    auto statement = prepare(sql);
+    while (step(statement.get())) {
+    }
+}
+
+std::int64_t Collection::integer(sqlite3_stmt* statement, int column, const char* what) {
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) damaged(name_ + ": " + what + " is not a number");
+    return sqlite3_column_int64(statement, column);
+}
+
+std::string Collection::text(sqlite3_stmt* statement, int column, const char* what) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_NULL) damaged(name_ + ": " + what + " is missing");
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) damaged(name_ + ": " + what + " is not text");
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+}
+
+std::string Collection::utf8(sqlite3_stmt* statement, int column, const char* what) {
+    std::string value = text(statement, column, what);
+    if (!text::decode_utf8(value)) damaged(name_ + ": " + what + " is not UTF-8 text");
+    return value;
+}
+
+}  // namespace quizdeck::anki

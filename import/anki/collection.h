@@ -1,0 +1,57 @@
+// The collection: an SQLite database from anywhere, opened read-only in
+// memory over the bytes of its entry, with nothing in its schema trusted.
+// Every answer SQLite gives is checked; a fault names the collection.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "import/anki/collection_bytes.h"
+
+namespace quizdeck::anki {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+class Collection {
+public:
+    // Takes the bytes over. Throws PackageError (Damaged) when they are no
+    // SQLite database.
+    Collection(SqliteBuffer& bytes, std::string name);
+
+    // The type of a schema object ("table", "index"...), empty when absent.
+    std::string object_type(const char* name);
+
+    // A statement; SQL the collection cannot run means it is damaged or no
+    // Anki collection at all.
+    Statement prepare(const char* sql);
+
+    // True for a row; false at the end. A corrupt page is a damaged collection.
+    bool step(sqlite3_stmt* statement);
+
+    void run(const char* sql);
+
+    // A column's value, which must be of its kind; `what` names it in the fault.
+    std::int64_t integer(sqlite3_stmt* statement, int column, const char* what);
+    std::string text(sqlite3_stmt* statement, int column, const char* what);
+    // The same, also checked to be UTF-8.
+    std::string utf8(sqlite3_stmt* statement, int column, const char* what);
+
+    // The entry the collection came from, e.g. "collection.anki21b".
+    const std::string& name() const { return name_; }
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const { sqlite3_close(db); }
+    };
+
+    std::string name_;
+    std::unique_ptr<sqlite3, DbCloser> db_;
+};
+
+}  // namespace quizdeck::anki

@@ -1,0 +1,52 @@
+#include "import/anki/package.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "import/anki/collection.h"
+#include "import/anki/collection_bytes.h"
+#include "import/anki/notes_and_decks.h"
+#include "import/anki/package_meta.h"
+#include "import/anki/zip.h"
+
+namespace quizdeck::anki {
+namespace {
+
+static_assert(kCollectionEntries[0].version == kNewestPackageVersion, "the newest entry comes first");
+
+// The meta entry's version, then the newest collection entry present, its
+// bytes, and the notes and decks of the database they hold.
+Package read_package_from(Zip& zip) {
+    const auto version = package_version(zip);
+    if (version && (*version == 0 || *version > kNewestPackageVersion)) fail(PackageFault::NewerFormat, "", *version);
+    for (const CollectionEntry& entry : kCollectionEntries) {
+        const auto place = zip.locate(entry.name);
+        if (!place) continue;
+        // A package of the newest format holds only a placeholder beside its own entry.
+        if (version == kNewestPackageVersion && entry.version != kNewestPackageVersion) {
+            damaged(std::string(kCollectionEntries[0].name) + " is missing");
+        }
+        SqliteBuffer bytes;
+        read_collection_bytes(zip, *place, entry, bytes);
+        Collection collection(bytes, entry.name);
+        return read_notes_and_decks(collection);
+    }
+    fail(PackageFault::NotPackage, "");
+}
+
+}  // namespace
+
+Package read_package(std::string_view bytes) { return read_package_from(*Zip::from_bytes(bytes)); }
+
+Package read_package_file(const std::string& path) {
+    // Only the first bytes tell a cut-off zip from something else entirely.
+    std::string start(4, '\0');
+    {
+        std::ifstream file(path, std::ios::binary);
+        file.read(start.data(), static_cast<std::streamsize>(start.size()));
+        start.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    }
+    return read_package_from(*Zip::from_file(path, looks_like_zip(start)));
+}
+
+}  // namespace quizdeck::anki

@@ -1,0 +1,181 @@
+#include "import/anki/zip.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "import/anki/package.h"
+
+namespace quizdeck::anki {
+namespace {
+
+voidpf ZCALLBACK memory_open(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK memory_read(voidpf, voidpf stream, void* into, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    if (file->at >= file->bytes.size()) return 0;
+    const std::uint64_t left = file->bytes.size() - file->at;
+    const std::uint64_t got = std::min<std::uint64_t>(size, left);
+    std::memcpy(into, file->bytes.data() + file->at, static_cast<std::size_t>(got));
+    file->at += got;
+    return static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK memory_write(voidpf, voidpf stream, const void* from, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    if (!file->written) return 0;
+    std::string& target = *file->written;
+    if (file->at + size > target.size()) target.resize(static_cast<std::size_t>(file->at + size));
+    std::memcpy(target.data() + file->at, from, size);
+    file->at += size;
+    file->bytes = target;
+    return size;
+}
+
+ZPOS64_T ZCALLBACK memory_tell(voidpf, voidpf stream) { return static_cast<MemoryFile*>(stream)->at; }
+
+long ZCALLBACK memory_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    std::uint64_t base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = file->at; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = file->bytes.size(); break;
+    default: return -1;
+    }
+    if (offset > file->bytes.size() || base > file->bytes.size() - offset) return -1;
+    file->at = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memory_close(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK memory_error(voidpf, voidpf) { return 0; }
+
+std::string read_error(int code) {
+    switch (code) {
+    case Z_DATA_ERROR: return "its compressed data is invalid";
+    case Z_MEM_ERROR: return "out of memory";
+    case UNZ_ERRNO: return "it cannot be read";
+    default: return "error " + std::to_string(code);
+    }
+}
+
+// minizip cannot open a zip without the directory at its end, or with a
+// directory that does not fit the file.
+[[noreturn]] void zip_open_failed(bool starts_like_zip) {
+    // A zip's directory sits at its end: without it a file that starts
+    // like a zip has been cut short.
+    if (starts_like_zip) damaged("the zip is truncated (its directory is missing)");
+    fail(PackageFault::NotZip, "");
+}
+
+constexpr uLong kEncrypted = 1;  // bit 0 of the general purpose flags
+constexpr uLong kStored = 0;
+constexpr uLong kDeflated = Z_DEFLATED;
+
+}  // namespace
+
+zlib_filefunc64_def memory_file_functions(MemoryFile& file) {
+    return {memory_open, memory_read, memory_write, memory_tell, memory_seek, memory_close, memory_error, &file};
+}
+
+bool looks_like_zip(std::string_view bytes) {
+    return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
+           bytes.substr(0, 4) == std::string_view("PK\x05\x06", 4);
+}
+
+Entry::~Entry() {
+    if (open_) unzCloseCurrentFile(zip_);
+}
+
+std::size_t Entry::read_some(char* into, std::size_t size, const char* name) {
+    if (!open_) return 0;
+    const unsigned ask = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+    const int got = unzReadCurrentFile(zip_, into, ask);
+    if (got < 0) damaged(std::string(name) + " is damaged (" + read_error(got) + ")");
+    if (got > 0) {
+        given_ += static_cast<std::uint64_t>(got);
+        return static_cast<std::size_t>(got);
+    }
+    open_ = false;
+    if (given_ != declared_) {
+        unzCloseCurrentFile(zip_);
+        damaged(std::string(name) + " is damaged (its data ends early)");
+    }
+    if (unzCloseCurrentFile(zip_) == UNZ_CRCERROR) {
+        damaged(std::string(name) + " is damaged (its checksum does not match)");
+    }
+    return 0;
+}
+
+std::unique_ptr<Zip> Zip::from_bytes(std::string_view bytes) {
+    if (!looks_like_zip(bytes)) fail(PackageFault::NotZip, "");
+    std::unique_ptr<Zip> zip(new Zip());
+    zip->memory_ = std::make_unique<MemoryFile>(MemoryFile{bytes});
+    zlib_filefunc64_def functions = memory_file_functions(*zip->memory_);
+    zip->zip_ = unzOpen2_64("", &functions);
+    if (!zip->zip_) zip_open_failed(true);
+    return zip;
+}
+
+std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zip) {
+    std::unique_ptr<Zip> zip(new Zip());
+    zip->zip_ = unzOpen64(path.c_str());
+    if (!zip->zip_) {
+        // Say why the file cannot be opened if that is what failed.
+        errno = 0;
+        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+            std::fclose(file);
+        } else {
+            fail(PackageFault::CannotRead, errno != 0 ? std::strerror(errno) : "it cannot be opened");
+        }
+        zip_open_failed(starts_like_zip);
+    }
+    return zip;
+}
+
+Zip::~Zip() {
+    if (zip_) unzClose(zip_);
+}
+
+std::optional<EntryPlace> Zip::locate(const char* name) {
+    const int found = unzLocateFile(zip_, name, 1);  // 1: names match case and all
+    if (found == UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
+    if (found != UNZ_OK) damaged("the zip's directory is damaged");
+    EntryPlace place{};
+    if (unzGetFilePos64(zip_, &place) != UNZ_OK) damaged("the zip's directory is damaged");
+    return place;
+}
+
+unz_file_info64 Zip::entry_info(const EntryPlace& place, const char* name) {
+    EntryPlace at = place;
+    unz_file_info64 info{};
+    if (unzGoToFilePos64(zip_, &at) != UNZ_OK ||
+        unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        damaged(std::string(name) + " cannot be read from the zip (its directory entry is damaged)");
+    }
+    return info;
+}
+
+std::uint64_t Zip::declared_size(const EntryPlace& place, const char* name) {
+    return entry_info(place, name).uncompressed_size;
+}
+
+std::unique_ptr<Entry> Zip::open_entry(const EntryPlace& place, const char* name) {
+    const unz_file_info64 info = entry_info(place, name);
+    if (info.flag & kEncrypted) {
+        damaged(std::string(name) + " is stored in a way Anki does not write (it is encrypted)");
+    }
+    if (info.compression_method != kStored && info.compression_method != kDeflated) {
+        damaged(std::string(name) + " is stored in a way Anki does not write (compression method " +
+                std::to_string(info.compression_method) + ")");
+    }
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+        damaged(std::string(name) + " cannot be read from the zip (its local header is damaged)");
+    }
+    return std::make_unique<Entry>(zip_, info.uncompressed_size);
+}
+
+}  // namespace quizdeck::anki

@@ -1,0 +1,77 @@
+// The package's zip, read through minizip: from memory or from a file, an
+// entry at a time, each entry's end checked against the size and checksum
+// its directory declares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unzip.h>
+
+namespace quizdeck::anki {
+
+// Bytes in memory as a file for minizip's file functions: read from `bytes`,
+// or, with `written`, a zip being written into that string (the package
+// fuzz target makes its zips so).
+struct MemoryFile {
+    std::string_view bytes;
+    std::string* written = nullptr;  // none: the file cannot be written
+    std::uint64_t at = 0;
+};
+
+// minizip's file functions over `file`, which must outlive their use.
+zlib_filefunc64_def memory_file_functions(MemoryFile& file);
+
+// Where an entry's header sits in the zip's directory.
+using EntryPlace = unz64_file_pos;
+
+// An open entry; it counts what it gave, so that its end can be checked.
+class Entry {
+public:
+    Entry(unzFile zip, std::uint64_t declared) : zip_(zip), declared_(declared) {}
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry();
+
+    // Some bytes of the entry; 0 at its end, once its size and checksum
+    // hold. Throws PackageError (Damaged), naming the entry `name`.
+    std::size_t read_some(char* into, std::size_t size, const char* name);
+
+private:
+    unzFile zip_;
+    std::uint64_t declared_;
+    std::uint64_t given_ = 0;
+    bool open_ = true;
+};
+
+class Zip {
+public:
+    // A zip in memory (the bytes must outlive it), or in a file; throws
+    // PackageError: NotZip, Damaged (a zip cut short) or CannotRead.
+    static std::unique_ptr<Zip> from_bytes(std::string_view bytes);
+    static std::unique_ptr<Zip> from_file(const std::string& path, bool starts_like_zip);
+
+    Zip(const Zip&) = delete;
+    Zip& operator=(const Zip&) = delete;
+    ~Zip();
+
+    // The entry named exactly `name`, if there is one.
+    std::optional<EntryPlace> locate(const char* name);
+    // The size the directory declares: only a hint, checked as it is read.
+    std::uint64_t declared_size(const EntryPlace& place, const char* name);
+    // The entry opened for reading, stored or deflated as Anki writes it.
+    std::unique_ptr<Entry> open_entry(const EntryPlace& place, const char* name);
+
+private:
+    Zip() = default;
+    unz_file_info64 entry_info(const EntryPlace& place, const char* name);
+
+    unzFile zip_ = nullptr;
+    std::unique_ptr<MemoryFile> memory_;
+};
+
+}  // namespace quizdeck::anki

@@ -1,0 +1,113 @@
+#include "import/card_sides.h"
+
+#include <algorithm>
+
+#include "core/card_set_body.h"
+#include "import/anki/cloze.h"
+#include "import/html_field.h"
+#include "text/nfc.h"
+#include "text/text_decoding.h"
+#include "text/typographic_signs.h"
+#include "text/windows1252.h"
+
+namespace quizdeck {
+namespace {
+
+bool is_line_break(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
+
+// A side far longer than a calculator side is only measured: converting
+// megabytes of it would cost many times the input in memory.
+constexpr std::size_t kMeasuredOnly = 1 << 16;
+
+InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text) {
+    return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
+}
+
+}  // namespace
+
+std::u32string quoted_start(std::string_view side) {
+    std::size_t cut = std::min(side.size(), 4 * kKeptTextLength);
+    while (cut > 0 && cut < side.size() && (static_cast<unsigned char>(side[cut]) & 0xC0) == 0x80) --cut;
+    return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
+}
+
+std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
+                                               std::vector<InputProblem>& problems) {
+    const std::u32string composed = text::nfc(text);
+    const std::size_t before = problems.size();
+    const auto problem = [&](ProblemKind kind) {
+        return InputProblem{.kind = kind, .line = line, .side = side, .text = composed.substr(0, kKeptTextLength)};
+    };
+
+    std::string bytes;
+    std::u32string named;  // each missing character reported once per side
+    for (const char32_t ch : composed) {
+        if (ch == 0) {
+            if (problems.size() == before || problems.back().kind != ProblemKind::NulCharacter) {
+                problems.push_back(problem(ProblemKind::NulCharacter));
+            }
+            continue;
+        }
+        if (is_line_break(ch)) continue;  // reported once below
+        const auto byte = text::unicode_to_cp1252(ch);
+        if (byte) {
+            bytes.push_back(static_cast<char>(*byte));
+        } else if (named.find(ch) == std::u32string::npos) {
+            named.push_back(ch);
+            auto p = problem(ProblemKind::NoWindows1252Form);
+            p.character = ch;
+            problems.push_back(std::move(p));
+        }
+    }
+    if (std::any_of(composed.begin(), composed.end(), is_line_break)) {
+        problems.push_back(problem(ProblemKind::LineBreakInSide));
+    }
+    // Characters as the calculator counts them: one byte each once converted.
+    if (composed.size() > core::kMaxSideLength) {
+        auto p = problem(ProblemKind::SideTooLong);
+        p.count = composed.size();
+        problems.push_back(std::move(p));
+    }
+    if (problems.size() != before) return std::nullopt;
+    return bytes;
+}
+
+ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
+                            SideTally& tally, std::vector<InputProblem>& problems) {
+    if (field.size() > kMeasuredOnly) {
+        const auto characters = static_cast<std::size_t>(std::count_if(
+            field.begin(), field.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        problems.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = side,
+                            .text = quoted_start(field), .count = characters});
+        return {};
+    }
+    std::string plain;
+    if (rules.html) {
+        HtmlSide html = html_field_to_side(field);
+        tally.joined += html.lines_joined;
+        tally.media += html.media_removed;
+        plain = std::move(html.text);
+        field = plain;
+    } else if (rules.cloze) {
+        plain = anki::cloze_text(field);
+        field = plain;
+    }
+    std::u32string text = text::decode_text(field, text::Encoding::Utf8).text;
+    if (!rules.keep_signs) {
+        text::FoldedSigns folded = text::fold_typographic_signs(text);
+        tally.signs += folded.replaced;
+        text = std::move(folded.text);
+    }
+    if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
+    return {side_to_windows1252(text, line, side, problems), text.empty()};
+}
+
+std::vector<ImportNote> notes_of(const SideTally& tally) {
+    std::vector<ImportNote> notes;
+    if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
+    if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
+    if (tally.signs) notes.push_back({NoteKind::SignsReplaced, tally.signs});
+    return notes;
+}
+
+}  // namespace quizdeck

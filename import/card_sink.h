@@ -1,0 +1,30 @@
+// Where every reader hands what it reads: each card's question and answer
+// with the lines they start on, as the input holds them (UTF-8), and each
+// problem it finds on the way. What becomes of them (the side rules, the
+// card limit, the problems kept) is the sink's business.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string_view>
+
+#include "import/input_problem.h"
+
+namespace quizdeck {
+
+class CardSink {
+public:
+    virtual void card(std::size_t question_line, std::string_view question, std::size_t answer_line,
+                      std::string_view answer) = 0;
+    virtual void problem(InputProblem&& problem) = 0;
+
+    // The most cards worth reading. A reader that can count cards without
+    // reading them may stop one past these and tell count_more the rest.
+    virtual std::size_t max_cards() const { return std::numeric_limits<std::size_t>::max(); }
+    virtual void count_more(std::size_t cards) { static_cast<void>(cards); }
+
+protected:
+    ~CardSink() = default;
+};
+
+}  // namespace quizdeck
