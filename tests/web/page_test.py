@@ -272,7 +272,7 @@ class PageTest(unittest.TestCase):
     def test_a_package_of_several_decks_opens_the_deck_chosen(self):
         packages = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-packages-"))
         self.addCleanup(shutil.rmtree, packages, ignore_errors=True)
-        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/import/make_anki_packages.py"), str(packages)],
+        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/import/anki/make_anki_packages.py"), str(packages)],
                        check=True, capture_output=True)
         self.open_with_button(packages / "current.apkg")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
