@@ -95,6 +95,12 @@ void add_input_options(CLI::App& command, BuildRequest& request) {
     add_separator(command, "--row-separator", request.row_separator, {{"newline", "\n"}, {"semicolon", ";"}},
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
+    command.add_option("--fields", request.fields,
+                       "Which columns are the question and the answer, by number from 1 or by name from an Anki "
+                       "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
+                       "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); default: "
+                       "the first two")
+        ->type_name("Q,A");
     command.add_flag("--html", request.html,
                      "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
                      "sounds and images left out (an Anki export's #html:true says so itself)");
@@ -114,7 +120,7 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
 }
 
 // One input through the pipeline: its bytes or package, its cards, its decks
-// written (or, for check, counted). False when it had problems, each told.
+// laid out to be written with the others' (or, for check, counted). False when it had problems, each told.
 bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
                  std::FILE* err) {
     if (input.refusal) {
@@ -127,7 +133,10 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
     const auto cards = cards_from(plan, input, std::move(*source), err);
     if (!cards) return false;
     const auto decks = decks_for(plan, input, cards->cards.size());
-    if (plan.write) return write_decks(plan, input, cards->cards, decks, targets, out, err);
+    if (plan.write) {
+        gather_decks(plan, input, cards->cards, decks, targets, err);
+        return true;
+    }
     print(out, card_count_line(input, cards->cards.size(), decks.size()));
     return true;
 }
@@ -185,6 +194,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     for (const PlannedInput& input : plan.inputs) {
         if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
     }
+    if (plan.write && !write_decks(plan, targets, out, err)) status = kExitProblems;
     return status;
 }
 
