@@ -152,6 +152,10 @@ val window_layout() {
         // The path box names the download; the page has no folders.
         c.set("text", control == &layout::Text1 ? std::string(ui::kDefaultDeckFileName) : std::string(control->text));
         if (control == &layout::Text2) c.set("maxLength", layout::kMaxNameLength);
+        // A label names the box it stands before, for a screen reader.
+        for (const layout::LabelFor& pair : layout::kLabelsFor) {
+            if (pair.label == control) c.set("labelFor", std::string(pair.box->name));
+        }
         controls.call<void>("push", c);
     }
     val window = val::object();
@@ -161,6 +165,7 @@ val window_layout() {
     window.set("height", layout::kClientHeight / layout::kTwipsPerPixel);
     window.set("fontFamily", std::string(layout::kWindowFont.family));
     window.set("fontPixelSize", layout::kWindowFont.pixel_size);
+    window.set("cardEditorName", std::string(layout::kCardEditorName));
     window.set("controls", controls);
     return window;
 }

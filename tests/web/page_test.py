@@ -129,6 +129,14 @@ class PageTest(unittest.TestCase):
         client = self.element("client").rect
         self.assertEqual((client["width"], client["height"]), (312, 413))
 
+    def test_boxes_have_the_names_a_screen_reader_says(self):
+        names = self.driver.execute_script(
+            "return ['Text1', 'Text2', 'Text3'].map((id) => {"
+            "  const box = document.getElementById(id);"
+            "  return box.getAttribute('aria-label') || [...box.labels].map((l) => l.textContent).join(' ');"
+            "})")
+        self.assertEqual(names, ["Path", "On Calc Name", "Cards"])
+
     def test_name_box_takes_at_most_eight_characters(self):
         self.clear_and_type("Text2", "ABCDEFGHIJK")
         self.assertEqual(self.value("Text2"), "ABCDEFGH")

@@ -81,10 +81,12 @@ const nameBox = elements.Text2;
 const pathBox = elements.Text1;
 const writeButton = elements.Command1;
 const aboutButton = elements.Command2;
-// The labels name the boxes they stand beside.
-elements.Label1.htmlFor = pathBox.id;
-elements.Label2.htmlFor = nameBox.id;
-editor.setAttribute("aria-label", "Cards");
+// What a screen reader calls the boxes: the labels before them, and the
+// card editor's own name.
+for (const control of layout.controls) {
+  if (control.labelFor) elements[control.name].htmlFor = control.labelFor;
+}
+editor.setAttribute("aria-label", layout.cardEditorName);
 
 // ---- The message box -------------------------------------------------------
 
