@@ -92,7 +92,7 @@ class PageDeckChooser final : public ui::DeckChooser {
 public:
     std::optional<std::size_t> choose(const std::string& file, const std::vector<ui::DeckChoice>& decks) override {
         if (chosen_) return std::exchange(chosen_, std::nullopt);
-        question_ = file + " holds several decks. Open which one?";
+        question_ = ui::deck_choice_question(file);
         offered_ = decks;
         return std::nullopt;
     }
