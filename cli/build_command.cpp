@@ -57,8 +57,10 @@ CLI::Option* add_separator(CLI::App& command, const std::string& name, std::opti
 
 // How an Anki package becomes cards, told under INPUT.
 constexpr const char* kPackageInputs =
-    " An Anki package (.apkg, .colpkg, or any zip) gives one card a note: its first field the question, its "
-    "second the answer, in the order the notes were created, as Anki brings a deck's new cards by default.";
+    " An Anki package (.apkg, .colpkg, or any zip) gives its cards as Anki asks them: the question is the first "
+    "field the card's front shows, the answer the first field its back adds; one card a note (its first), "
+    "and a cloze note one card for each cloze number, asking the text with [...] for the deletion; in the "
+    "order the notes were created, as Anki brings a deck's new cards by default.";
 
 // The options build and check share: what to read and how.
 void add_input_options(CLI::App& command, BuildRequest& request, const std::string& input_help) {
@@ -70,9 +72,14 @@ void add_input_options(CLI::App& command, BuildRequest& request, const std::stri
     add_choice(command, "--encoding", request.encoding, kEncodings,
                "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252");
     command.add_option("--deck", request.deck,
-                       "Anki packages: read only the notes of the deck NAME, as Anki shows it "
-                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note")
+                       "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
+                       "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
+                       "reversed; the deck is written as the name's last level (Verbs.8xp, VERBS) unless -o "
+                       "is given; default: every note")
         ->type_name("NAME");
+    command.add_flag("--all-cards", request.all_cards,
+                     "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
+                     "front is not empty), not only the first");
     command.add_flag("--list-decks", request.list_decks,
                      "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
                      "build nothing");
@@ -123,7 +130,8 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
                   "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
                   "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
                   "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
-                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   one deck of an Anki package");
+                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   Verbs.8xp, one deck of an Anki package\n"
+                  "  quizdeck build --all-cards Vocab.apkg      front-to-back and back-to-front cards");
     return build;
 }
 

@@ -29,6 +29,7 @@ struct BuildRequest {
     bool split = false;                  // more than 250 cards: several decks
     bool write = true;                   // false: check only, report the card counts
     std::optional<std::string> deck;     // Anki packages: the one deck to read
+    bool all_cards = false;              // Anki packages: every card of each note, not one a note
     bool list_decks = false;             // Anki packages: print their decks, build nothing
     bool quiet = false;                  // true: no "wrote ..." line per deck
     platform::Durability durability = platform::Durability::Flush;

@@ -8,6 +8,7 @@
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
 #include "import/anki/package.h"
+#include "import/anki/deck_names.h"
 #include "import/anki/package_cards.h"
 #include "text/ascii.h"
 
@@ -42,36 +43,38 @@ std::string describe(const anki::PackageError& e) {
 }
 
 std::optional<anki::Package> open_package(const std::string& path, const std::string& shown,
-                                          const std::string* bytes, std::FILE* err) {
+                                          const std::string* bytes, const anki::PackageQuery& query, std::FILE* err) {
     try {
-        return bytes ? anki::read_package(*bytes) : anki::read_package_file(path);
+        return bytes ? anki::read_package(*bytes, query) : anki::read_package_file(path, query);
     } catch (const anki::PackageError& e) {
         print(err, shown + ": " + describe(e));
         return std::nullopt;
     }
 }
 
-// A deck name, as typed in --deck: the package's names in the message when
-// it is not there.
-std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::string& name,
-                                       const std::string& shown, std::FILE* err) {
-    if (const auto index = anki::find_deck(package, name)) {
-        if (package.decks[*index].notes > 0) return index;
-        std::string message = shown + ": deck \"" + name + "\" holds no notes of its own";
-        std::vector<std::string> below;
-        for (const auto& deck : package.decks) {
-            if (deck.notes > 0 && deck.name.starts_with(name + "::")) below.push_back(deck.name);
-        }
-        if (!below.empty()) {
-            message += "; pick one of its subdecks:";
-            for (const auto& deck : below) message += " \"" + deck + "\"";
-        }
-        print(err, message);
-        return std::nullopt;
+// A --deck name the package has no deck for, with the deck meant when one is near.
+void no_such_deck(const anki::Package& package, const std::string& name, const std::string& shown, std::FILE* err) {
+    std::string message = shown + ": no deck named \"" + name + "\"";
+    if (const auto nearest = anki::nearest_deck_name(package.decks, name)) {
+        message += "; did you mean \"" + *nearest + "\"?";
     }
-    print(err, shown + ": no deck named \"" + name + "\" (names are matched exactly, \"::\" between levels); " +
-                   "quizdeck check --list-decks " + shown + " lists them");
-    return std::nullopt;
+    print(err, message + " (\"::\" between levels, in any case); quizdeck check --list-decks " + shown +
+                   " lists them");
+}
+
+// One warning for each kind of note that gave no card.
+void warn_skipped(const anki::PackageCards& found, const std::string& shown, std::FILE* err) {
+    const auto warn = [&](std::size_t count, const std::string& why) {
+        if (count) print(err, shown + ": warning: " + plural(count, "note", "notes") + " skipped: " + why);
+    };
+    warn(found.one_field, "a note type of one field gives no answer");
+    warn(found.empty, "the fields its card shows are empty");
+    warn(found.media_only, "a side held only sounds or images, which cannot go on the calculator");
+    std::string types;
+    for (const auto& type : found.image_occlusion_types) types += (types.empty() ? "\"" : ", \"") + type + "\"";
+    warn(found.image_occlusion, "Image Occlusion (note type " + types + ") asks about parts of a picture, "
+                                "which the calculator cannot show");
+    warn(found.no_such_field, "its note type has no field that --fields names");
 }
 
 }  // namespace
@@ -86,45 +89,41 @@ bool is_package_path(const std::string& path) {
 }
 
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
-                                                const std::string* bytes, const std::optional<std::string>& deck_name,
+                                                const std::string* bytes, const PackageChoice& choice,
                                                 const ImportOptions& options, std::FILE* err) {
-    const auto package = open_package(path, shown, bytes, err);
+    // Every note is read without a deck; counting them by deck is cheap then.
+    const auto package = open_package(path, shown, bytes, {choice.deck, !choice.deck}, err);
     if (!package) return std::nullopt;
-    std::optional<std::size_t> deck;
-    if (deck_name) {
-        deck = chosen_deck(*package, *deck_name, shown, err);
-        if (!deck) return std::nullopt;
+    if (choice.deck && package->chosen.empty()) {
+        no_such_deck(*package, *choice.deck, shown, err);
+        return std::nullopt;
     }
-    anki::PackageCards found = anki::import_package(*package, deck, options);
+    anki::CardChoice cards;
+    cards.all_cards = choice.all_cards;
+    anki::PackageCards found = anki::import_package(*package, cards, options);
     ImportedCards& imported = found.imported;
-    const std::string where = deck_name ? "deck \"" + *deck_name + "\"" : "the package";
+    const std::string where =
+        choice.deck ? "deck \"" + package->decks[package->chosen.front()].name + "\"" : "the package";
 
-    if (found.one_field) {
-        print(err, shown + ": warning: " + plural(found.one_field, "note", "notes") +
-                       " skipped: a note type of one field gives no answer");
-    }
-    if (found.empty) {
-        print(err, shown + ": warning: " + plural(found.empty, "note", "notes") + " skipped: both fields empty");
-    }
+    warn_skipped(found, shown, err);
     if (imported.card_count == 0) {
         if (found.notes == 0) {
             print(err, shown + ": no cards: " + where + " holds no notes");
         } else {
-            print(err, shown + ": no cards: every note of " + where +
-                           " is empty or has a single field; a card needs a question and an answer");
+            print(err, shown + ": no cards: no note of " + where + " gives a card with a question and an answer");
         }
         return std::nullopt;
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
                                        [](const anki::Deck& d) { return d.notes > 0; });
-    const std::string hint = !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+    const std::string hint = !choice.deck && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
     if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
     return std::move(imported);
 }
 
 bool list_package_decks(const std::string& path, const std::string& shown, const std::string* bytes,
                         std::FILE* out, std::FILE* err) {
-    const auto package = open_package(path, shown, bytes, err);
+    const auto package = open_package(path, shown, bytes, {std::nullopt, true}, err);
     if (!package) return false;
     for (const auto& deck : package->decks) {
         if (deck.notes == 0) continue;
