@@ -6,6 +6,7 @@
 
 #include "cli/build_plan.h"
 #include "cli/card_source.h"
+#include "cli/command_words.h"
 #include "cli/deck_writes.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
@@ -15,13 +16,16 @@
 namespace quizdeck {
 namespace {
 
-const std::map<std::string, InputFormat> kInputFormats = {
+// The words an option takes, in the order help lists them.
+template <typename Value>
+using Choices = std::vector<std::pair<std::string, Value>>;
+
+const Choices<InputFormat> kInputFormats = {
     {"lines", InputFormat::Lines}, {"tsv", InputFormat::Tsv}, {"csv", InputFormat::Csv}};
-const std::map<std::string, Encoding> kEncodings = {
-    {"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}};
+const Choices<Encoding> kEncodings = {{"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}};
 
 template <typename Value>
-std::vector<std::string> words(const std::map<std::string, Value>& choices) {
+std::vector<std::string> words(const Choices<Value>& choices) {
     std::vector<std::string> out;
     for (const auto& [word, value] : choices) out.push_back(word);
     return out;
@@ -30,14 +34,20 @@ std::vector<std::string> words(const std::map<std::string, Value>& choices) {
 // An option whose value is one of `choices`, in any case.
 template <typename Value>
 CLI::Option* add_choice(CLI::App& command, const std::string& name, std::optional<Value>& chosen,
-                        const std::map<std::string, Value>& choices, const std::string& help) {
+                        const Choices<Value>& choices, const std::string& help) {
     std::string type_name;
     for (const auto& word : words(choices)) type_name += (type_name.empty() ? "" : "|") + word;
     return command
         .add_option_function<std::string>(
+            name,
             // The check below has made the word one of its own, in its case.
-            name, [&chosen, &choices](const std::string& word) { chosen = choices.at(word); }, help)
-        ->check(CLI::IsMember(words(choices), CLI::ignore_case).description(""))
+            [&chosen, &choices](const std::string& word) {
+                for (const auto& [choice, value] : choices) {
+                    if (choice == word) chosen = value;
+                }
+            },
+            help)
+        ->check(one_of(words(choices)))
         ->type_name(type_name);
 }
 
@@ -62,9 +72,12 @@ constexpr const char* kPackageInputs =
     "and a cloze note one card for each cloze number, asking the text with [...] for the deletion; in the "
     "order the notes were created, as Anki brings a deck's new cards by default.";
 
+void add_inputs(CLI::App& command, BuildRequest& request, const std::string& help) {
+    command.add_option("INPUT", request.inputs, help + kPackageInputs)->required();
+}
+
 // The options build and check share: what to read and how.
-void add_input_options(CLI::App& command, BuildRequest& request, const std::string& input_help) {
-    command.add_option("INPUT", request.inputs, input_help + kPackageInputs)->required();
+void add_input_options(CLI::App& command, BuildRequest& request) {
     add_choice(command, "--format", request.format, kInputFormats,
                "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
                "when the first line is one of its #headers, else from the extension (.tsv, .csv), "
@@ -74,8 +87,8 @@ void add_input_options(CLI::App& command, BuildRequest& request, const std::stri
     command.add_option("--deck", request.deck,
                        "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
                        "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
-                       "reversed; the deck is written as the name's last level (Verbs.8xp, VERBS) unless -o "
-                       "is given; default: every note")
+                       "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
+                       "when no output is named; default: every note")
         ->type_name("NAME");
     command.add_flag("--all-cards", request.all_cards,
                      "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
@@ -107,42 +120,64 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
     return line;
 }
 
+// One input through the pipeline: its bytes or package, its cards, its decks
+// written (or, for check, counted). False when it had problems, each told.
+bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
+                 std::FILE* err) {
+    if (input.refusal) {
+        print(err, *input.refusal);
+        return false;
+    }
+    auto source = read_source(plan, input, err);
+    if (!source) return false;
+    if (plan.list_decks) return list_decks(plan, input, *source, out, err);
+    const auto cards = cards_from(plan, input, std::move(*source), err);
+    if (!cards) return false;
+    const auto decks = decks_for(plan, input, cards->cards.size());
+    if (plan.write) return write_decks(plan, input, cards->cards, decks, targets, out, err);
+    print(out, card_count_line(input, cards->cards.size(), decks.size()));
+    return true;
+}
+
 }  // namespace
 
 CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
     request.write = true;
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
-    add_input_options(*build, request,
-                      "Card files or Anki packages to read; - is standard input, whose deck goes to "
-                      "standard output unless -o is given.");
+    add_inputs(*build, request,
+               "Card files or Anki packages to read; - is standard input, whose deck goes to "
+               "standard output unless -o is given.");
+    // What a student sets most comes first.
     build->add_option("-o,--output", request.output,
                       "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
         ->type_name("FILE");
     build->add_option("-n,--name", request.name,
-                      "Calculator name, at most 8 characters (one INPUT only); "
-                      "default: the output's stem (the input's with -o -), letters and digits, upper-cased, or QDECK")
+                      "Calculator name, at most 8 characters (one INPUT only); default: the deck file's "
+                      "stem (the input's, for standard output), letters and digits, upper-cased, or QDECK")
         ->type_name("NAME");
     build->add_flag("-q,--quiet", request.quiet, "Do not report each deck written on standard error");
+    add_input_options(*build, request);
     build->footer("Examples:\n"
-                  "  quizdeck build french.txt                  french.8xp, calculator name FRENCH\n"
-                  "  quizdeck build unit1.tsv unit2.csv         one deck per input\n"
-                  "  quizdeck build anki-export.txt             Anki's Notes in Plain Text, by its #headers\n"
+                  "  quizdeck build french.txt              french.8xp, calculator name FRENCH\n"
+                  "  quizdeck build unit1.tsv unit2.csv     one deck per input\n"
+                  "  quizdeck build anki-export.txt         Anki's Notes in Plain Text\n"
                   "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
-                  "  quizdeck build words.txt --split           words-1.8xp, words-2.8xp... of 250 cards\n"
+                  "  quizdeck build words.txt --split       words-1.8xp, words-2.8xp..., 250 each\n"
                   "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
-                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   Verbs.8xp, one deck of an Anki package\n"
-                  "  quizdeck build --all-cards Vocab.apkg      front-to-back and back-to-front cards");
+                  "  quizdeck build --deck Spanish::Verbs Spanish.apkg   Verbs.8xp, VERBS\n"
+                  "  quizdeck build --all-cards Vocab.apkg  reversed cards too");
     return build;
 }
 
 CLI::App* add_check_command(CLI::App& app, BuildRequest& request) {
     request.write = false;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
-    add_input_options(*check, request, "Card files or Anki packages to read; - is standard input.");
+    add_inputs(*check, request, "Card files or Anki packages to read; - is standard input.");
+    add_input_options(*check, request);
     check->footer("Examples:\n"
-                  "  quizdeck check *.txt                       \"FILE: N cards\" for each good input\n"
+                  "  quizdeck check *.txt                      \"FILE: N cards\" for each good input\n"
                   "  quizdeck check words.csv --encoding windows-1252\n"
-                  "  quizdeck check --list-decks Spanish.apkg   the decks of an Anki package, note counts");
+                  "  quizdeck check --list-decks Spanish.apkg  a package's decks and note counts");
     return check;
 }
 
@@ -153,26 +188,10 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
         return refusal->status;
     }
     const BuildPlan& plan = std::get<BuildPlan>(planned);
-    int status = kExitSuccess;
     DeckTargets targets;
+    int status = kExitSuccess;
     for (const PlannedInput& input : plan.inputs) {
-        if (input.refusal) print(err, *input.refusal);
-        auto source = input.refusal ? std::nullopt : read_source(plan, input, err);
-        if (source && plan.list_decks) {
-            if (!list_decks(plan, input, *source, out, err)) status = kExitProblems;
-            continue;
-        }
-        const auto cards = source ? cards_from(plan, input, std::move(*source), err) : std::nullopt;
-        if (!cards) {
-            status = kExitProblems;
-            continue;
-        }
-        const auto decks = decks_for(plan, input, cards->cards.size());
-        if (!plan.write) {
-            print(out, card_count_line(input, cards->cards.size(), decks.size()));
-        } else if (!write_decks(plan, input, cards->cards, decks, targets, out, err)) {
-            status = kExitProblems;
-        }
+        if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
     }
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace quizdeck {
 namespace {
 
@@ -25,21 +27,38 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::optional<std::string> likely_command(const std::string& typed, const std::vector<std::string>& commands) {
+std::optional<std::string> likely_meant(const std::string& typed, const std::vector<std::string>& words) {
     std::optional<std::string> best;
     std::size_t best_distance = 0;
-    for (const auto& command : commands) {
-        const std::size_t distance = edit_distance(typed, command);
+    for (const auto& word : words) {
+        const std::size_t distance = edit_distance(typed, word);
         if (!best || distance < best_distance) {
-            best = command;
+            best = word;
             best_distance = distance;
         }
     }
-    // Two slips in a four- or five-letter command; fewer in shorter words,
+    // Two slips in a word of four letters or more; fewer in shorter words,
     // where two edits turn any word into another.
     const std::size_t allowed = best && best->size() >= 4 ? 2 : 1;
     if (!best || best_distance > allowed || best_distance >= typed.size()) return std::nullopt;
     return best;
+}
+
+CLI::Validator one_of(std::vector<std::string> words) {
+    return CLI::Validator(
+        [words](std::string& value) {
+            const std::string lowered = text::ascii_lower(value);
+            if (std::find(words.begin(), words.end(), lowered) != words.end()) {
+                value = lowered;
+                return std::string();
+            }
+            std::string message = "\"" + value + "\" is not one of ";
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                message += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+            }
+            return message;
+        },
+        "");
 }
 
 std::vector<std::string> command_names(const CLI::App& app) {

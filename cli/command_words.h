@@ -1,5 +1,6 @@
-// What the shell learns about quizdeck's words: the command a mistyped one
-// was meant to be, and the commands and options that tab completion offers.
+// What the shell learns about quizdeck's words: the command or option a
+// mistyped one was meant to be, and the commands and options that tab
+// completion offers.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -11,16 +12,22 @@
 
 namespace quizdeck {
 
-// The command `typed` most likely meant: the one fewest edits away (a swap of
-// two neighbouring letters counts as one edit), if it is close enough to be
-// a slip of the fingers rather than another word.
-std::optional<std::string> likely_command(const std::string& typed, const std::vector<std::string>& commands);
+// The word `typed` most likely meant, of `words` (commands, or option names
+// without their dashes): the one fewest edits away (a swap of two
+// neighbouring letters counts as one edit), if it is close enough to be a
+// slip of the fingers rather than another word.
+std::optional<std::string> likely_meant(const std::string& typed, const std::vector<std::string>& words);
 
 // The commands, one a line, when `command` is empty; otherwise that command's
 // options, one a line: the option, then what its value is, "FILE" for a file,
 // "WORD" for free text or the words it may be, nothing for a flag. The
 // completion scripts read this, so a new option completes without editing them.
 void print_completion_words(const CLI::App& app, const std::string& command, std::FILE* out);
+
+// An option's check that its value is one of `words`, in any case: the value
+// becomes that word, and any other is refused as "\"xml\" is not one of
+// lines, tsv or csv".
+CLI::Validator one_of(std::vector<std::string> words);
 
 // The names of the commands `app` has, in the order it lists them.
 std::vector<std::string> command_names(const CLI::App& app);

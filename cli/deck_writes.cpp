@@ -95,7 +95,8 @@ std::vector<DeckPart> decks_for(const BuildPlan& plan, const PlannedInput& input
 bool write_decks(const BuildPlan& plan, const PlannedInput& input, const std::vector<Card>& cards,
                  const std::vector<DeckPart>& decks, DeckTargets& targets, std::FILE* out, std::FILE* err) {
     if (!is_usual_calculator_name(decks.front().name)) {
-        print(err, input.shown + ": warning: the name \"" + (plan.typed_name ? *plan.typed_name : deck_name(plan, input)) +
+        const std::string name = plan.typed_name ? *plan.typed_name : deck_name(plan, input);
+        print(err, input.shown + ": warning: the name \"" + name +
                        "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
                        "and digits); the calculator may not list the deck");
     }

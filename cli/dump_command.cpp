@@ -2,16 +2,21 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
+#include "cli/command_words.h"
 #include "cli/deck_text.h"
 #include "cli/exit_status.h"
+#include "cli/deck_file.h"
 #include "cli/input_file.h"
+#include "cli/problem_message.h"
 #include "cli/standard_output.h"
 #include "core/card_set_reader.h"
+#include "import/card_import.h"
 #include "text/windows1252.h"
 
 namespace quizdeck {
@@ -34,7 +39,7 @@ int print_info(const std::string& shown, std::span<const std::uint8_t> bytes, st
                std::FILE* err) {
     const calcfile::ProgramFile file = calcfile::parse_program_file(bytes);
     const core::CardSet set = core::read_card_set(file.body, calcfile::layout::kBodyOffset);
-    print(out, "name: " + text::windows1252_to_utf8(file.name));
+    print(out, "name: " + terminal_safe(text::windows1252_to_utf8(file.name)));
     print(out, std::string("type: ") + std::to_string(file.type) +
                    (file.type == calcfile::layout::kProtectedProgramType ? " (protected program)" : " (program)"));
     print(out, "cards: " + std::to_string(set.count));
@@ -51,6 +56,43 @@ int print_info(const std::string& shown, std::span<const std::uint8_t> bytes, st
     return kExitProblems;
 }
 
+// Whether build, reading `text` with `options`, gives back the card set `body`.
+bool builds_back(const std::string& text, const ImportOptions& options, std::span<const std::uint8_t> body) {
+    const ImportedCards again = import_cards(text, options);
+    if (!again.problems.empty() || again.cards.empty()) return false;
+    const auto deck = make_deck_file(again.cards, "");
+    const auto rebuilt = calcfile::parse_program_file(deck).body;
+    return std::equal(rebuilt.begin(), rebuilt.end(), body.begin(), body.end());
+}
+
+std::string kind_name(FileKind kind) {
+    switch (kind) {
+    case FileKind::Deck: return "a calculator deck";
+    case FileKind::Zip: return "a zip archive";
+    case FileKind::Sqlite: return "an SQLite database";
+    case FileKind::Pdf: return "a PDF document";
+    case FileKind::Utf16: return "UTF-16 text";
+    }
+    return "another kind of file";
+}
+
+// Why build, guessing how to read the lines, would read other cards than the
+// deck's: its first question taken for a file's signature or an Anki
+// export's header, or every line holding one tab.
+std::string misreading(const std::string& text, const std::vector<TextCard>& cards) {
+    const ImportedCards guessed = import_cards(text, ImportOptions{});
+    const std::string first = quoted_text(cards.front().question);
+    if (!guessed.problems.empty() && guessed.problems.front().kind == ProblemKind::NotCardText) {
+        return "the first question, " + first + ", makes the lines look like " +
+               kind_name(guessed.problems.front().file_kind);
+    }
+    if (guessed.read_as == ReadAs::AnkiText) {
+        return "the first question, " + first + ", would be read as a header of an Anki export";
+    }
+    if (guessed.read_as == ReadAs::Tsv) return "every line holds one tab, so build would read question TAB answer";
+    return "build would read some cards otherwise";
+}
+
 }  // namespace
 
 CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
@@ -59,16 +101,18 @@ CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
     dump->add_option_function<std::string>(
             "--format",
             // The check below has made the word one of its own, in its case.
-            [&request](const std::string& word) { request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines; },
+            [&request](const std::string& word) {
+                request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines;
+            },
             "lines (default) or tsv")
-        ->check(CLI::IsMember({"lines", "tsv"}, CLI::ignore_case).description(""))
+        ->check(one_of({"lines", "tsv"}))
         ->type_name("lines|tsv");
     dump->add_flag("--info", request.info,
                    "Print the calculator name, variable type, card count, sizes and checksum instead");
     dump->footer("Examples:\n"
-                 "  quizdeck dump VERBS.8xp                    the cards, a question line then its answer\n"
+                 "  quizdeck dump VERBS.8xp                 each question, then its answer\n"
                  "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
-                 "  quizdeck dump VERBS.8xp --info");
+                 "  quizdeck dump VERBS.8xp --info          its name, card count and checksum");
     return dump;
 }
 
@@ -100,6 +144,16 @@ int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
                 return kExitProblems;
             }
             text = *lines;
+            // What dump writes builds the same deck: when build would guess
+            // another reading, the user learns how to make it read lines.
+            // (Signs kept in both: replacing them is build's own note.)
+            ImportOptions guessed, as_lines;
+            guessed.keep_signs = as_lines.keep_signs = true;
+            as_lines.format = InputFormat::Lines;
+            if (!builds_back(text, guessed, file.body) && builds_back(text, as_lines, file.body)) {
+                print(err, shown + ": note: " + misreading(text, cards) +
+                               "; build these lines with --format lines to get this deck back");
+            }
         }
         // A failed write is reported once, when the command finishes.
         std::fwrite(text.data(), 1, text.size(), out);

@@ -54,9 +54,9 @@ std::optional<anki::Package> open_package(const std::string& path, const std::st
 
 // A --deck name the package has no deck for, with the deck meant when one is near.
 void no_such_deck(const anki::Package& package, const std::string& name, const std::string& shown, std::FILE* err) {
-    std::string message = shown + ": no deck named \"" + name + "\"";
+    std::string message = shown + ": no deck named \"" + terminal_safe(name) + "\"";
     if (const auto nearest = anki::nearest_deck_name(package.decks, name)) {
-        message += "; did you mean \"" + *nearest + "\"?";
+        message += "; did you mean \"" + terminal_safe(*nearest) + "\"?";
     }
     print(err, message + " (\"::\" between levels, in any case); quizdeck check --list-decks " + shown +
                    " lists them");
@@ -71,7 +71,7 @@ void warn_skipped(const anki::PackageCards& found, const std::string& shown, std
     warn(found.empty, "the fields its card shows are empty");
     warn(found.media_only, "a side held only sounds or images, which cannot go on the calculator");
     std::string types;
-    for (const auto& type : found.image_occlusion_types) types += (types.empty() ? "\"" : ", \"") + type + "\"";
+    for (const auto& type : found.image_occlusion_types) types += (types.empty() ? "\"" : ", \"") + terminal_safe(type) + "\"";
     warn(found.image_occlusion, "Image Occlusion (note type " + types + ") asks about parts of a picture, "
                                 "which the calculator cannot show");
     warn(found.no_such_field, "its note type has no field that --fields names");
@@ -103,7 +103,7 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     anki::PackageCards found = anki::import_package(*package, cards, options);
     ImportedCards& imported = found.imported;
     const std::string where =
-        choice.deck ? "deck \"" + package->decks[package->chosen.front()].name + "\"" : "the package";
+        choice.deck ? "deck \"" + terminal_safe(package->decks[package->chosen.front()].name) + "\"" : "the package";
 
     warn_skipped(found, shown, err);
     if (imported.card_count == 0) {
@@ -116,7 +116,8 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
                                        [](const anki::Deck& d) { return d.notes > 0; });
-    const std::string hint = !choice.deck && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+    const std::string hint =
+        !choice.deck && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
     if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
     return std::move(imported);
 }
@@ -127,7 +128,8 @@ bool list_package_decks(const std::string& path, const std::string& shown, const
     if (!package) return false;
     for (const auto& deck : package->decks) {
         if (deck.notes == 0) continue;
-        print(out, std::to_string(deck.notes) + "\t" + deck.name);
+        // A name is the package's text: escape sequences in it must not reach the terminal.
+        print(out, std::to_string(deck.notes) + "\t" + terminal_safe(deck.name));
     }
     return true;
 }

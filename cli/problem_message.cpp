@@ -16,14 +16,11 @@ std::string side_name(Side side) { return side == Side::Question ? "question" : 
 // Longest stretch of a side that a message quotes; its length is given anyway.
 constexpr std::size_t kMaxQuoted = 100;
 
-// A side in quotes, on one line and harmless to a terminal: line breaks show
-// as \n and \r, other control characters as \xNN, and a runaway side is cut
-// and marked "...".
-std::string quoted(const std::u32string& text) {
-    std::string out = "\"";
-    const std::size_t shown_length = std::min(text.size(), kMaxQuoted);
-    for (std::size_t i = 0; i < shown_length; ++i) {
-        const char32_t ch = text[i];
+}  // namespace
+
+std::string terminal_safe(std::u32string_view text) {
+    std::string out;
+    for (const char32_t ch : text) {
         if (ch == U'\n') {
             out += "\\n";
         } else if (ch == U'\r') {
@@ -36,9 +33,23 @@ std::string quoted(const std::u32string& text) {
             text::append_utf8(out, ch);
         }
     }
-    if (shown_length < text.size()) out += "...";
-    return out + "\"";
+    return out;
 }
+
+std::string terminal_safe(std::string_view utf8) {
+    if (const auto text = text::decode_utf8(utf8)) return terminal_safe(std::u32string_view(*text));
+    // Not UTF-8: each byte as the Windows-1252 character it would be.
+    std::u32string text;
+    for (const char byte : utf8) text.push_back(text::cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
+    return terminal_safe(std::u32string_view(text));
+}
+
+std::string quoted_text(std::u32string_view text) {
+    const std::size_t shown_length = std::min(text.size(), kMaxQuoted);
+    return "\"" + terminal_safe(text.substr(0, shown_length)) + (shown_length < text.size() ? "..." : "") + "\"";
+}
+
+namespace {
 
 // A character as the user would recognise it, visible or not.
 std::string shown(char32_t ch) {
@@ -65,17 +76,17 @@ std::string describe(const InputProblem& p) {
         return "row has " + std::to_string(p.count) + (p.count == 1 ? " field" : " fields") +
                ", a card needs exactly 2 (question" + (p.separator == '\t' ? " TAB " : ", ") + "answer)";
     case ProblemKind::QuestionWithoutAnswer:
-        return "question " + quoted(p.text) + " has no answer: the input ends after it";
+        return "question " + quoted_text(p.text) + " has no answer: the input ends after it";
     case ProblemKind::SideTooLong:
-        return side_name(p.side) + " " + quoted(p.text) + " is " + std::to_string(p.count) +
+        return side_name(p.side) + " " + quoted_text(p.text) + " is " + std::to_string(p.count) +
                " characters long, more than " + max_side;
     case ProblemKind::NoWindows1252Form:
-        return side_name(p.side) + " " + quoted(p.text) + " holds " + shown(p.character) +
+        return side_name(p.side) + " " + quoted_text(p.text) + " holds " + shown(p.character) +
                ", which has no Windows-1252 form and cannot go on the calculator";
     case ProblemKind::NulCharacter:
         return side_name(p.side) + " holds a NUL character (U+0000), which would end it early on the calculator";
     case ProblemKind::LineBreakInSide:
-        return side_name(p.side) + " " + quoted(p.text) +
+        return side_name(p.side) + " " + quoted_text(p.text) +
                " holds a line break: the calculator shows each side on one line";
     case ProblemKind::TooManyCards:
         if (p.limit > static_cast<std::size_t>(core::kMaxCards)) {
@@ -105,10 +116,10 @@ std::string describe(const InputProblem& p) {
         }
         return "this is not card text";
     case ProblemKind::TabInLine:
-        return side_name(p.side) + " " + quoted(p.text) +
+        return side_name(p.side) + " " + quoted_text(p.text) +
                " holds a tab: for one question TAB answer a line, give --format tsv";
     case ProblemKind::NoSeparatorInRow:
-        return "row has no separator " + quoted(p.text) + " between question and answer";
+        return "row has no separator " + quoted_text(p.text) + " between question and answer";
     }
     return "unknown problem";
 }

@@ -200,14 +200,20 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
         reading.tab_lines = true;
     } else {
         reading.read_as = ReadAs::Lines;
-        reading.rules.tab_is_problem = true;
+        // A tab in a guessed lines file is a TSV file misread; in lines
+        // asked for, it is a character of the side.
+        reading.rules.tab_is_problem = !options.format;
     }
     return reading;
 }
 
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
     ImportedCards out;
-    if (const auto kind = non_text_kind(bytes)) {
+    // With a format given, a first line that only looks like a file's
+    // signature ("**TI83F*", "%PDF-1.4", "PK" and two control characters)
+    // is a question; UTF-16 and SQLite hold NUL bytes, which no card does.
+    if (const auto kind = non_text_kind(bytes);
+        kind && (!options.format || *kind == FileKind::Utf16 || *kind == FileKind::Sqlite)) {
         out.problems.push_back({.kind = ProblemKind::NotCardText, .line = 1, .file_kind = *kind});
         return out;
     }

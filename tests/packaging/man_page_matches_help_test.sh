@@ -8,8 +8,8 @@ text=$(sed 's/\\-/-/g' "$page")
 options() { grep -oE -- '(^|[ ,[(])--?[a-z][a-z0-9-]*' | grep -oE -- '--?[a-z][a-z0-9-]*' | sort -u; }
 
 status=0
-subcommands=$("$quizdeck" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF {print $1}')
-[[ -n "$subcommands" ]] || { echo "quizdeck --help lists no subcommands"; exit 1; }
+subcommands=$("$quizdeck" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF {print $1}')
+[[ -n "$subcommands" ]] || { echo "quizdeck --help lists no commands"; exit 1; }
 help_options=$("$quizdeck" --help | options)
 for sub in $subcommands; do
   grep -qx "\.B quizdeck $sub" <<<"$text" || { echo "the page's synopsis lacks 'quizdeck $sub'"; status=1; }

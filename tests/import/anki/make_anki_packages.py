@@ -295,6 +295,12 @@ def main():
         with open(w("bench-%d.collection-bytes" % count), "w") as f:
             f.write("%d\n" % len(collection(notes, decks, 18)))
 
+    # A deck name is the package's own text: here with a terminal's escape
+    # sequence and a bell in it.
+    package(w("control-names.apkg"),
+            current([(1600000000001, BASIC, ["chat", "cat"], [(VERBS, 0)])],
+                    {DEFAULT: "Default", VERBS: "Verbs\x1b[2J\x07"}))
+
     # Errors.
     with open(w("not-a-zip.apkg"), "wb") as f:
         f.write(b"#separator:tab\nchat\tcat\n")
