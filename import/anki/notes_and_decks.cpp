@@ -198,6 +198,7 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         statement = collection.prepare(
             "SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
             "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) IN (SELECT value FROM json_each(?1)) "
+            "AND c.ord BETWEEN 0 AND 65534 "
             "ORDER BY n.id, c.ord");
         sqlite3_bind_text(statement.get(), 1, ids.data(), static_cast<int>(ids.size()), SQLITE_STATIC);
     } else {
