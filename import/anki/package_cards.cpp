@@ -23,10 +23,32 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 // What a side is once the HTML is off: text, nothing, or only media.
 enum class SideKind { Text, Empty, MediaOnly };
 
-SideKind side_kind(std::string_view field) {
-    if (field.find_first_of("<[&") == std::string_view::npos) {
-        return std::all_of(field.begin(), field.end(), is_space) ? SideKind::Empty : SideKind::Text;
+// Whether a field plainly shows text: a letter outside its tags, sounds
+// and character references. Most do, and need no conversion to tell.
+bool plainly_text(std::string_view field) {
+    const std::string lower = text::ascii_lower(field);
+    for (const char* hidden : {"<style", "<script", "<!--"}) {
+        if (lower.find(hidden) != std::string::npos) return false;
     }
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        const char c = field[at];
+        if (c == '<') {
+            at = field.find('>', at);
+            if (at == std::string_view::npos) return false;
+        } else if (field.substr(at).starts_with("[sound:")) {
+            at = field.find(']', at);
+            if (at == std::string_view::npos) return false;
+        } else if (c == '&') {
+            return false;  // &nbsp; is a space, &amp; a sign: the conversion tells
+        } else if (!is_space(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SideKind side_kind(std::string_view field) {
+    if (plainly_text(field)) return SideKind::Text;
     const HtmlSide side = html_field_to_side(field);
     if (!side.text.empty()) return SideKind::Text;
     return side.media_removed > 0 ? SideKind::MediaOnly : SideKind::Empty;
