@@ -48,6 +48,15 @@ std::optional<std::string> output_as_given(const std::optional<std::string>& out
     return output;
 }
 
+// "2,3" or "French,English": the question's field, then the answer's.
+std::optional<std::pair<std::string, std::string>> field_choice(const std::string& typed) {
+    const std::size_t comma = typed.find(',');
+    if (comma == std::string::npos || typed.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    std::pair<std::string, std::string> choice{typed.substr(0, comma), typed.substr(comma + 1)};
+    if (choice.first.empty() || choice.second.empty()) return std::nullopt;
+    return choice;
+}
+
 BuildRefusal usage(const BuildRequest& request, const std::string& message) {
     return {{std::string(request.write ? "quizdeck build" : "quizdeck check") + ": " + message}, kExitUsage};
 }
@@ -67,6 +76,13 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
     }
     if (request.inputs.size() > 1 && (request.output || request.name)) {
         return usage(request, "-o and -n need a single INPUT");
+    }
+    if (request.fields && !field_choice(*request.fields)) {
+        return usage(request, "--fields: give two fields, the question's then the answer's, such as --fields 2,3 "
+                              "or --fields French,English");
+    }
+    if (request.fields && request.all_cards) {
+        return usage(request, "--fields and --all-cards cannot go together: --fields makes one card a note");
     }
     std::size_t from_stdin = 0;
     for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
@@ -149,6 +165,7 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     plan.typed_name = request.name;
     plan.deck = request.deck;
     plan.all_cards = request.all_cards;
+    if (request.fields) plan.fields = field_choice(*request.fields);
     plan.list_decks = request.list_decks;
     plan.split = request.split;
     plan.write = request.write;

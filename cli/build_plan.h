@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct BuildPlan {
     std::optional<std::string> typed_name; // the same as the user typed it (UTF-8)
     std::optional<std::string> deck;       // Anki packages: the one deck to read, with its subdecks
     bool all_cards = false;                // Anki packages: every card of each note
+    // Anki packages: the question's field and the answer's (--fields), in place of the templates.
+    std::optional<std::pair<std::string, std::string>> fields;
     bool list_decks = false;
     bool split = false;
     bool write = true;

@@ -74,7 +74,9 @@ void warn_skipped(const anki::PackageCards& found, const std::string& shown, std
     for (const auto& type : found.image_occlusion_types) types += (types.empty() ? "\"" : ", \"") + terminal_safe(type) + "\"";
     warn(found.image_occlusion, "Image Occlusion (note type " + types + ") asks about parts of a picture, "
                                 "which the calculator cannot show");
-    warn(found.no_such_field, "its note type has no field that --fields names");
+    std::string missing;
+    for (const auto& field : found.missing_fields) missing += (missing.empty() ? "\"" : " or \"") + terminal_safe(field) + "\"";
+    warn(found.no_such_field, "the note type has no field " + missing + ", which --fields names");
 }
 
 }  // namespace
@@ -100,6 +102,10 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     anki::CardChoice cards;
     cards.all_cards = choice.all_cards;
+    if (choice.fields) {
+        cards.question_field = choice.fields->first;
+        cards.answer_field = choice.fields->second;
+    }
     anki::PackageCards found = anki::import_package(*package, cards, options);
     ImportedCards& imported = found.imported;
     const std::string where =

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "import/card_import.h"
 
@@ -27,6 +28,8 @@ bool looks_like_package(std::string_view bytes);
 struct PackageChoice {
     std::optional<std::string> deck;  // only the cards of that deck and its subdecks, named as in Anki
     bool all_cards = false;           // every card of each note, not only its first
+    // The question's field and the answer's, each a number from 1 or a name, in place of the templates.
+    std::optional<std::pair<std::string, std::string>> fields;
 };
 
 // Reads a package from `path`, or from `bytes` when given (standard input,

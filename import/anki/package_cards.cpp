@@ -16,6 +16,7 @@ enum class Skip { None, OneField, Empty, MediaOnly, ImageOcclusion, NoSuchField 
 struct CardSides {
     std::string question, answer;  // UTF-8 HTML
     Skip skip = Skip::None;
+    std::string missing;           // NoSuchField: the choice the note type lacks
 };
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -147,7 +148,7 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
     if (choice.question_field) {
         const auto q = chosen_field(type, note.fields.size(), *choice.question_field);
         const auto a = chosen_field(type, note.fields.size(), *choice.answer_field);
-        if (!q || !a) return {{{}, {}, Skip::NoSuchField}};
+        if (!q || !a) return {{{}, {}, Skip::NoSuchField, !q ? *choice.question_field : *choice.answer_field}};
         return {{field_of(note, q), field_of(note, a)}};
     }
     if (type && type->image_occlusion) return {{{}, {}, Skip::ImageOcclusion}};
@@ -205,6 +206,11 @@ PackageCards import_package(const Package& package, const CardChoice& choice, co
             if (card.skip == Skip::None) card.skip = skip_of(card);
             if (card.skip != Skip::None) {
                 if (!first_skip) first_skip = card.skip;
+                if (card.skip == Skip::NoSuchField &&
+                    std::find(out.missing_fields.begin(), out.missing_fields.end(), card.missing) ==
+                        out.missing_fields.end()) {
+                    out.missing_fields.push_back(card.missing);
+                }
                 continue;
             }
             any = true;

@@ -43,6 +43,7 @@ struct PackageCards {
     std::size_t image_occlusion = 0;  // Anki's Image Occlusion: a picture, no text
     std::size_t no_such_field = 0;    // --fields names a field its note type does not have
     std::vector<std::string> image_occlusion_types;  // the note types those were, each once
+    std::vector<std::string> missing_fields;         // the --fields choices some note type lacks, each once
 };
 
 PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options);

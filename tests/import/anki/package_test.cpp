@@ -186,6 +186,7 @@ struct AnkiCards {
     std::optional<std::string> deck;
     bool all_cards;
     std::vector<Card> cards;
+    std::optional<std::pair<std::string, std::string>> fields{};  // --fields
 };
 
 void PrintTo(const AnkiCards& c, std::ostream* out) { *out << c.name; }
@@ -199,7 +200,13 @@ TEST_P(CardsAsAnkiAsks, InBothSchemas) {
     for (const char* file : {"anki-cards.apkg", "anki-cards-legacy.apkg"}) {
         SCOPED_TRACE(file);
         const Package package = read_package_file((kPackages / file).string(), {c.deck});
-        const PackageCards found = import_all(package, c.all_cards);
+        CardChoice choice;
+        choice.all_cards = c.all_cards;
+        if (c.fields) {
+            choice.question_field = c.fields->first;
+            choice.answer_field = c.fields->second;
+        }
+        const PackageCards found = import_package(package, choice, quizdeck::ImportOptions{});
         EXPECT_TRUE(found.imported.problems.empty());
         EXPECT_EQ(found.imported.cards, c.cards);
     }
@@ -218,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"chat", "cat"}, {"cat", "chat"}, {"chien", "dog"}, {"dog", "chien"}}},
         AnkiCards{"cloze_hint_and_two_numbers", "Clozes", false,
                   {{"[ville] IT", "Rome"}, {"[...] deux", "un"}, {"un [...]", "deux"}}},
+        AnkiCards{"fields_by_name", "Frequency", false, {{"le", "the"}, {"de", "of"}}, {{"French", "english"}}},
+        AnkiCards{"fields_by_number", "Frequency", false, {{"the", "le"}, {"of", "de"}}, {{"3", "2"}}},
+        AnkiCards{"fields_of_a_cloze_note_as_text", "Clozes", false, {{"Rome IT", "capitale"}, {"un deux", ""}}, {{"1", "2"}}},
         AnkiCards{"type_in_answer", "Espa\xC3\xB1ol::Verbos", false, {{"oui", "yes"}, {"hablar", "to speak"}}},
         AnkiCards{"whole_package",
                   std::nullopt,
@@ -442,6 +452,18 @@ TEST_F(PackageTool, NotesThatAreNoCardAreCountedByKind) {
               "anki-cards.apkg: warning: 1 note skipped: Image Occlusion (note type \"Image Occlusion\") asks about "
               "parts of a picture, which the calculator cannot show\n"
               "anki-cards.apkg: no cards: no note of deck \"Pictures\" gives a card with a question and an answer\n");
+}
+
+TEST_F(PackageTool, FieldsNamesFieldsTheNoteTypeHas) {
+    const auto input = fixture("anki-cards.apkg");
+    const auto run = quizdeck({"check", "--deck", "Frequency", "--fields", "French,Nope", input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "anki-cards.apkg: warning: 2 notes skipped: the note type has no field \"Nope\", which --fields names\n"
+              "anki-cards.apkg: no cards: no note of deck \"Frequency\" gives a card with a question and an answer\n");
+    const auto both = quizdeck({"check", "--fields", "2,3", "--all-cards", input});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "quizdeck check: --fields and --all-cards cannot go together: --fields makes one card a note\n");
 }
 
 TEST_F(PackageTool, AllCardsNeedsAPackage) {
