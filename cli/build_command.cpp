@@ -103,9 +103,11 @@ void add_input_options(CLI::App& command, BuildRequest& request) {
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
     command.add_option("--fields", request.fields,
-                       "Anki packages: which fields are the question and the answer, by number from 1 or by "
-                       "name, in place of the card templates: --fields 2,3 or --fields French,English; one "
-                       "card a note")
+                       "Which columns are the question and the answer, by number from 1 or by name from an Anki "
+                       "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
+                       "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
+                       "package's note fields, in place of its card templates, one card a note; default: the "
+                       "first two (a package: its card templates)")
         ->type_name("Q,A");
     command.add_flag("--html", request.html,
                      "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
@@ -126,7 +128,7 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
 }
 
 // One input through the pipeline: its bytes or package, its cards, its decks
-// written (or, for check, counted). False when it had problems, each told.
+// laid out to be written with the others' (or, for check, counted). False when it had problems, each told.
 bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
                  std::FILE* err) {
     if (input.refusal) {
@@ -139,7 +141,10 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
     const auto cards = cards_from(plan, input, std::move(*source), err);
     if (!cards) return false;
     const auto decks = decks_for(plan, input, cards->cards.size());
-    if (plan.write) return write_decks(plan, input, cards->cards, decks, targets, out, err);
+    if (plan.write) {
+        gather_decks(plan, input, cards->cards, decks, targets, err);
+        return true;
+    }
     print(out, card_count_line(input, cards->cards.size(), decks.size()));
     return true;
 }
@@ -198,6 +203,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     for (const PlannedInput& input : plan.inputs) {
         if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
     }
+    if (plan.write && !write_decks(plan, targets, out, err)) status = kExitProblems;
     return status;
 }
 

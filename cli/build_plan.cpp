@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <map>
 
-#include "cli/deck_name.h"
+#include "import/deck_name.h"
 #include "cli/exit_status.h"
-#include "cli/input_file.h"
+#include "import/input_file.h"
+#include "import/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/native_path.h"
-#include "platform/standard_input.h"
+#include "platform/file_identity.h"
 
 namespace quizdeck {
 namespace {
@@ -38,7 +39,7 @@ std::string deck_beside(const std::string& input, const std::optional<std::strin
         const std::string stem = file_stem_of_deck(*deck);
         if (!stem.empty()) return platform::utf8_from_path(path.replace_filename(platform::path_from_utf8(stem + ".8xp")));
     }
-    return platform::utf8_from_path(path.replace_extension(".8xp"));
+    return platform::utf8_from_path(default_deck_path(path));
 }
 
 // "/dev/stdout" is standard output by another name: written to like "-", not
@@ -48,12 +49,12 @@ std::optional<std::string> output_as_given(const std::optional<std::string>& out
     return output;
 }
 
-// "2,3" or "French,English": the question's field, then the answer's.
-std::optional<std::pair<std::string, std::string>> field_choice(const std::string& typed) {
+// "2,3" or "French,English": the question's column, then the answer's.
+std::optional<FieldChoice> field_choice(const std::string& typed) {
     const std::size_t comma = typed.find(',');
     if (comma == std::string::npos || typed.find(',', comma + 1) != std::string::npos) return std::nullopt;
-    std::pair<std::string, std::string> choice{typed.substr(0, comma), typed.substr(comma + 1)};
-    if (choice.first.empty() || choice.second.empty()) return std::nullopt;
+    FieldChoice choice{typed.substr(0, comma), typed.substr(comma + 1)};
+    if (choice.question.empty() || choice.answer.empty()) return std::nullopt;
     return choice;
 }
 
@@ -78,8 +79,12 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
         return usage(request, "-o and -n need a single INPUT");
     }
     if (request.fields && !field_choice(*request.fields)) {
-        return usage(request, "--fields: give two fields, the question's then the answer's, such as --fields 2,3 "
+        return usage(request, "--fields: give two columns, the question's then the answer's, such as --fields 2,3 "
                               "or --fields French,English");
+    }
+    if (request.fields && (request.separator || request.row_separator)) {
+        return usage(request, "--fields takes columns of tsv, csv and Anki exports, not of a list read with "
+                              "--separator or --row-separator");
     }
     if (request.fields && request.all_cards) {
         return usage(request, "--fields and --all-cards cannot go together: --fields makes one card a note");
@@ -133,6 +138,7 @@ ImportOptions import_options(const BuildRequest& request) {
         options.row_separator.reset();  // one row a line, however the lines end
         if (!options.separator) options.separator = "\t";
     }
+    if (request.fields) options.fields = field_choice(*request.fields);
     options.html = request.html;
     options.keep_signs = request.keep_signs;
     if (request.split) options.max_cards = kMaxSplitCards;
@@ -151,8 +157,12 @@ std::string file_identity(const std::string& path) {
 
 bool replaces_input(const std::string& input, const std::string& output) {
     if (output == kStandardStream) return false;
-    if (input == kStandardStream) return platform::is_standard_input(platform::path_from_utf8(output));
-    return file_identity(output) == file_identity(input);
+    // By the file, not its name: a bind mount, a hard link or another spelling
+    // on a case-blind disk reach the input by a path of their own.
+    const auto deck = platform::file_identity(platform::path_from_utf8(output));
+    if (!deck) return false;  // a deck not there yet replaces nothing
+    return deck == (input == kStandardStream ? platform::standard_input_identity()
+                                             : platform::file_identity(platform::path_from_utf8(input)));
 }
 
 std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bool output_is_terminal) {
@@ -165,7 +175,6 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     plan.typed_name = request.name;
     plan.deck = request.deck;
     plan.all_cards = request.all_cards;
-    if (request.fields) plan.fields = field_choice(*request.fields);
     plan.list_decks = request.list_decks;
     plan.split = request.split;
     plan.write = request.write;
@@ -175,7 +184,11 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     for (const std::string& input : request.inputs) {
         PlannedInput planned{input, display_name(input), output ? *output : deck_beside(input, request.deck), std::nullopt};
         if (plan.write && replaces_input(input, planned.output)) {
-            planned.refusal = planned.shown + ": the deck would replace its own input; give -o OUTPUT";
+            // "quizdeck build french.8xp": a deck given as input is told as such first.
+            planned.refusal = input != kStandardStream && is_deck_file(input)
+                                  ? planned.shown + ":1: " +
+                                        describe(InputProblem{.kind = ProblemKind::NotCardText, .file_kind = FileKind::Deck})
+                                  : planned.shown + ": the deck would replace its own input; give -o OUTPUT";
         }
         plan.inputs.push_back(std::move(planned));
     }

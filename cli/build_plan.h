@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,13 +28,11 @@ struct BuildPlan {
     std::optional<std::string> typed_name; // the same as the user typed it (UTF-8)
     std::optional<std::string> deck;       // Anki packages: the one deck to read, with its subdecks
     bool all_cards = false;                // Anki packages: every card of each note
-    // Anki packages: the question's field and the answer's (--fields), in place of the templates.
-    std::optional<std::pair<std::string, std::string>> fields;
     bool list_decks = false;
     bool split = false;
     bool write = true;
     bool quiet = false;
-    platform::Durability durability = platform::Durability::Flush;
+    platform::Durability durability = platform::Durability::FlushReplaced;
 };
 
 // What stops the whole command, each line for standard error.

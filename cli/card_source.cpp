@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/input_file.h"
+#include "import/input_file.h"
 #include "cli/package_input.h"
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 #include "cli/standard_output.h"
 
 namespace quizdeck {
@@ -31,11 +31,8 @@ std::optional<CardSource> read_source(const BuildPlan& plan, const PlannedInput&
         }
     }
     source.package = source.from_file || (!plan.options.format && looks_like_package(source.bytes));
-    if (!source.package && (plan.deck || plan.list_decks || plan.all_cards || plan.fields)) {
-        const std::string option = plan.list_decks ? "--list-decks"
-                                   : plan.deck     ? "--deck"
-                                   : plan.all_cards ? "--all-cards"
-                                                    : "--fields";
+    if (!source.package && (plan.deck || plan.list_decks || plan.all_cards)) {
+        const std::string option = plan.list_decks ? "--list-decks" : plan.deck ? "--deck" : "--all-cards";
         print(err, input.shown + ": " +
                        (kReadsAnkiPackages ? "not an Anki package: " + option + " is for .apkg and .colpkg files"
                                            : option + " is for Anki packages, which this build of quizdeck does "
@@ -51,7 +48,7 @@ std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInpu
     const ImportOptions options = options_for(plan, input);
     if (source.package) {
         return read_package_cards(input.path, input.shown, source.from_file ? nullptr : &source.bytes,
-                                  PackageChoice{plan.deck, plan.all_cards, plan.fields}, options, err);
+                                  PackageChoice{plan.deck, plan.all_cards}, options, err);
     }
     ImportedCards imported = import_cards(source.bytes, options);
     std::string().swap(source.bytes);  // the cards are all that is needed now
@@ -67,7 +64,9 @@ bool list_decks(const BuildPlan& plan, const PlannedInput& input, const CardSour
 
 bool report_problems(const std::string& shown, const ImportedCards& imported, ProblemPlace place, std::FILE* err,
                      const std::string& too_many_hint) {
-    for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
+    for (const auto& note : imported.notes) {
+        print(err, shown + (note.line ? ":" + std::to_string(note.line) : "") + ": " + describe(note));
+    }
     // A whole book pasted in would bury the terminal; the first hundred
     // problems say what to fix.
     const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);

@@ -4,43 +4,17 @@
 #include <filesystem>
 
 #include "cli/card_source.h"
-#include "cli/problem_message.h"
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
 #include "import/anki/package.h"
 #include "import/anki/deck_names.h"
 #include "import/anki/package_cards.h"
-#include "text/ascii.h"
+#include "import/input_file.h"
+#include "import/package_message.h"
+#include "import/problem_message.h"
 
 namespace quizdeck {
 namespace {
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string describe(const anki::PackageError& e) {
-    using anki::PackageFault;
-    switch (e.fault()) {
-    case PackageFault::NotZip:
-        return "not an Anki package: the file is not a zip (Anki's File > Export writes .apkg and .colpkg as zips)";
-    case PackageFault::NotPackage:
-        return "a zip, but not an Anki package: it holds no collection.anki21b, collection.anki21 or "
-               "collection.anki2";
-    case PackageFault::NewerFormat:
-        return "an Anki package of a newer format (version " + std::to_string(e.version()) +
-               ") than quizdeck reads (versions 1 to " + std::to_string(anki::kNewestPackageVersion) +
-               "): export it again with \"Support older Anki versions\" ticked";
-    case PackageFault::Damaged:
-        return "the package is damaged or truncated: " + e.detail() + "; download or export it again";
-    case PackageFault::CollectionTooLarge:
-        return "the collection is too large: " + e.detail() + ", the most quizdeck reads; export only the deck "
-               "you need";
-    case PackageFault::CannotRead:
-        return "cannot read: " + e.detail();
-    }
-    return "not an Anki package";
-}
 
 std::optional<anki::Package> open_package(const std::string& path, const std::string& shown,
                                           const std::string* bytes, const anki::PackageQuery& query, std::FILE* err) {
@@ -62,33 +36,12 @@ void no_such_deck(const anki::Package& package, const std::string& name, const s
                    " lists them");
 }
 
-// One warning for each kind of note that gave no card.
-void warn_skipped(const anki::PackageCards& found, const std::string& shown, std::FILE* err) {
-    const auto warn = [&](std::size_t count, const std::string& why) {
-        if (count) print(err, shown + ": warning: " + plural(count, "note", "notes") + " skipped: " + why);
-    };
-    warn(found.one_field, "a note type of one field gives no answer");
-    warn(found.empty, "the fields its card shows are empty");
-    warn(found.media_only, "a side held only sounds or images, which cannot go on the calculator");
-    std::string types;
-    for (const auto& type : found.image_occlusion_types) types += (types.empty() ? "\"" : ", \"") + terminal_safe(type) + "\"";
-    warn(found.image_occlusion, "Image Occlusion (note type " + types + ") asks about parts of a picture, "
-                                "which the calculator cannot show");
-    std::string missing;
-    for (const auto& field : found.missing_fields) missing += (missing.empty() ? "\"" : " or \"") + terminal_safe(field) + "\"";
-    warn(found.no_such_field, "the note type has no field " + missing + ", which --fields names");
-}
 
 }  // namespace
 
-const bool kReadsAnkiPackages = true;
-
 bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(bytes); }
 
-bool is_package_path(const std::string& path) {
-    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
-    return extension == ".apkg" || extension == ".colpkg";
-}
+bool is_package_path(const std::string& path) { return names_anki_package(path); }
 
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
                                                 const std::string* bytes, const PackageChoice& choice,
@@ -102,22 +55,18 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     anki::CardChoice cards;
     cards.all_cards = choice.all_cards;
-    if (choice.fields) {
-        cards.question_field = choice.fields->first;
-        cards.answer_field = choice.fields->second;
+    if (options.fields) {
+        cards.question_field = options.fields->question;
+        cards.answer_field = options.fields->answer;
     }
     anki::PackageCards found = anki::import_package(*package, cards, options);
     ImportedCards& imported = found.imported;
     const std::string where =
         choice.deck ? "deck \"" + terminal_safe(package->decks[package->chosen.front()].name) + "\"" : "the package";
 
-    warn_skipped(found, shown, err);
-    if (imported.card_count == 0) {
-        if (found.notes == 0) {
-            print(err, shown + ": no cards: " + where + " holds no notes");
-        } else {
-            print(err, shown + ": no cards: no note of " + where + " gives a card with a question and an answer");
-        }
+    for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + terminal_safe(warning));
+    if (const auto reason = no_cards_reason(found, where)) {
+        print(err, shown + ": " + *reason);
         return std::nullopt;
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),

@@ -8,15 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "import/card_import.h"
+#include "import/input_file.h"
 
 namespace quizdeck {
 
-// Whether this build of quizdeck reads Anki packages. A build without them
+// A build without Anki packages (import/input_file.h: kReadsAnkiPackages)
 // links package_input_stub.cpp instead: no package is ever found there.
-extern const bool kReadsAnkiPackages;
 
 // .apkg and .colpkg, in any case: read from the file itself.
 bool is_package_path(const std::string& path);
@@ -28,12 +27,11 @@ bool looks_like_package(std::string_view bytes);
 struct PackageChoice {
     std::optional<std::string> deck;  // only the cards of that deck and its subdecks, named as in Anki
     bool all_cards = false;           // every card of each note, not only its first
-    // The question's field and the answer's, each a number from 1 or a name, in place of the templates.
-    std::optional<std::pair<std::string, std::string>> fields;
 };
 
 // Reads a package from `path`, or from `bytes` when given (standard input,
-// or an input whose bytes showed a zip). Problems, notes and errors go to
+// or an input whose bytes showed a zip); options.fields, when given, names
+// the question's and the answer's note field in place of the templates. Problems, notes and errors go to
 // `err` as "SHOWN: ..."; the cards are returned only when there is no problem.
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
                                                 const std::string* bytes, const PackageChoice& choice,
