@@ -55,10 +55,7 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     }
     anki::CardChoice cards;
     cards.all_cards = choice.all_cards;
-    if (options.fields) {
-        cards.question_field = options.fields->question;
-        cards.answer_field = options.fields->answer;
-    }
+    cards.fields = options.fields;
     anki::PackageCards found = anki::import_package(*package, cards, options);
     ImportedCards& imported = found.imported;
     const std::string where =

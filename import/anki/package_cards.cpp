@@ -4,8 +4,10 @@
 
 #include "import/anki/card_template.h"
 #include "import/anki/cloze.h"
+#include "import/delimited_reader.h"
 #include "import/html_field.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace quizdeck::anki {
 namespace {
@@ -67,21 +69,28 @@ std::string field_of(const Note& note, std::optional<std::size_t> index) {
     return note.fields[*index];
 }
 
-// A --fields choice in a note type: a number from 1, or a field's name.
-std::optional<std::size_t> chosen_field(const NoteType* type, std::size_t note_fields, const std::string& chosen) {
-    if (!chosen.empty() && std::all_of(chosen.begin(), chosen.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const std::size_t number = chosen.size() > 6 ? 0 : std::stoul(chosen);
-        if (number >= 1 && number <= note_fields) return number - 1;
-        return std::nullopt;
+// The fields a --fields choice names in a note type (from 0), as the text
+// readers take columns: a number from 1, or a field's name; or the entry it
+// lacks.
+struct ChosenFields {
+    std::optional<std::pair<std::size_t, std::size_t>> fields;
+    std::string missing;
+};
+
+class MissingField final : public CardSink {
+public:
+    void card(std::size_t, std::string_view, std::size_t, std::string_view) override {}
+    void problem(InputProblem&& p) override {
+        if (missing.empty()) missing = text::encode_utf8(p.text);
     }
-    if (!type) return std::nullopt;
-    for (const bool any_case : {false, true}) {
-        for (std::size_t i = 0; i < type->fields.size(); ++i) {
-            const std::string& name = type->fields[i];
-            if (any_case ? text::ascii_lower(name) == text::ascii_lower(chosen) : name == chosen) return i;
-        }
-    }
-    return std::nullopt;
+    std::string missing;
+};
+
+ChosenFields chosen_fields(const NoteType* type, const FieldChoice& choice) {
+    MissingField sink;
+    const auto columns = field_columns(choice, type ? type->fields : std::vector<std::string>{}, sink);
+    if (!columns) return {std::nullopt, sink.missing};
+    return {std::pair{columns->first - 1, columns->second - 1}, {}};
 }
 
 // A standard card: the first field the front shows, and the first the back
@@ -144,12 +153,16 @@ std::vector<std::uint16_t> cloze_numbers(const Note& note, const NoteType& type,
 }
 
 // The cards of one note, each with its sides or why it is none.
-std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool read_for_deck, const CardChoice& choice) {
-    if (choice.question_field) {
-        const auto q = chosen_field(type, note.fields.size(), *choice.question_field);
-        const auto a = chosen_field(type, note.fields.size(), *choice.answer_field);
-        if (!q || !a) return {{{}, {}, Skip::NoSuchField, !q ? *choice.question_field : *choice.answer_field}};
-        return {{field_of(note, q), field_of(note, a)}};
+std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool read_for_deck, const CardChoice& choice,
+                                  const ChosenFields* chosen) {
+    if (chosen) {
+        if (!chosen->fields) return {{{}, {}, Skip::NoSuchField, chosen->missing}};
+        const auto [q, a] = *chosen->fields;
+        // A number past the note's fields names none.
+        if (q >= note.fields.size() || a >= note.fields.size()) {
+            return {{{}, {}, Skip::NoSuchField, std::to_string((q >= note.fields.size() ? q : a) + 1)}};
+        }
+        return {{note.fields[q], note.fields[a]}};
     }
     if (type && type->image_occlusion) return {{{}, {}, Skip::ImageOcclusion}};
     // A note whose note type is missing, or has no templates: its first two fields.
@@ -196,13 +209,21 @@ PackageCards import_package(const Package& package, const CardChoice& choice, co
     const bool read_for_deck = !package.chosen.empty();
     std::vector<CardSides> kept;  // owns the sides the notes below point into
     std::vector<std::size_t> lines;
+    // --fields, looked up once for each note type (the last for a note of none).
+    std::vector<ChosenFields> chosen;
+    if (choice.fields) {
+        for (const NoteType& type : package.note_types) chosen.push_back(chosen_fields(&type, *choice.fields));
+        chosen.push_back(chosen_fields(nullptr, *choice.fields));
+    }
     for (std::size_t i = 0; i < package.notes.size(); ++i) {
         const Note& note = package.notes[i];
         ++out.notes;
         const NoteType* type = note.type < package.note_types.size() ? &package.note_types[note.type] : nullptr;
         std::optional<Skip> first_skip;
         bool any = false;
-        for (CardSides& card : note_cards(note, type, read_for_deck, choice)) {
+        const ChosenFields* fields =
+            chosen.empty() ? nullptr : &chosen[type ? note.type : package.note_types.size()];
+        for (CardSides& card : note_cards(note, type, read_for_deck, choice, fields)) {
             if (card.skip == Skip::None) card.skip = skip_of(card);
             if (card.skip != Skip::None) {
                 if (!first_skip) first_skip = card.skip;

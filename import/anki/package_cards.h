@@ -15,6 +15,7 @@
 
 #include "import/anki/package.h"
 #include "import/card_import.h"
+#include "import/delimited_reader.h"
 
 namespace quizdeck::anki {
 
@@ -27,9 +28,9 @@ struct CardChoice {
     // note unless it is a cloze.
     bool all_cards = false;
     // The question's field and the answer's, each a number from 1 or a
-    // field's name (exactly, else in any case of ASCII letters), in place
+    // field's name, as the text readers take columns (--fields), in place
     // of the templates: one card a note.
-    std::optional<std::string> question_field, answer_field;
+    std::optional<FieldChoice> fields;
 };
 
 struct PackageCards {

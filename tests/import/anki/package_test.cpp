@@ -202,10 +202,7 @@ TEST_P(CardsAsAnkiAsks, InBothSchemas) {
         const Package package = read_package_file((kPackages / file).string(), {c.deck});
         CardChoice choice;
         choice.all_cards = c.all_cards;
-        if (c.fields) {
-            choice.question_field = c.fields->first;
-            choice.answer_field = c.fields->second;
-        }
+        if (c.fields) choice.fields = quizdeck::FieldChoice{c.fields->first, c.fields->second};
         const PackageCards found = import_package(package, choice, quizdeck::ImportOptions{});
         EXPECT_TRUE(found.imported.problems.empty());
         EXPECT_EQ(found.imported.cards, c.cards);
