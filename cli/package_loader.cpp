@@ -54,12 +54,12 @@ void rethrow(ModuleOutcome outcome) {
 }  // namespace
 
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
-                                                const std::string* bytes, const std::optional<std::string>& deck,
+                                                const std::string* bytes, const PackageChoice& choice,
                                                 const ImportOptions& options, std::FILE* err) {
     const PackageReaderModule* module = package_reader(shown, err);
     if (!module) return std::nullopt;
     std::optional<ImportedCards> cards;
-    rethrow(module->read_cards(path, shown, bytes, deck, options, err, cards));
+    rethrow(module->read_cards(path, shown, bytes, choice, options, err, cards));
     return cards;
 }
 

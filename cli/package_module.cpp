@@ -23,9 +23,9 @@ ModuleOutcome guarded(Read read) {
 }
 
 ModuleOutcome read_cards(const std::string& path, const std::string& shown, const std::string* bytes,
-                         const std::optional<std::string>& deck, const ImportOptions& options, std::FILE* err,
+                         const PackageChoice& choice, const ImportOptions& options, std::FILE* err,
                          std::optional<ImportedCards>& cards) {
-    return guarded([&] { cards = read_package_cards(path, shown, bytes, deck, options, err); });
+    return guarded([&] { cards = read_package_cards(path, shown, bytes, choice, options, err); });
 }
 
 ModuleOutcome list_decks(const std::string& path, const std::string& shown, const std::string* bytes,

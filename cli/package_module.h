@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/package_input.h"
 #include "import/card_import.h"
 
 namespace quizdeck {
@@ -20,7 +21,7 @@ struct PackageReaderModule {
     // build is refused.
     int interface_version;
     ModuleOutcome (*read_cards)(const std::string& path, const std::string& shown, const std::string* bytes,
-                                const std::optional<std::string>& deck, const ImportOptions& options,
+                                const PackageChoice& choice, const ImportOptions& options,
                                 std::FILE* err, std::optional<ImportedCards>& cards);
     ModuleOutcome (*list_decks)(const std::string& path, const std::string& shown, const std::string* bytes,
                                 std::FILE* out, std::FILE* err, bool& listed);
