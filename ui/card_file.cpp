@@ -155,6 +155,10 @@ OpenedFile read_package(const std::filesystem::path& file, const std::string& sh
 
 }  // namespace
 
+std::string deck_choice_question(const std::string& file) {
+    return file + " holds several decks. Open which one?";
+}
+
 std::string deck_choice_text(const DeckChoice& deck) {
     return deck.name + " (" + std::to_string(deck.notes) + (deck.notes == 1 ? " card)" : " cards)");
 }
