@@ -91,36 +91,41 @@ bool utf8_sequence_at(std::string_view bytes, std::size_t i) {
 
 std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8) {
     const Utf8Forms& forms = utf8_forms();
-    std::size_t size = 0, i = 0;
-    bool utf8 = false;
     const std::size_t n = bytes.size();
+    std::size_t gained = 0, i = 0;  // the bytes the UTF-8 has beyond one a byte
+    bool looking = holds_utf8 != nullptr, utf8 = false;
     if constexpr (kWordsAtATime) {
+        bool lead_last = false;  // the last byte of the word before was a lead byte
         for (; n - i >= 8; i += 8) {
             const std::uint64_t word = word_at(bytes.data() + i), high = word & kTopBits;
-            size += 8;
-            if (high == 0) continue;
-            // Two bytes for each letter beyond ASCII; 0x80-0x9F (top bits 100) mostly take three.
-            size += top_bits_set(high);
-            for (std::uint64_t c1 = high & ~(word << 1) & ~(word << 2); c1 != 0; c1 &= c1 - 1) {
-                size += forms.length[static_cast<std::uint8_t>(bytes[i + std::countr_zero(c1) / 8])] - 2u;
+            if (high == 0) {
+                lead_last = false;
+                continue;
             }
-            if (holds_utf8 && !utf8) {
-                // Lead bytes (top bits 11) each before a continuation byte (10), the next word's first included.
-                const std::uint64_t lead = high & (word << 1), continuation = high & ~(word << 1);
-                std::uint64_t before = lead & (continuation >> 8);
-                if (i + 8 < n && (static_cast<std::uint8_t>(bytes[i + 8]) & 0xC0) == 0x80) before |= lead & (1ull << 63);
-                for (; before != 0 && !utf8; before &= before - 1) {
-                    utf8 = utf8_sequence_at(bytes, i + std::countr_zero(before) / 8);
-                }
+            // One more for each letter beyond ASCII; 0x80-0x9F (top bits 100) mostly take three.
+            gained += top_bits_set(high);
+            const std::uint64_t second = word << 1;  // each byte's second bit at its top
+            for (std::uint64_t c1 = high & ~second & ~(word << 2); c1 != 0; c1 &= c1 - 1) {
+                gained += forms.length[static_cast<std::uint8_t>(bytes[i + std::countr_zero(c1) / 8])] - 2u;
             }
+            if (!looking) continue;
+            // Lead bytes (top bits 11) each before a continuation byte (10), the word before's last included.
+            const std::uint64_t lead = high & second, continuation = high & ~second;
+            if (lead_last && (continuation & 0x80) != 0) utf8 = utf8_sequence_at(bytes, i - 1);
+            lead_last = (lead >> 63) != 0;
+            for (std::uint64_t before = lead & (continuation >> 8); before != 0 && !utf8; before &= before - 1) {
+                utf8 = utf8_sequence_at(bytes, i + std::countr_zero(before) / 8);
+            }
+            looking = !utf8;
         }
+        if (looking && i > 0 && i < n) utf8 = utf8_sequence_at(bytes, i - 1);
     }
     for (; i < n; ++i) {
-        size += forms.length[static_cast<std::uint8_t>(bytes[i])];
+        gained += forms.length[static_cast<std::uint8_t>(bytes[i])] - 1u;
         if (holds_utf8 && !utf8) utf8 = utf8_sequence_at(bytes, i);
     }
     if (holds_utf8) *holds_utf8 = utf8;
-    return size;
+    return n + gained;
 }
 
 char* put_windows1252_as_utf8(char* out, std::string_view bytes) {
