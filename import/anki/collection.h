@@ -1,6 +1,7 @@
 // The collection: an SQLite database from anywhere, opened read-only in
-// memory over the bytes of its entry, with nothing in its schema trusted.
-// Every answer SQLite gives is checked; a fault names the collection.
+// memory over the bytes of its entry, with nothing in its schema trusted and
+// no more memory and work than the size of its package accounts for. Every
+// answer SQLite gives is checked; a fault names the collection.
 #pragma once
 
 #include <sqlite3.h>
@@ -18,13 +19,40 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// What reading a package may take. A package is at most a few times
+// smaller than its collection (zstd or deflate on text), and a collection
+// holding more than a deck's cards is read in a few passes.
+struct ReadBudget {
+    std::uint64_t memory = 0;  // bytes SQLite may hold, the collection's own included
+    std::uint64_t work = 0;    // SQLite's steps (virtual machine instructions)
+
+    static ReadBudget for_package(std::uint64_t package_bytes);
+};
+
+// SQLite's heap limit, which holds for the whole process, set for as long as
+// this lives and then put back.
+class HeapLimit {
+public:
+    explicit HeapLimit(std::uint64_t bytes);
+    HeapLimit(const HeapLimit&) = delete;
+    HeapLimit& operator=(const HeapLimit&) = delete;
+    ~HeapLimit();
+
+private:
+    sqlite3_int64 hard_, soft_;
+};
+
 class Collection {
 public:
-    // Takes the bytes over. Throws PackageError (Damaged) when they are no
-    // SQLite database.
-    Collection(SqliteBuffer& bytes, std::string name);
+    // Takes the bytes over. Throws PackageError: Damaged when they are no
+    // SQLite database, TooDemanding when a query takes more than `work`
+    // steps or SQLite's heap limit is reached.
+    Collection(SqliteBuffer& bytes, std::string name, std::uint64_t work);
 
     // The type of a schema object ("table", "index"...), empty when absent.
+    // A table must be one of SQLite's own (Damaged for a virtual table, whose
+    // module would run over the package's data). No table of the collection
+    // has a column the database computes: it is refused as it opens.
     std::string object_type(const char* name);
 
     // A statement; SQL the collection cannot run means it is damaged or no
@@ -50,7 +78,11 @@ private:
         void operator()(sqlite3* db) const { sqlite3_close(db); }
     };
 
+    [[noreturn]] void failed(int result);
+    void refuse_computed_columns();
+
     std::string name_;
+    std::uint64_t work_left_;  // in progress calls
     std::unique_ptr<sqlite3, DbCloser> db_;
 };
 

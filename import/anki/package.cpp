@@ -1,7 +1,9 @@
 #include "import/anki/package.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "import/anki/collection.h"
 #include "import/anki/collection_bytes.h"
@@ -15,8 +17,10 @@ namespace {
 static_assert(kCollectionEntries[0].version == kNewestPackageVersion, "the newest entry comes first");
 
 // The meta entry's version, then the newest collection entry present, its
-// bytes, and the notes and decks of the database they hold.
-Package read_package_from(Zip& zip) {
+// bytes, and the notes and decks of the database they hold, within the
+// memory and work a package of `package_bytes` is given.
+Package read_package_from(Zip& zip, std::uint64_t package_bytes) {
+    zip.look_up({"meta", kCollectionEntries[0].name, kCollectionEntries[1].name, kCollectionEntries[2].name});
     const auto version = package_version(zip);
     if (version && (*version == 0 || *version > kNewestPackageVersion)) fail(PackageFault::NewerFormat, "", *version);
     for (const CollectionEntry& entry : kCollectionEntries) {
@@ -26,9 +30,11 @@ Package read_package_from(Zip& zip) {
         if (version == kNewestPackageVersion && entry.version != kNewestPackageVersion) {
             damaged(std::string(kCollectionEntries[0].name) + " is missing");
         }
-        SqliteBuffer bytes;
+        const ReadBudget budget = ReadBudget::for_package(package_bytes);
+        const HeapLimit limit(budget.memory);
+        SqliteBuffer bytes(entry.name);
         read_collection_bytes(zip, *place, entry, bytes);
-        Collection collection(bytes, entry.name);
+        Collection collection(bytes, entry.name, budget.work);
         return read_notes_and_decks(collection);
     }
     fail(PackageFault::NotPackage, "");
@@ -36,7 +42,7 @@ Package read_package_from(Zip& zip) {
 
 }  // namespace
 
-Package read_package(std::string_view bytes) { return read_package_from(*Zip::from_bytes(bytes)); }
+Package read_package(std::string_view bytes) { return read_package_from(*Zip::from_bytes(bytes), bytes.size()); }
 
 Package read_package_file(const std::string& path) {
     // Only the first bytes tell a cut-off zip from something else entirely.
@@ -46,7 +52,10 @@ Package read_package_file(const std::string& path) {
         file.read(start.data(), static_cast<std::streamsize>(start.size()));
         start.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     }
-    return read_package_from(*Zip::from_file(path, looks_like_zip(start)));
+    const auto zip = Zip::from_file(path, looks_like_zip(start));
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return read_package_from(*zip, error ? 0 : size);
 }
 
 }  // namespace quizdeck::anki

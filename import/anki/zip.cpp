@@ -140,7 +140,27 @@ Zip::~Zip() {
     if (zip_) unzClose(zip_);
 }
 
+void Zip::look_up(std::initializer_list<const char*> names) {
+    for (const char* name : names) looked_up_.emplace(name, std::nullopt);
+    std::size_t left = looked_up_.size();
+    char name[256];  // longer names are none of those looked up
+    for (int at = unzGoToFirstFile(zip_); at != UNZ_END_OF_LIST_OF_FILE && left > 0; at = unzGoToNextFile(zip_)) {
+        unz_file_info64 info{};
+        if (at != UNZ_OK || unzGetCurrentFileInfo64(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            damaged("the zip's directory is damaged");
+        }
+        if (info.size_filename >= sizeof name) continue;
+        const auto wanted = looked_up_.find(std::string_view(name, info.size_filename));
+        if (wanted == looked_up_.end() || wanted->second) continue;
+        EntryPlace place{};
+        if (unzGetFilePos64(zip_, &place) != UNZ_OK) damaged("the zip's directory is damaged");
+        wanted->second = place;
+        --left;
+    }
+}
+
 std::optional<EntryPlace> Zip::locate(const char* name) {
+    if (const auto known = looked_up_.find(std::string_view(name)); known != looked_up_.end()) return known->second;
     const int found = unzLocateFile(zip_, name, 1);  // 1: names match case and all
     if (found == UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
     if (found != UNZ_OK) damaged("the zip's directory is damaged");

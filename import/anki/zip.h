@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +61,10 @@ public:
     Zip& operator=(const Zip&) = delete;
     ~Zip();
 
-    // The entry named exactly `name`, if there is one.
+    // Finds the entries named `names` in one pass over the directory, so
+    // that locating them takes no pass of its own: a zip may hold a million.
+    void look_up(std::initializer_list<const char*> names);
+    // The entry named exactly `name`, if there is one (the first, if more).
     std::optional<EntryPlace> locate(const char* name);
     // The size the directory declares: only a hint, checked as it is read.
     std::uint64_t declared_size(const EntryPlace& place, const char* name);
@@ -72,6 +77,7 @@ private:
 
     unzFile zip_ = nullptr;
     std::unique_ptr<MemoryFile> memory_;
+    std::map<std::string, std::optional<EntryPlace>, std::less<>> looked_up_;
 };
 
 }  // namespace quizdeck::anki
