@@ -114,7 +114,7 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
 }
 
 // One input through the pipeline: its bytes or package, its cards, its decks
-// written (or, for check, counted). False when it had problems, each told.
+// laid out to be written with the others' (or, for check, counted). False when it had problems, each told.
 bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
                  std::FILE* err) {
     if (input.refusal) {
@@ -127,7 +127,10 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
     const auto cards = cards_from(plan, input, std::move(*source), err);
     if (!cards) return false;
     const auto decks = decks_for(plan, input, cards->cards.size());
-    if (plan.write) return write_decks(plan, input, cards->cards, decks, targets, out, err);
+    if (plan.write) {
+        gather_decks(plan, input, cards->cards, decks, targets, err);
+        return true;
+    }
     print(out, card_count_line(input, cards->cards.size(), decks.size()));
     return true;
 }
@@ -185,6 +188,7 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     for (const PlannedInput& input : plan.inputs) {
         if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
     }
+    if (plan.write && !write_decks(plan, targets, out, err)) status = kExitProblems;
     return status;
 }
 

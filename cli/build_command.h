@@ -31,7 +31,7 @@ struct BuildRequest {
     std::optional<std::string> deck;     // Anki packages: the one deck to read
     bool list_decks = false;             // Anki packages: print their decks, build nothing
     bool quiet = false;                  // true: no "wrote ..." line per deck
-    platform::Durability durability = platform::Durability::Flush;
+    platform::Durability durability = platform::Durability::FlushReplaced;
 };
 
 // Problems listed for one input; the rest are counted in one line.

@@ -8,7 +8,7 @@
 #include "cli/input_file.h"
 #include "cli/split_decks.h"
 #include "platform/native_path.h"
-#include "platform/standard_input.h"
+#include "platform/file_identity.h"
 
 namespace quizdeck {
 namespace {
@@ -114,8 +114,12 @@ std::string file_identity(const std::string& path) {
 
 bool replaces_input(const std::string& input, const std::string& output) {
     if (output == kStandardStream) return false;
-    if (input == kStandardStream) return platform::is_standard_input(platform::path_from_utf8(output));
-    return file_identity(output) == file_identity(input);
+    // By the file, not its name: a bind mount, a hard link or another spelling
+    // on a case-blind disk reach the input by a path of their own.
+    const auto deck = platform::file_identity(platform::path_from_utf8(output));
+    if (!deck) return false;  // a deck not there yet replaces nothing
+    return deck == (input == kStandardStream ? platform::standard_input_identity()
+                                             : platform::file_identity(platform::path_from_utf8(input)));
 }
 
 std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bool output_is_terminal) {

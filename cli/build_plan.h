@@ -31,7 +31,7 @@ struct BuildPlan {
     bool split = false;
     bool write = true;
     bool quiet = false;
-    platform::Durability durability = platform::Durability::Flush;
+    platform::Durability durability = platform::Durability::FlushReplaced;
 };
 
 // What stops the whole command, each line for standard error.

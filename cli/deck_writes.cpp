@@ -1,19 +1,22 @@
 #include "cli/deck_writes.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
 
 #include "cli/deck_file.h"
 #include "cli/deck_name.h"
 #include "cli/input_file.h"
 #include "cli/standard_output.h"
-#include "platform/atomic_file.h"
+#include "platform/file_identity.h"
+#include "platform/files_written_together.h"
 #include "platform/native_path.h"
 #include "text/windows1252.h"
 
 namespace quizdeck {
 namespace {
-
-constexpr int kDeckChannel = 1;
 
 // A hint after the system's reason, naming what the user can change.
 std::string what_to_do(int error_number) {
@@ -40,40 +43,106 @@ std::string what_to_do(int error_number) {
     }
 }
 
-bool write_deck(const std::string& output, const std::vector<std::uint8_t>& bytes,
-                platform::FileChannels& channels, platform::Durability durability,
-                std::FILE* out, std::FILE* err) {
-    if (output == kStandardStream) {
-        // A failed write is reported once, when the command finishes.
-        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-    }
+// What the user is told when `output` cannot be written.
+void report_unwritable(const std::string& output, std::FILE* err) {
     try {
-        platform::write_file_atomically(channels, kDeckChannel, platform::path_from_utf8(output), bytes, durability);
-        return true;
+        throw;
     } catch (const platform::NotRegularFileError&) {
         print(err, output + ": not a regular file (a device, FIFO or folder); give a file name or use -o -");
-        return false;
+    } catch (const platform::ForeignLinkError&) {
+        print(err, output + ": not followed: it is a link another user made in a folder others may write to "
+                            "(such as /tmp), so they chose which file it replaces; give -o a file in a folder "
+                            "of your own");
     } catch (const platform::FileError& e) {
         const std::string reason = e.reason().empty() ? e.what() : e.reason();
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
-        return false;
     }
 }
 
-// Whether `deck` may be written for `input`: not over the input itself, nor
-// over a deck this run wrote for another input.
-bool may_write(const PlannedInput& input, const DeckPart& deck, DeckTargets& targets, std::FILE* err) {
-    if (deck.output == kStandardStream) return true;
-    if (replaces_input(input.path, deck.output)) {
-        print(err, input.shown + ": the deck would replace its own input; give -o OUTPUT");
-        return false;
+// A key equal for two paths that reach one file: the file's identity where it
+// exists, else its folder's identity and its name, else the path made absolute.
+std::string target_key(const std::string& output) {
+    const auto path = platform::path_from_utf8(output);
+    if (const auto id = platform::file_identity(path)) {
+        return "=" + std::to_string(id->volume) + ":" + std::to_string(id->file);
     }
-    if (!targets.written.insert(file_identity(deck.output)).second) {
-        print(err, input.shown + ": " + deck.output +
-                       " was already written by an earlier input of this run; build this one on its own with -o");
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (const auto id = platform::file_identity(folder)) {
+        return "/" + std::to_string(id->volume) + ":" + std::to_string(id->file) + "/" +
+               platform::utf8_from_path(path.filename());
+    }
+    return file_identity(output);
+}
+
+// The identity of every input file of the call, with the input it belongs to.
+std::map<platform::FileIdentity, const PlannedInput*> input_files(const BuildPlan& plan) {
+    std::map<platform::FileIdentity, const PlannedInput*> files;
+    for (const PlannedInput& input : plan.inputs) {
+        const auto id = input.path == kStandardStream ? platform::standard_input_identity()
+                                                      : platform::file_identity(platform::path_from_utf8(input.path));
+        if (id) files.emplace(*id, &input);
+    }
+    return files;
+}
+
+// Whether the decks of `gathered` may be written: none of them over any input.
+bool replaces_no_input(const DeckTargets::InputDecks& gathered,
+                       const std::map<platform::FileIdentity, const PlannedInput*>& inputs, std::FILE* err) {
+    for (const PendingDeck& deck : gathered.decks) {
+        if (deck.output == kStandardStream) continue;
+        const auto id = platform::file_identity(platform::path_from_utf8(deck.output));
+        const auto found = id ? inputs.find(*id) : inputs.end();
+        if (found == inputs.end()) continue;
+        if (found->second == gathered.input) {
+            print(err, gathered.input->shown + ": the deck would replace its own input; give -o OUTPUT");
+        } else {
+            print(err, gathered.input->shown + ": its deck " + deck.output + " would replace the input " +
+                           found->second->shown + "; give -o OUTPUT");
+        }
         return false;
     }
     return true;
+}
+
+// Decks of two inputs that would be one file: each pair told.
+bool no_two_inputs_share_a_deck(const std::vector<const DeckTargets::InputDecks*>& writable, std::FILE* err) {
+    std::map<std::string, const PlannedInput*> owner;
+    bool apart = true;
+    for (const auto* gathered : writable) {
+        for (const PendingDeck& deck : gathered->decks) {
+            if (deck.output == kStandardStream) continue;
+            const auto [it, added] = owner.emplace(target_key(deck.output), gathered->input);
+            if (!added && it->second != gathered->input) {
+                print(err, gathered->input->shown + ": its deck " + deck.output + " would also be a deck of " +
+                               it->second->shown + "; build them in separate calls, or one of them with -o");
+                apart = false;
+            }
+        }
+    }
+    return apart;
+}
+
+// Decks named as a later part of this set that an earlier build with more
+// cards left: the calculator would get them beside the new set.
+void warn_of_older_parts(const std::vector<const DeckTargets::InputDecks*>& written, std::FILE* err) {
+    // Checked after the writes: a deck of this call is never an older one.
+    std::set<std::string> now;
+    for (const auto* gathered : written) {
+        for (const PendingDeck& deck : gathered->decks) now.insert(deck.output);
+    }
+    for (const auto* gathered : written) {
+        const std::string& output = gathered->input->output;
+        if (output == kStandardStream) continue;
+        const std::size_t parts = gathered->decks.size();
+        for (std::size_t n = parts == 1 ? 1 : parts + 1;; ++n) {
+            const std::string older = numbered_output(output, n);
+            std::error_code ignored;
+            if (now.count(older) != 0 || !std::filesystem::exists(platform::path_from_utf8(older), ignored)) break;
+            print(err, gathered->input->shown + ": warning: " + older +
+                           " is from an earlier, larger set; delete it, or the calculator gets old cards beside "
+                           "the new set");
+        }
+    }
 }
 
 // The calculator name given, or the one the deck's file gives (Windows-1252):
@@ -84,6 +153,17 @@ std::string deck_name(const BuildPlan& plan, const PlannedInput& input) {
     return default_deck_name(file == kStandardStream ? std::filesystem::path() : platform::path_from_utf8(file));
 }
 
+// "wrote FILE: N cards, calculator name NAME", formatted from one whole literal: built up from
+// pieces, the compiler stores the words as 8-byte immediates and cuts them ("calculator nam").
+std::string wrote_line(const std::string& output, std::size_t count, const std::string& name) {
+    const char* format = "wrote %s: %zu %s, calculator name %s";
+    const char* cards = count == 1 ? "card" : "cards";
+    const int size = std::snprintf(nullptr, 0, format, output.c_str(), count, cards, name.c_str());
+    std::string line(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    std::snprintf(line.data(), line.size() + 1, format, output.c_str(), count, cards, name.c_str());
+    return line;
+}
+
 }  // namespace
 
 std::vector<DeckPart> decks_for(const BuildPlan& plan, const PlannedInput& input, std::size_t card_count) {
@@ -92,34 +172,82 @@ std::vector<DeckPart> decks_for(const BuildPlan& plan, const PlannedInput& input
                       : std::vector<DeckPart>{{input.output, name, 0, card_count}};
 }
 
-bool write_decks(const BuildPlan& plan, const PlannedInput& input, const std::vector<Card>& cards,
-                 const std::vector<DeckPart>& decks, DeckTargets& targets, std::FILE* out, std::FILE* err) {
+void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::vector<Card>& cards,
+                  const std::vector<DeckPart>& decks, DeckTargets& targets, std::FILE* err) {
     if (!is_usual_calculator_name(decks.front().name)) {
         const std::string name = plan.typed_name ? *plan.typed_name : deck_name(plan, input);
         print(err, input.shown + ": warning: the name \"" + name +
                        "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
                        "and digits); the calculator may not list the deck");
     }
-    bool written = true;
+    auto& gathered = targets.inputs.emplace_back(DeckTargets::InputDecks{&input, {}});
     for (const DeckPart& deck : decks) {
-        if (!may_write(input, deck, targets, err)) {
-            written = false;
-            continue;
-        }
         const std::vector<Card> part(cards.begin() + static_cast<std::ptrdiff_t>(deck.first),
                                      cards.begin() + static_cast<std::ptrdiff_t>(deck.first + deck.count));
-        if (!write_deck(deck.output, make_deck_file(part, deck.name), targets.channels, plan.durability, out, err)) {
-            written = false;
-        } else if (!plan.quiet) {
-            const std::string shown_name = plan.typed_name && decks.size() == 1
-                                               ? *plan.typed_name
-                                               : text::windows1252_to_utf8(deck.name);
-            print(err, "wrote " + (deck.output == kStandardStream ? std::string("<stdout>") : deck.output) + ": " +
-                           std::to_string(deck.count) + (deck.count == 1 ? " card" : " cards") +
-                           ", calculator name " + shown_name);
+        gathered.decks.push_back({deck.output,
+                                  plan.typed_name && decks.size() == 1 ? *plan.typed_name
+                                                                       : text::windows1252_to_utf8(deck.name),
+                                  deck.count, make_deck_file(part, deck.name)});
+    }
+}
+
+bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* out, std::FILE* err) {
+    bool all_written = true;
+    const auto inputs = input_files(plan);
+    std::vector<const DeckTargets::InputDecks*> writable;
+    for (const auto& gathered : targets.inputs) {
+        if (replaces_no_input(gathered, inputs, err)) {
+            writable.push_back(&gathered);
+        } else {
+            all_written = false;
         }
     }
-    return written;
+    if (!no_two_inputs_share_a_deck(writable, err)) return false;
+
+    platform::FilesWrittenTogether files(plan.durability);
+    bool planned = true;
+    const PendingDeck* to_stdout = nullptr;
+    for (const auto* gathered : writable) {
+        for (const PendingDeck& deck : gathered->decks) {
+            if (deck.output == kStandardStream) {
+                to_stdout = &deck;
+                continue;
+            }
+            try {
+                files.add(platform::path_from_utf8(deck.output), deck.bytes);
+            } catch (const platform::FileError&) {
+                report_unwritable(deck.output, err);
+                planned = false;
+            }
+        }
+    }
+    const std::size_t decks = files.size() + (to_stdout ? 1 : 0);
+    const char* nothing_written = "quizdeck build: no deck written: the decks of one call are written all or none";
+    if (!planned) {
+        if (decks > 1) print(err, nothing_written);
+        return false;
+    }
+    try {
+        files.commit();
+    } catch (const platform::FileError& e) {
+        report_unwritable(platform::utf8_from_path(e.path()), err);
+        if (decks > 1) print(err, nothing_written);
+        return false;
+    }
+    // A failed write is reported once, when the command finishes.
+    const bool on_stdout = to_stdout && std::fwrite(to_stdout->bytes.data(), 1, to_stdout->bytes.size(), out) ==
+                                            to_stdout->bytes.size() && std::fflush(out) == 0;
+    if (to_stdout && !on_stdout) all_written = false;
+
+    for (const auto* gathered : writable) {
+        for (const PendingDeck& deck : gathered->decks) {
+            if (plan.quiet || (&deck == to_stdout && !on_stdout)) continue;
+            print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : deck.output,
+                                  deck.count, deck.shown_name));
+        }
+    }
+    if (plan.split) warn_of_older_parts(writable, err);
+    return all_written;
 }
 
 }  // namespace quizdeck

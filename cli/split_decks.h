@@ -29,6 +29,9 @@ struct DeckPart {
 // cut so that n fits after it within 8 characters.
 std::vector<DeckPart> split_into_decks(std::size_t card_count, const std::string& output, std::string_view name);
 
+// `output` with "-n" before its extension: the file of deck n of a split set.
+std::string numbered_output(const std::string& output, std::size_t number);
+
 // `name` (Windows-1252) cut to leave room for `number` within 8 characters, then the number.
 std::string numbered_name(std::string_view name, std::size_t number);
 

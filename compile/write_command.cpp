@@ -10,7 +10,6 @@
 namespace compile {
 namespace {
 
-constexpr int kOutputChannel = 1;
 constexpr int kQuestions = 2, kAnswers = 3;
 
 void drop_one_final_line_break(std::string& text) {
@@ -21,7 +20,7 @@ void drop_one_final_line_break(std::string& text) {
 
 void avoid_semi_overwrite(WorkingState& state, const std::filesystem::path& output,
                           platform::Durability durability) {
-    platform::write_file_atomically(state.channels, kOutputChannel, output, state.file, durability);
+    platform::write_file_atomically(output, state.file, durability);
 }
 
 WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::string_view name,

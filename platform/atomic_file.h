@@ -8,23 +8,14 @@
 #include <filesystem>
 #include <span>
 
-#include "platform/file_channels.h"
+#include "platform/files_written_together.h"
 
 namespace platform {
 
-enum class Durability {
-    Flush,    // fsync the new file before the rename (survives a power cut)
-    NoFlush,  // leave it to the system
-};
-
-// Writes `bytes` as the new content of `target` through `channel` of
-// `channels`. Raises platform::FileError; the target is then untouched.
-// A write-protected target is refused rather than replaced. A target that is
-// a link gets the deck where the link points, and stays a link. A target
-// that is not a regular file (a device, a FIFO, a folder) is refused with
-// NotRegularFileError. Temporary files of this target that an earlier,
-// killed write left (older than a minute, the user's own) are removed.
-void write_file_atomically(FileChannels& channels, int channel, const std::filesystem::path& target,
-                           std::span<const std::uint8_t> bytes, Durability durability = Durability::Flush);
+// Writes `bytes` as the new content of `target`: FilesWrittenTogether with
+// one file, whose rules (links, devices, write protection, leftovers of
+// killed writes) hold. Raises platform::FileError; the target is then untouched.
+void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                           Durability durability = Durability::Flush);
 
 }  // namespace platform

@@ -34,4 +34,16 @@ public:
         : FileError("replace what is not a regular file:", std::move(path), 0) {}
 };
 
+// The path is a link that another user made in a sticky folder others may
+// write to (such as /tmp): following it would let them choose which of the
+// user's files the deck replaces. The system refuses such links itself when
+// asked to open them; a deck is written where a link points, so the same
+// rule is kept here.
+class ForeignLinkError : public FileError {
+public:
+    explicit ForeignLinkError(std::filesystem::path path)
+        : FileError("follow the link", std::move(path), 0,
+                    "it is another user's link in a folder others may write to") {}
+};
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 // cleanup, holds this lock for its whole length.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -32,10 +33,19 @@ private:
     std::intptr_t handle_ = kNone;  // the system's handle of the open lock file
 };
 
-// Waits until no other process or thread holds the lock of `folder`, then
-// holds it. The lock file is created owner-only if missing; a lock file that
-// is a link, or not a regular file, is refused. Raises platform::FileError.
-ScratchLock lock_scratch_folder(const std::filesystem::path& folder);
+// How long a Write or an exit cleanup waits for another one to finish: a run
+// takes a fraction of a second, so a lock held longer is held by something
+// that is not letting go (a stopped program, another tool holding the file).
+inline constexpr std::chrono::milliseconds kScratchLockPatience{3000};
+
+// Holds the lock of `folder` once no other process or thread holds it,
+// trying again and again without blocking, for `patience` at most: the
+// caller is never frozen behind a holder that does not let go. The lock file
+// is created owner-only if missing; a lock file that is a link, or not a
+// regular file, is refused. Raises platform::FileError, also when the lock
+// is still held by the end (error number EAGAIN).
+ScratchLock lock_scratch_folder(const std::filesystem::path& folder,
+                                std::chrono::milliseconds patience = kScratchLockPatience);
 
 // Deletes the lock file of `folder` while `lock` (a lock on that folder) is
 // held, ignoring every error, so that a closing window leaves nothing

@@ -13,7 +13,9 @@ void RKill(const std::filesystem::path& Path) noexcept;
 // Deletes the three scratch files by name from the folder the Write command
 // keeps them in, whether or not a run ever made them, and the lock file the
 // Write runs share. A Write run of another window in the same folder is
-// waited for, never cut into. Shows nothing.
+// waited for, never cut into; a lock held past platform::kScratchLockPatience
+// (by a program that does not let go) leaves the files where they are, so
+// the window still closes at once. Shows nothing.
 void exit_cleanup() noexcept;
 
 // The same in the given scratch folder.

@@ -4,19 +4,20 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/posix/file_being_written.h"
+#include "platform/file_being_written.h"
 
 namespace platform {
 namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Filled before `armed` is set and never changed while it is, so the handler
-// reads a whole path; a fixed buffer, since the handler may not allocate.
-char pending_path[4096];
+// The files to remove. Changed only while the interrupts are held and
+// `armed` is false, with room reserved beforehand, so the handler reads whole
+// names and never memory being moved; the handler may not allocate.
+std::vector<std::string> pending_paths;
 std::atomic<bool> armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -29,7 +30,9 @@ sigset_t interrupt_set() {
 
 // Runs in the signal's context: only unlink, signal and raise.
 extern "C" void remove_pending_file_and_end(int signal_number) {
-    if (armed.load()) ::unlink(pending_path);
+    if (armed.load()) {
+        for (const std::string& path : pending_paths) ::unlink(path.c_str());
+    }
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);  // delivered with the default action once the handler returns
 }
@@ -49,24 +52,38 @@ void install_interrupt_cleanup() {
     }
 }
 
-namespace posix {
+namespace detail {
+
+static_assert(sizeof(sigset_t) <= 128, "InterruptsHeld keeps the signal mask in 128 bytes");
 
 InterruptsHeld::InterruptsHeld() noexcept {
     const sigset_t set = interrupt_set();
-    ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    ::pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
 }
 
-InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr); }
+
+void reserve_removals_on_interrupt(std::size_t count) {
+    const InterruptsHeld held;
+    armed.store(false);
+    pending_paths.reserve(count);
+    armed.store(!pending_paths.empty());
+}
 
 void remove_on_interrupt(const std::filesystem::path& path) noexcept {
     armed.store(false);
-    const std::string& text = path.native();
-    if (text.size() >= sizeof pending_path) return;  // too long to keep: a later write removes it when stale
-    std::memcpy(pending_path, text.c_str(), text.size() + 1);
-    armed.store(true);
+    try {
+        pending_paths.push_back(path.native());
+    } catch (...) {
+        // no memory for the name: a later write removes the file when stale
+    }
+    armed.store(!pending_paths.empty());
 }
 
-void remove_nothing_on_interrupt() noexcept { armed.store(false); }
+void remove_nothing_on_interrupt() noexcept {
+    armed.store(false);
+    pending_paths.clear();
+}
 
-}  // namespace posix
+}  // namespace detail
 }  // namespace platform

@@ -4,16 +4,16 @@
 #include "platform/interrupt_cleanup.h"
 
 #include <string>
+#include <vector>
 
-#include "platform/windows/file_being_written.h"
+#include "platform/file_being_written.h"
 #include "platform/windows/win32.h"
 
 namespace platform {
 namespace {
 
 SRWLOCK turn = SRWLOCK_INIT;
-std::wstring pending_path;  // read and changed only while holding `turn`
-bool armed = false;
+std::vector<std::wstring> pending_paths;  // read and changed only while holding `turn`
 
 BOOL WINAPI remove_pending_file(DWORD event) {
     switch (event) {
@@ -24,8 +24,8 @@ BOOL WINAPI remove_pending_file(DWORD event) {
     case CTRL_SHUTDOWN_EVENT:
         // Kept until the program has ended, so no new temporary file starts.
         ::AcquireSRWLockExclusive(&turn);
-        if (armed) ::DeleteFileW(pending_path.c_str());
-        armed = false;
+        for (const std::wstring& path : pending_paths) ::DeleteFileW(path.c_str());
+        pending_paths.clear();
         return FALSE;  // the next handler, in the end the system's, ends the program
     default:
         return FALSE;
@@ -39,22 +39,26 @@ void install_interrupt_cleanup() {
     ::SetConsoleCtrlHandler(remove_pending_file, TRUE);
 }
 
-namespace windows {
+namespace detail {
 
 InterruptsHeld::InterruptsHeld() noexcept { ::AcquireSRWLockExclusive(&turn); }
 
 InterruptsHeld::~InterruptsHeld() { ::ReleaseSRWLockExclusive(&turn); }
 
+void reserve_removals_on_interrupt(std::size_t count) {
+    const InterruptsHeld held;
+    pending_paths.reserve(count);
+}
+
 void remove_on_interrupt(const std::filesystem::path& path) noexcept {
     try {
-        pending_path = path.native();
-        armed = true;
+        pending_paths.push_back(path.native());
     } catch (...) {
-        armed = false;  // no memory for the name: a later write removes the file when stale
+        // no memory for the name: a later write removes the file when stale
     }
 }
 
-void remove_nothing_on_interrupt() noexcept { armed = false; }
+void remove_nothing_on_interrupt() noexcept { pending_paths.clear(); }
 
-}  // namespace windows
+}  // namespace detail
 }  // namespace platform

@@ -3,6 +3,7 @@
 // the process ends however it ends.
 #include "platform/scratch_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_error.h"
@@ -10,6 +11,10 @@
 
 namespace platform {
 namespace {
+
+// Between two tries for a held lock: short, so that a window waiting behind
+// another's quick runs gets its turn between them.
+constexpr std::chrono::milliseconds kLongestPause{10};
 
 HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -41,8 +46,9 @@ ScratchLock::~ScratchLock() {
     if (held()) ::CloseHandle(as_handle(handle_));
 }
 
-ScratchLock lock_scratch_folder(const std::filesystem::path& folder) {
+ScratchLock lock_scratch_folder(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
     const auto path = folder / kScratchLockFileName;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     // A lock file deleted by the holder before us (the exit cleanup deletes
     // it) cannot be opened until its last handle closes: that is waited out.
     for (int pending = 0;;) {
@@ -71,9 +77,15 @@ ScratchLock lock_scratch_folder(const std::filesystem::path& folder) {
             (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
             throw FileError("use the lock file", path, EINVAL, "not an ordinary file");
         }
-        OVERLAPPED whole{};
-        if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
-            win32::raise_last_error("lock", path);
+        for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, kLongestPause)) {
+            OVERLAPPED whole{};
+            if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) break;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) throw win32::file_error("lock", path, error);
+            if (std::chrono::steady_clock::now() >= deadline) {
+                throw FileError("lock", path, EAGAIN, "another program has held it for too long");
+            }
+            ::Sleep(static_cast<DWORD>(pause.count()));
         }
         // A lock on a file that has lost its name guards nothing: take the
         // lock again on the file that now has the name.

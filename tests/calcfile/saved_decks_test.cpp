@@ -11,18 +11,16 @@
 #include "core/card_set_reader.h"
 #include "core/read_fault.h"
 #include "tests/calcfile/saved_decks.h"
-#include "tests/support/hex.h"
 #include "tests/support/test_name.h"
 
 namespace {
 
 using namespace calcfile::layout;
 using Bytes = std::vector<std::uint8_t>;
-using testing_support::from_hex;
 
 struct SavedDeck {
     const char* what;
-    const char* hex;
+    bool archived;
     std::uint8_t flags;
 };
 
@@ -31,7 +29,7 @@ void PrintTo(const SavedDeck& deck, std::ostream* out) { *out << deck.what; }
 class SavedDeckReadsBack : public ::testing::TestWithParam<SavedDeck> {};
 
 TEST_P(SavedDeckReadsBack, WithItsNameAndCards) {
-    const Bytes deck = from_hex(GetParam().hex);
+    const Bytes deck = testing_support::saved_deck(GetParam().archived);
     ASSERT_EQ(deck.size(), 128u);
     EXPECT_EQ(deck[kSignatureTailOffset + 2], kSavedSignatureTailEnd);
     EXPECT_EQ(deck[kFlagsOffset], GetParam().flags);
@@ -47,8 +45,7 @@ TEST_P(SavedDeckReadsBack, WithItsNameAndCards) {
 
 INSTANTIATE_TEST_SUITE_P(
     LinkSoftware, SavedDeckReadsBack,
-    ::testing::Values(SavedDeck{"from RAM", testing_support::kSavedDeckHex, 0},
-                      SavedDeck{"from the archive", testing_support::kSavedArchivedDeckHex, kArchivedFlag}),
+    ::testing::Values(SavedDeck{"from RAM", false, 0}, SavedDeck{"from the archive", true, kArchivedFlag}),
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 // Only the last byte of the tail may be 0A; anything else is still refused
@@ -64,7 +61,7 @@ void PrintTo(const TailCase& tail, std::ostream* out) { *out << tail.what; }
 class OtherSignatureTails : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(OtherSignatureTails, AreRefusedAtTheirByte) {
-    Bytes deck = from_hex(testing_support::kSavedDeckHex);
+    Bytes deck = testing_support::saved_deck(false);
     std::copy(std::begin(GetParam().tail), std::end(GetParam().tail), deck.begin() + kSignatureTailOffset);
     std::optional<core::ReadFault> fault;
     try {

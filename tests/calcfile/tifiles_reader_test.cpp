@@ -16,7 +16,6 @@ extern "C" {
 #include "core/card_set_body.h"
 #include "tests/calcfile/saved_decks.h"
 #include "tests/support/decks.h"
-#include "tests/support/hex.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
 
@@ -92,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Decks, TifilesReader, ::testing::Values(default_deck(),
 // tool's reader must agree on every one.
 struct SavedDeck {
     const char* what;
-    const char* hex;
+    bool archived;
     int attribute;
 };
 
@@ -101,7 +100,7 @@ void PrintTo(const SavedDeck& deck, std::ostream* out) { *out << deck.what; }
 using TifilesSavedDeck = ::testing::TestWithParam<SavedDeck>;
 
 TEST_P(TifilesSavedDeck, AsThisToolReadsThem) {
-    const auto bytes = testing_support::from_hex(GetParam().hex);
+    const auto bytes = testing_support::saved_deck(GetParam().archived);
     testing_support::TempFolder folder;
     const auto path = folder / "saved.8xp";
     testing_support::write_bytes(path, bytes);
@@ -125,8 +124,7 @@ TEST_P(TifilesSavedDeck, AsThisToolReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     LinkSoftware, TifilesSavedDeck,
-    ::testing::Values(SavedDeck{"from RAM", testing_support::kSavedDeckHex, ATTRB_NONE},
-                      SavedDeck{"from the archive", testing_support::kSavedArchivedDeckHex, ATTRB_ARCHIVED}),
+    ::testing::Values(SavedDeck{"from RAM", false, ATTRB_NONE}, SavedDeck{"from the archive", true, ATTRB_ARCHIVED}),
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 }  // namespace

@@ -136,9 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Build, OtherInputsAreStillBuilt) {
     const auto run = build(build_request({fixture("default.txt"), fixture("no_answer.txt"), fixture("anki.tsv")}));
     EXPECT_EQ(run.status, 1);
+    // The decks of one call are written together, once every input is read.
     EXPECT_EQ(run.err,
-              "wrote default.8xp: 2 cards, calculator name DEFAULT\n"
               "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"
+              "wrote default.8xp: 2 cards, calculator name DEFAULT\n"
               "wrote anki.8xp: 3 cards, calculator name ANKI\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"anki.8xp", "anki.tsv", "default.8xp", "default.txt",
                                                    "no_answer.txt"}));

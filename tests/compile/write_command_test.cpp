@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compile/messages.h"
+#include "platform/scratch_lock.h"
 #include "tests/support/decks.h"
 #include "tests/support/hex.h"
 #include "tests/support/recording_message_box.h"
@@ -126,6 +127,21 @@ TEST_F(WriteCommand, OutputThatCannotBeWrittenGivesTheGeneralFailure) {
         EXPECT_EQ(run.shown[0], compile::unknown_error_message());
     }
     EXPECT_TRUE(testing_support::folder_entries(out_folder_.path()).empty());
+}
+
+// Another program holds the scratch folder's lock and does not let go: the
+// Write gives up after a few seconds with the general message instead of
+// freezing the window, and the next Write, once the lock is free, works.
+TEST_F(WriteCommand, AScratchLockThatIsNeverLetGoEndsTheRunWithTheGeneralFailure) {
+    testing_support::write_bytes(output_, kOldDeck);
+    auto holder = platform::lock_scratch_folder(scratch_.path());
+    const auto run = write(testing_support::kDefaultCardText);
+    EXPECT_EQ(run.outcome, WriteOutcome::Failed);
+    ASSERT_EQ(run.shown.size(), 1u);
+    EXPECT_EQ(run.shown[0], compile::unknown_error_message());
+    EXPECT_EQ(read_bytes(output_), kOldDeck);
+    holder = platform::ScratchLock();
+    EXPECT_EQ(write(testing_support::kDefaultCardText).outcome, WriteOutcome::Written);
 }
 
 TEST_F(WriteCommand, ThePathIsTakenLiterally) {

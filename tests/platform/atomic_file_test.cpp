@@ -28,8 +28,7 @@ const std::vector<std::uint8_t> kDeck = {'n', 'e', 'w'};
 const std::vector<std::uint8_t> kOldDeck = {'o', 'l', 'd'};
 
 void write_deck(const fs::path& target, const std::vector<std::uint8_t>& bytes = kDeck) {
-    platform::FileChannels channels;
-    platform::write_file_atomically(channels, 1, target, bytes, platform::Durability::NoFlush);
+    platform::write_file_atomically(target, bytes, platform::Durability::NoFlush);
 }
 
 class AtomicFile : public ::testing::Test {
@@ -73,15 +72,20 @@ TEST_F(AtomicFile, ADeviceFifoOrFolderIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"fifo", "folder", "link to fifo"}));
 }
 
-TEST_F(AtomicFile, StaleTemporaryFilesOfTheSameDeckAreRemoved) {
+// Only names this tool makes are swept, and only when a minute old: a user's
+// hidden backup of a deck is theirs to keep.
+TEST_F(AtomicFile, TheSweepRemovesOnlyThisToolsStaleTemporaryFiles) {
     const auto deck = folder_ / "deck.8xp";
     const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
     struct Case { const char* name; bool stale; bool removed; } cases[] = {
-        {".deck.8xp.a1B2c3", true, true},
-        {".deck.8xp.Zz9Yy8", false, false},   // a write going on right now
-        {".deck.8xp.a1B2c", true, false},     // not the temporary pattern
-        {".other.8xp.a1B2c3", true, false},   // another deck's
-        {"deck.8xp.a1B2c3", true, false},
+        {".quizdeck-deck.8xp.a1B2c3.tmp", true, true},
+        {".quizdeck-other.8xp.Zz9Yy8.tmp", true, true},   // any deck's of this folder
+        {".quizdeck-deck.8xp.Qq7Rr6.tmp", false, false},  // a write going on right now
+        {".w.8xp.backup", true, false},                   // the user's own
+        {".deck.8xp.a1B2c3", true, false},                // looks like one, but is not this tool's name
+        {".quizdeck-deck.8xp.a1B2c.tmp", true, false},
+        {".quizdeck-deck.8xp.a1B2c3.tmp.keep", true, false},
+        {"quizdeck-deck.8xp.a1B2c3.tmp", true, false},
     };
     for (const auto& c : cases) {
         write_bytes(folder_ / c.name, {'x'});
@@ -94,7 +98,7 @@ TEST_F(AtomicFile, StaleTemporaryFilesOfTheSameDeckAreRemoved) {
 
 TEST_F(AtomicFile, AStaleTemporaryFileOfAnotherUserIsLeft) {
     if (!testing_support::is_root()) GTEST_SKIP() << "needs root to give a file to another user";
-    const auto theirs = folder_ / ".deck.8xp.a1B2c3";
+    const auto theirs = folder_ / ".quizdeck-deck.8xp.a1B2c3.tmp";
     write_bytes(theirs, {'x'});
     ASSERT_EQ(::chown(theirs.c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
     fs::last_write_time(theirs, fs::file_time_type::clock::now() - std::chrono::minutes(2));
@@ -116,8 +120,7 @@ TEST_F(AtomicFile, AnInterruptMidWriteRemovesTheTemporaryFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             platform::install_interrupt_cleanup();
-            platform::FileChannels channels;
-            platform::write_file_atomically(channels, 1, deck, large, platform::Durability::Flush);
+            platform::write_file_atomically(deck, large, platform::Durability::Flush);
             _exit(0);
         }
         // Kill it as soon as its temporary file exists.

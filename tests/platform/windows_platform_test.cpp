@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/atomic_file.h"
+#include "platform/file_identity.h"
 #include "platform/file_channels.h"
 #include "platform/file_error.h"
 #include "platform/native_path.h"
@@ -155,22 +156,22 @@ TEST_F(WindowsScratchFolder, AFileUnderTheFoldersNameOrNoLocalAppDataIsAnError) 
 TEST(WindowsAtomicFile, AFolderOrADeviceIsRefusedAndLeftAsItIs) {
     testing_support::TempFolder folder;
     fs::create_directory(folder / "deck.8xp");
-    platform::FileChannels channels;
     const std::vector<std::uint8_t> deck = {1, 2, 3};
-    EXPECT_THROW(platform::write_file_atomically(channels, 1, folder / "deck.8xp", deck), platform::NotRegularFileError);
+    EXPECT_THROW(platform::write_file_atomically(folder / "deck.8xp", deck), platform::NotRegularFileError);
     EXPECT_TRUE(fs::is_directory(folder / "deck.8xp"));
-    EXPECT_THROW(platform::write_file_atomically(channels, 1, "NUL", deck), platform::NotRegularFileError);
+    EXPECT_THROW(platform::write_file_atomically("NUL", deck), platform::NotRegularFileError);
     EXPECT_EQ(testing_support::folder_entries(folder.path()), std::vector<std::string>{"deck.8xp"});
 }
 
-TEST(WindowsAtomicFile, StaleTemporaryFilesOfTheSameDeckAreRemoved) {
+TEST(WindowsAtomicFile, OnlyThisToolsStaleTemporaryFilesAreRemoved) {
     testing_support::TempFolder folder;
-    const auto stale = folder / ".Quizdeck.8xp.k3x9q0";
-    const auto fresh = folder / ".Quizdeck.8xp.p4m2z8";    // a write running right now
-    const auto other = folder / ".Other.8xp.k3x9q0";       // another deck's
-    const auto unlike = folder / ".Quizdeck.8xp.old";      // not of the pattern
-    for (const auto& path : {stale, fresh, other, unlike}) testing_support::write_bytes(path, {9});
-    for (const auto& path : {stale, other, unlike}) {
+    const auto stale = folder / ".quizdeck-Quizdeck.8xp.k3x9q0.tmp";
+    const auto fresh = folder / ".quizdeck-Quizdeck.8xp.p4m2z8.tmp";  // a write running right now
+    const auto other = folder / ".quizdeck-Other.8xp.k3x9q0.tmp";     // another deck's, gone too
+    const auto users = folder / ".Quizdeck.8xp.backup";               // the user's own
+    const auto unlike = folder / ".quizdeck-Quizdeck.8xp.old.tmp";    // not of the pattern
+    for (const auto& path : {stale, fresh, other, users, unlike}) testing_support::write_bytes(path, {9});
+    for (const auto& path : {stale, other, users, unlike}) {
         const HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);
         FILETIME an_hour_ago{};
@@ -181,10 +182,57 @@ TEST(WindowsAtomicFile, StaleTemporaryFilesOfTheSameDeckAreRemoved) {
         ::SetFileTime(handle, nullptr, nullptr, &an_hour_ago);
         ::CloseHandle(handle);
     }
-    platform::FileChannels channels;
-    platform::write_file_atomically(channels, 1, folder / "Quizdeck.8xp", std::vector<std::uint8_t>{1, 2, 3});
+    platform::write_file_atomically(folder / "Quizdeck.8xp", std::vector<std::uint8_t>{1, 2, 3});
     EXPECT_EQ(testing_support::folder_entries(folder.path()),
-              (std::vector<std::string>{".Other.8xp.k3x9q0", ".Quizdeck.8xp.old", ".Quizdeck.8xp.p4m2z8", "Quizdeck.8xp"}));
+              (std::vector<std::string>{".Quizdeck.8xp.backup", ".quizdeck-Quizdeck.8xp.old.tmp",
+                                        ".quizdeck-Quizdeck.8xp.p4m2z8.tmp", "Quizdeck.8xp"}));
+}
+
+// A deck of the set held open by another program without sharing (a
+// calculator link program, an editor) is found before anything is written:
+// the set is refused whole, every old deck stays, nothing is left beside them.
+TEST(WindowsFilesWrittenTogether, ADeckHeldOpenElsewhereIsFoundBeforeAnythingIsWritten) {
+    testing_support::TempFolder folder;
+    const std::vector<std::uint8_t> old_deck = {'o', 'l', 'd'};
+    for (const char* name : {"w-1.8xp", "w-2.8xp"}) testing_support::write_bytes(folder / name, old_deck);
+    const HANDLE held = ::CreateFileW((folder / "w-2.8xp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        platform::FilesWrittenTogether files;
+        files.add(folder / "w-1.8xp", {1});
+        EXPECT_THROW(files.add(folder / "w-2.8xp", {2}), FileError);
+        files.add(folder / "w-3.8xp", {3});
+    }  // never committed
+    ::CloseHandle(held);
+    EXPECT_EQ(testing_support::read_bytes(folder / "w-1.8xp"), old_deck);
+    EXPECT_EQ(testing_support::read_bytes(folder / "w-2.8xp"), old_deck);
+    EXPECT_EQ(testing_support::folder_entries(folder.path()), (std::vector<std::string>{"w-1.8xp", "w-2.8xp"}));
+}
+
+TEST(WindowsFilesWrittenTogether, ASetOfNewAndOldDecksIsWrittenWhole) {
+    testing_support::TempFolder folder;
+    testing_support::write_bytes(folder / "w-1.8xp", {'o', 'l', 'd'});
+    platform::FilesWrittenTogether files(platform::Durability::FlushReplaced);
+    for (std::uint8_t n = 1; n <= 3; ++n) files.add(folder / ("w-" + std::to_string(n) + ".8xp"), {n});
+    files.commit();
+    for (std::uint8_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(testing_support::read_bytes(folder / ("w-" + std::to_string(n) + ".8xp")), std::vector<std::uint8_t>{n});
+    }
+    EXPECT_EQ(testing_support::folder_entries(folder.path()).size(), 3u);
+}
+
+TEST(WindowsFileIdentity, OneFileHasOneIdentityWhateverPathReachesIt) {
+    testing_support::TempFolder folder;
+    testing_support::write_bytes(folder / "c.txt", {1});
+    testing_support::write_bytes(folder / "d.txt", {1});
+    ASSERT_TRUE(::CreateHardLinkW((folder / "hard.txt").c_str(), (folder / "c.txt").c_str(), nullptr));
+    const auto c = platform::file_identity(folder / "c.txt");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(platform::file_identity(folder / "hard.txt"), c);
+    EXPECT_EQ(platform::file_identity(folder / "C.TXT"), c);  // a case-blind file system
+    EXPECT_NE(platform::file_identity(folder / "d.txt"), c);
+    EXPECT_FALSE(platform::file_identity(folder / "missing.txt"));
 }
 
 // Two windows of one user share the program's folder: their Write runs take turns.
@@ -214,6 +262,12 @@ TEST(WindowsScratchLock, TheLockFileRemovedByItsHolderIsMadeAfreshForTheNext) {
     const auto again = platform::lock_scratch_folder(folder.path());
     EXPECT_TRUE(again.held());
     EXPECT_EQ(testing_support::folder_entries(folder.path()), std::vector<std::string>{platform::kScratchLockFileName});
+}
+
+TEST(WindowsScratchLock, ALockNeverLetGoIsGivenUpOnInsteadOfWaitedFor) {
+    testing_support::TempFolder folder;
+    const auto first = platform::lock_scratch_folder(folder.path());
+    EXPECT_THROW(platform::lock_scratch_folder(folder.path(), std::chrono::milliseconds(200)), FileError);
 }
 
 TEST(WindowsScratchLock, AFolderUnderTheLockFilesNameIsRefused) {

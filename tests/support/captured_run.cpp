@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "tests/support/temp_folder.h"
+
 namespace testing_support {
 namespace {
 
@@ -17,8 +19,15 @@ std::string everything_in(std::FILE* file) {
 }  // namespace
 
 CapturedRun run_captured(const std::function<int(std::FILE*, std::FILE*)>& command) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), &std::fclose);
+    // Files in a folder of this run's own, not std::tmpfile(): Windows' tmpfile names its files
+    // t1, t2... in one shared folder, so test programs run side by side took each other's.
+    const TempFolder folder;
+    const auto open = [&](const char* name) {
+        return std::unique_ptr<std::FILE, int (*)(std::FILE*)>(std::fopen((folder / name).string().c_str(), "w+b"),
+                                                              &std::fclose);
+    };
+    const auto out = open("out");
+    const auto err = open("err");
     if (!out || !err) return {};
     CapturedRun run;
     run.status = command(out.get(), err.get());

@@ -64,6 +64,17 @@ TEST_F(ExitCleanup, WaitsForAWriteRunInTheSameFolderThenLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder_));  // the lock file went too
 }
 
+// A lock held by something that never lets go: the window closes all the
+// same, after a few seconds, leaving the files rather than freezing.
+TEST_F(ExitCleanup, ALockNeverLetGoLeavesTheFilesAndStillReturns) {
+    for (const char* name : {"~tmp1.tmp", "~tmp2.tmp"}) std::ofstream(folder_ / name) << "cards";
+    const auto holder = platform::lock_scratch_folder(folder_);
+    ui::exit_cleanup(folder_);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "~tmp1.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "~tmp2.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / platform::kScratchLockFileName));
+}
+
 TEST_F(ExitCleanup, ALockTakenWhileTheCleanupRemovesTheLockFileStillExcludesTheNext) {
     auto first = platform::lock_scratch_folder(folder_);
     std::atomic<bool> second_held{false};

@@ -1,0 +1,82 @@
+// The files a write has under way, for the interrupt cleanup to remove, and
+// the steps each system's backend takes to put them in place. Inside the
+// platform layer only: callers use files_written_together.h.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One file of a FilesWrittenTogether, from its check to its rename.
+struct PlannedFile {
+    std::filesystem::path given;   // the target as the caller named it
+    std::filesystem::path target;  // where it goes, links followed
+    std::filesystem::path folder;  // the target's folder
+    std::vector<std::uint8_t> bytes;
+    bool replaces = false;         // an older file is there now
+    std::uint32_t kept = 0;        // POSIX: the new file's mode; Windows: the old file's marks to keep
+    bool flush = false;            // goes to the disk before the rename
+    std::filesystem::path temporary;  // the new bytes, until renamed
+    std::filesystem::path old_copy;   // a second name of the old file while the set is renamed
+    bool renamed = false;
+};
+
+namespace detail {
+
+// Holds back the interrupts the cleanup handles while it lives, so that a
+// temporary file is never created, renamed or deleted without the cleanup
+// knowing of it. Not to be nested.
+class InterruptsHeld {
+public:
+    InterruptsHeld() noexcept;
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    alignas(8) unsigned char saved_[128];  // POSIX: the thread's signal mask before
+};
+
+// Room for `count` files to remove on an interrupt, made before any is
+// named (so that naming one never allocates while an interrupt may come).
+void reserve_removals_on_interrupt(std::size_t count);
+// Names one more file an interrupt must remove; called while interrupts are held.
+void remove_on_interrupt(const std::filesystem::path& path) noexcept;
+// Forgets every file named; called while interrupts are held.
+void remove_nothing_on_interrupt() noexcept;
+
+// The backend's steps, in the order FilesWrittenTogether takes them. A
+// handle is the system's handle of an open temporary file.
+void check_target(PlannedFile& file);  // fills target, folder, replaces, kept; raises
+void remove_stale_temporaries(const std::filesystem::path& folder) noexcept;
+std::intptr_t create_temporary(PlannedFile& file);  // sets `temporary`, named for the interrupt cleanup
+void write_temporary(std::intptr_t handle, const PlannedFile& file);
+void start_flush(std::intptr_t handle) noexcept;   // begins writing back, without waiting
+void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush);  // raises
+// Whether the system can flush whole file systems at once (Linux: syncfs),
+// and doing so for the file systems of `folders`; raises naming `shown`.
+bool can_flush_file_systems() noexcept;
+void flush_file_systems(const std::set<std::filesystem::path>& folders, const std::filesystem::path& shown);
+void close_quietly(std::intptr_t handle) noexcept;
+void keep_old_copy(PlannedFile& file) noexcept;    // sets `old_copy` where the system allows it
+void replace(const PlannedFile& file);             // the rename; raises
+void restore(const PlannedFile& file) noexcept;    // undoes `replace`: the old copy back, or the new file gone
+void flush_folder(const std::filesystem::path& folder, const std::filesystem::path& shown);
+
+// The tool's own temporary names: ".quizdeck-NAME." then six letters or
+// digits, then ".tmp". `name` is the target's file name, or "deck" when
+// too long to fit.
+std::string temporary_prefix(const std::string& name);
+bool is_temporary_name(std::string_view entry);
+inline constexpr std::string_view kTemporaryLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+// Six letters or digits, new at every call.
+std::string temporary_letters();
+
+}  // namespace detail
+}  // namespace platform

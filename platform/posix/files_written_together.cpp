@@ -1,0 +1,205 @@
+// Writing files together on POSIX systems: temporary files made with
+// O_EXCL beside each target, written back side by side (sync_file_range)
+// before each is flushed, rename(2) into place, and a hard link keeping each
+// old file while a set is renamed, so that a failure can put it back.
+#include "platform/files_written_together.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/file_being_written.h"
+#include "platform/file_channels.h"
+#include "platform/native_path.h"
+
+namespace platform::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary file this old was left by a write that never finished.
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+// The folder a path's entry lives in.
+fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// A folder where anyone may make an entry but only its owner may remove it
+// (/tmp): there, a link is followed only when it is the user's own or the
+// folder owner's, as the system's protected_symlinks rule has it for opens.
+bool is_foreign_link(const fs::path& link, const struct stat& link_info) {
+    struct stat folder {};
+    if (::stat(folder_of(link).c_str(), &folder) != 0) return false;
+    const bool sticky_and_open = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return sticky_and_open && link_info.st_uid != ::geteuid() && link_info.st_uid != folder.st_uid;
+}
+
+// The file the deck goes in place of: a link is followed to where it points
+// (a deck linked into a synced folder must keep that copy current), and the
+// link itself stays as it is.
+fs::path followed_through_links(const fs::path& given) {
+    fs::path current = given;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (is_foreign_link(current, info)) throw ForeignLinkError(given);
+        std::error_code error;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) throw FileError("follow the link", current, error.value());
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw FileError("follow the link", given, ELOOP);
+}
+
+mode_t umask_now() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+void check_target(PlannedFile& file) {
+    if (file.given.filename().empty()) throw FileError("write to", file.given, EISDIR);
+    file.target = followed_through_links(file.given);
+    file.folder = folder_of(file.target);
+    struct stat info {};
+    file.replaces = ::stat(file.target.c_str(), &info) == 0;
+    // A device, FIFO or folder is never swapped for a regular file.
+    if (file.replaces && !S_ISREG(info.st_mode)) throw NotRegularFileError(file.given);
+    // A deck the user protected is not swapped out behind their back.
+    if (file.replaces && ::access(file.target.c_str(), W_OK) != 0) throw FileError("replace", file.given, errno);
+    // The old deck's permissions, or what the umask allows.
+    file.kept = file.replaces ? (info.st_mode & 07777) : (0666 & ~umask_now());
+}
+
+void remove_stale_temporaries(const fs::path& folder) noexcept {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!is_temporary_name(entry->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < kStaleAfterSeconds) continue;
+        ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    }
+}
+
+std::intptr_t create_temporary(PlannedFile& file) {
+    const std::string prefix = temporary_prefix(utf8_from_path(file.target.filename()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = file.folder / path_from_utf8(prefix + temporary_letters() + ".tmp");
+        int fd;
+        {
+            const InterruptsHeld held;
+            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                remove_on_interrupt(candidate);
+                file.temporary = candidate;
+            }
+        }
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) throw FileError("create a file beside", file.given, errno);
+        if (::fchmod(fd, static_cast<mode_t>(file.kept)) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw FileError("set the permissions of a file beside", file.given, error);
+        }
+        return fd;
+    }
+    throw FileError("create a file beside", file.given, EEXIST);
+}
+
+void write_temporary(std::intptr_t handle, const PlannedFile& file) {
+    std::size_t done = 0;
+    while (done < file.bytes.size()) {
+        const ssize_t written = ::write(fd_of(handle), file.bytes.data() + done, file.bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw FileError("write", file.given, written < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+void start_flush(std::intptr_t handle) noexcept {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd_of(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+#endif
+}
+
+void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush) {
+    const bool synced = !flush || ::fsync(fd_of(handle)) == 0;
+    const int error = errno;
+    if (::close(fd_of(handle)) != 0 && synced) throw FileError("write", file.given, errno);
+    if (!synced) throw FileError("write", file.given, error);
+}
+
+void close_quietly(std::intptr_t handle) noexcept { ::close(fd_of(handle)); }
+
+#ifdef __linux__
+bool can_flush_file_systems() noexcept { return true; }
+
+void flush_file_systems(const std::set<fs::path>& folders, const fs::path& shown) {
+    std::set<dev_t> flushed;
+    for (const auto& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw FileError("write", shown, errno);
+        struct stat info {};
+        // Since Linux 5.8 syncfs also reports a write-back that failed.
+        const bool synced = ::fstat(fd, &info) == 0 && (!flushed.insert(info.st_dev).second || ::syncfs(fd) == 0);
+        const int error = errno;
+        ::close(fd);
+        if (!synced) throw FileError("write", shown, error);
+    }
+}
+#else
+bool can_flush_file_systems() noexcept { return false; }
+void flush_file_systems(const std::set<fs::path>&, const fs::path&) {}
+#endif
+
+void keep_old_copy(PlannedFile& file) noexcept {
+    const std::string prefix = temporary_prefix(utf8_from_path(file.target.filename()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = file.folder / path_from_utf8(prefix + temporary_letters() + ".tmp");
+        const InterruptsHeld held;
+        if (::link(file.target.c_str(), candidate.c_str()) == 0) {
+            remove_on_interrupt(candidate);
+            file.old_copy = candidate;
+            return;
+        }
+        if (errno != EEXIST) return;  // no hard links here: the file is renamed last
+    }
+}
+
+void replace(const PlannedFile& file) {
+    if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) throw FileError("replace", file.given, errno);
+}
+
+void restore(const PlannedFile& file) noexcept {
+    if (!file.old_copy.empty()) {
+        ::rename(file.old_copy.c_str(), file.target.c_str());
+    } else if (!file.replaces) {
+        ::unlink(file.target.c_str());
+    }
+}
+
+void flush_folder(const fs::path& folder, const fs::path& shown) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // a folder that cannot be opened cannot be flushed either; its files are
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a file system that keeps no folder order
+    const int error = errno;
+    ::close(fd);
+    if (!synced) throw FileError("flush the folder of", shown, error);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,267 @@
+// Several decks put in place together, or none: a set whose write or rename
+// fails part-way leaves every old deck as it was and no temporary file;
+// another user's link in /tmp is not followed; a file is known by its
+// identity, whatever path reaches it.
+#include "platform/files_written_together.h"
+
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+
+#include "platform/file_error.h"
+#include "platform/file_identity.h"
+#include "platform/interrupt_cleanup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::folder_entries;
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+using Bytes = std::vector<std::uint8_t>;
+const Bytes kOld = {'o', 'l', 'd'};
+
+Bytes deck(char c) { return Bytes(3, static_cast<std::uint8_t>(c)); }
+
+// A child's exit code for "the system would not let the test set itself up".
+constexpr int kCannotSetUp = 77;
+
+// Runs `body` in a child with a mount namespace of its own, so that the bind
+// mounts it makes vanish with it; `body` returns 0 when all is as expected.
+// Returns why it could not run, for the test to skip with.
+std::optional<std::string> run_with_own_mounts(const std::function<int()>& body) {
+    if (!testing_support::is_root()) return "needs root for a mount namespace (unshare -m)";
+    const auto result = testing_support::run_in_child({}, [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return kCannotSetUp;
+        }
+        return body();
+    });
+    if (!result.ran) return result.reason;
+    if (result.exit_code == kCannotSetUp) return "this system allows no mount namespace or bind mount here";
+    EXPECT_EQ(result.exit_code, 0);
+    return std::nullopt;
+}
+
+class FilesWrittenTogether : public ::testing::Test {
+protected:
+    testing_support::TempFolder folder_;
+};
+
+TEST_F(FilesWrittenTogether, NewAndOldFilesAreAllPutInPlaceWithTheirPermissions) {
+    fs::create_directory(folder_ / "other");
+    write_bytes(folder_ / "old.8xp", kOld);
+    fs::permissions(folder_ / "old.8xp", fs::perms(0640));
+    {
+        platform::FilesWrittenTogether files(platform::Durability::Flush);
+        files.add(folder_ / "old.8xp", deck('a'));
+        files.add(folder_ / "new.8xp", deck('b'));
+        files.add(folder_ / "other" / "new.8xp", deck('c'));
+        files.commit();
+    }
+    EXPECT_EQ(read_bytes(folder_ / "old.8xp"), deck('a'));
+    EXPECT_EQ(read_bytes(folder_ / "new.8xp"), deck('b'));
+    EXPECT_EQ(read_bytes(folder_ / "other" / "new.8xp"), deck('c'));
+    EXPECT_EQ(fs::status(folder_ / "old.8xp").permissions(), fs::perms(0640));
+    EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"new.8xp", "old.8xp", "other"}));
+    EXPECT_EQ(folder_entries(folder_ / "other"), std::vector<std::string>{"new.8xp"});
+}
+
+TEST_F(FilesWrittenTogether, ASetNeverCommittedLeavesNothing) {
+    write_bytes(folder_ / "a-1.8xp", kOld);
+    fs::create_directory(folder_ / "a-3.8xp");
+    {
+        platform::FilesWrittenTogether files;
+        files.add(folder_ / "a-1.8xp", deck('1'));
+        files.add(folder_ / "a-2.8xp", deck('2'));
+        EXPECT_THROW(files.add(folder_ / "a-3.8xp", deck('3')), platform::NotRegularFileError);
+    }
+    EXPECT_EQ(read_bytes(folder_ / "a-1.8xp"), kOld);
+    EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"a-1.8xp", "a-3.8xp"}));
+}
+
+// A folder the user may not write into fails the set while its files are
+// being written: what was written elsewhere goes, every old deck stays.
+TEST_F(FilesWrittenTogether, AFailedWriteLeavesEveryOldFileAndNoTemporary) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "needs root to run as an unprivileged user";
+    folder_.open_to_everybody();
+    const auto mine = folder_ / "mine", locked = folder_ / "locked";
+    fs::create_directories(mine);
+    fs::create_directories(locked);
+    write_bytes(mine / "w-1.8xp", kOld);
+    write_bytes(locked / "w-2.8xp", kOld);
+    for (const auto& path : {mine, mine / "w-1.8xp", locked / "w-2.8xp"}) {
+        ASSERT_EQ(::chown(path.c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
+    }
+    fs::permissions(locked, fs::perms(0755));  // root's: nobody may not make files in it
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+        platform::FilesWrittenTogether files(platform::Durability::FlushReplaced);
+        files.add(mine / "w-1.8xp", deck('1'));
+        files.add(locked / "w-2.8xp", deck('2'));
+        files.add(mine / "w-3.8xp", deck('3'));
+        try {
+            files.commit();
+        } catch (const platform::FileError& e) {
+            return e.path() == locked / "w-2.8xp" ? 0 : 2;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_bytes(mine / "w-1.8xp"), kOld);
+    EXPECT_EQ(read_bytes(locked / "w-2.8xp"), kOld);
+    EXPECT_EQ(folder_entries(mine), std::vector<std::string>{"w-1.8xp"});
+    EXPECT_EQ(folder_entries(locked), std::vector<std::string>{"w-2.8xp"});
+}
+
+// A deck that cannot be replaced although every check passed (here a file
+// mounted over it, which no rename may replace): the decks already renamed
+// are put back, old and new alike, as if the set had never been written.
+TEST_F(FilesWrittenTogether, ARenameFailingPartWayPutsEveryOldFileBack) {
+    const auto w = [&](int n) { return folder_ / ("w-" + std::to_string(n) + ".8xp"); };
+    write_bytes(w(1), kOld);
+    write_bytes(w(2), kOld);
+    write_bytes(w(4), kOld);
+    write_bytes(folder_ / "cover", kOld);
+    if (const auto why_not = run_with_own_mounts([&] {
+        if (::mount((folder_ / "cover").c_str(), w(2).c_str(), nullptr, MS_BIND, nullptr) != 0) return kCannotSetUp;
+        platform::FilesWrittenTogether files(platform::Durability::NoFlush);
+        for (int n = 1; n <= 4; ++n) files.add(w(n), deck(static_cast<char>('0' + n)));
+        try {
+            files.commit();
+            return 1;
+        } catch (const platform::FileError& e) {
+            if (e.path() != w(2)) return 2;
+        }
+        if (read_bytes(w(1)) != kOld || read_bytes(w(4)) != kOld || fs::exists(w(3))) return 3;
+        ::umount(w(2).c_str());
+        return folder_entries(folder_.path()) == std::vector<std::string>{"cover", "w-1.8xp", "w-2.8xp", "w-4.8xp"}
+                   ? 0
+                   : 4;
+        })) {
+        GTEST_SKIP() << *why_not;
+    }
+}
+
+// Told to end while a set is being written: every temporary file of the set
+// goes (not only the one being written), every old deck stays, and the
+// program still ends by that signal.
+TEST_F(FilesWrittenTogether, AnInterruptWhileASetIsWrittenRemovesEveryTemporaryFile) {
+    const Bytes large(24u << 20, 0x5A);  // long enough to be caught writing the second
+    const auto w = [&](int n) { return folder_ / ("w-" + std::to_string(n) + ".8xp"); };
+    for (int n = 1; n <= 3; ++n) write_bytes(w(n), kOld);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::install_interrupt_cleanup();
+        platform::FilesWrittenTogether files(platform::Durability::Flush);
+        for (int n = 1; n <= 3; ++n) files.add(w(n), large);
+        files.commit();
+        _exit(0);
+    }
+    // Killed once the second temporary file exists.
+    bool caught = false;
+    for (int i = 0; i < 50000 && !caught; ++i) {
+        caught = folder_entries(folder_.path()).size() > 4;
+        if (!caught) ::usleep(100);
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(caught) << "the set was never caught being written";
+    if (WIFEXITED(status)) {
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(fs::file_size(w(n)), large.size());  // the set won the race, whole
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(read_bytes(w(n)), kOld);
+    }
+    EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"w-1.8xp", "w-2.8xp", "w-3.8xp"}));
+}
+
+// The rule of the system's protected_symlinks: in a folder anyone may write
+// into and only owners may delete from (/tmp), a link is followed only when
+// it is the user's own or the folder owner's.
+TEST_F(FilesWrittenTogether, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "needs root to run as an unprivileged user";
+    folder_.open_to_everybody();
+    const uid_t victim = testing_support::nobody_uid();
+    const uid_t stranger = victim + 1000;  // any other user; no account is needed for an owner
+    const auto home = folder_ / "home";
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), victim, testing_support::nobody_gid()), 0);
+    struct Case { const char* name; fs::perms shared; uid_t link_owner; bool followed; } cases[] = {
+        {"a stranger's link in a sticky shared folder", fs::perms(01777), stranger, false},
+        {"the user's own link there", fs::perms(01777), victim, true},
+        {"the folder owner's link there", fs::perms(01777), 0, true},
+        {"a stranger's link in a shared folder without the sticky bit", fs::perms(0777), stranger, true},
+        {"a stranger's link in a sticky folder only its owner writes", fs::perms(01755), stranger, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shared = folder_ / "shared";
+        fs::remove_all(shared);
+        fs::create_directory(shared);
+        fs::permissions(shared, c.shared);
+        write_bytes(home / "cards.txt", kOld);
+        ASSERT_EQ(::chown((home / "cards.txt").c_str(), victim, testing_support::nobody_gid()), 0);
+        fs::create_symlink(home / "cards.txt", shared / "w.8xp");
+        ASSERT_EQ(::lchown((shared / "w.8xp").c_str(), c.link_owner, 0), 0);
+        const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+            try {
+                platform::FilesWrittenTogether files(platform::Durability::NoFlush);
+                files.add(shared / "w.8xp", deck('x'));
+                files.commit();
+                return 0;
+            } catch (const platform::ForeignLinkError&) {
+                return 1;
+            }
+        });
+        ASSERT_TRUE(result.ran) << result.reason;
+        EXPECT_EQ(result.exit_code, c.followed ? 0 : 1);
+        EXPECT_EQ(read_bytes(home / "cards.txt"), c.followed ? deck('x') : kOld);
+        EXPECT_TRUE(fs::is_symlink(shared / "w.8xp"));
+    }
+}
+
+TEST(FileIdentity, OneFileHasOneIdentityWhateverPathReachesIt) {
+    testing_support::TempFolder folder;
+    fs::create_directories(folder / "r");
+    fs::create_directories(folder / "v");
+    write_bytes(folder / "r" / "c.txt", kOld);
+    write_bytes(folder / "r" / "d.txt", kOld);
+    fs::create_hard_link(folder / "r" / "c.txt", folder / "hard.txt");
+    fs::create_symlink("r/c.txt", folder / "soft.txt");
+    const auto c = platform::file_identity(folder / "r" / "c.txt");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(platform::file_identity(folder / "hard.txt"), c);
+    EXPECT_EQ(platform::file_identity(folder / "soft.txt"), c);
+    EXPECT_EQ(platform::file_identity(folder / "v" / ".." / "r" / "c.txt"), c);
+    EXPECT_NE(platform::file_identity(folder / "r" / "d.txt"), c);
+    EXPECT_FALSE(platform::file_identity(folder / "r" / "missing.txt"));
+    if (const auto why_not = run_with_own_mounts([&] {
+        // mount --bind r v: v/c.txt is r/c.txt by another path.
+        if (::mount((folder / "r").c_str(), (folder / "v").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return kCannotSetUp;
+        }
+        return platform::file_identity(folder / "v" / "c.txt") == c ? 0 : 1;
+        })) {
+        GTEST_SKIP() << *why_not;
+    }
+}
+
+}  // namespace
+
+#endif
