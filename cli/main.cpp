@@ -1,5 +1,8 @@
 // quizdeck: build, check and read back calculator decks from the command line.
+#include <new>
+
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "cli/standard_output.h"
 #include "platform/console.h"
 #include "platform/interrupt_cleanup.h"
@@ -7,7 +10,13 @@
 int main(int argc, char** argv) {
     platform::install_interrupt_cleanup();
     platform::prepare_standard_streams();
-    std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-    if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's own name
-    return quizdeck::finish_standard_output(quizdeck::run_command_line(arguments, stdout, stderr), stdout, stderr);
+    try {
+        std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+        if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's own name
+        return quizdeck::finish_standard_output(quizdeck::run_command_line(arguments, stdout, stderr), stdout, stderr);
+    } catch (const std::bad_alloc&) {
+        // The commands catch it themselves, naming the file they read.
+        quizdeck::report_out_of_memory(nullptr, stderr);
+        return quizdeck::kExitProblems;
+    }
 }

@@ -20,9 +20,11 @@ constexpr int kStepsPerCall = 10000;
 // collection, SQLite's page cache and the largest value of an honest
 // collection in SQLite's part, the program and the cards kept in the rest.
 constexpr std::uint64_t kBaseMemory = 48u << 20;
-// Steps for each byte of the largest collection the memory allows: every
-// query the reader makes looks at each row a few times, sorting included.
-constexpr std::uint64_t kStepsPerByte = 64;
+// SQLite's steps (virtual machine instructions) a collection may take: the
+// reader's queries, sorting included, take less than one a byte; the work of
+// a few thousand notes is 10 million, about a tenth of a second.
+constexpr std::uint64_t kStepsPerByte = 16;
+constexpr std::uint64_t kBaseSteps = 10'000'000;
 
 int count_work(void* left) {
     auto& calls = *static_cast<std::uint64_t*>(left);
@@ -47,11 +49,8 @@ int unicase(void*, int left_size, const void* left, int right_size, const void* 
 
 }  // namespace
 
-ReadBudget ReadBudget::for_package(std::uint64_t package_bytes) {
-    ReadBudget budget;
-    budget.memory = kBaseMemory + 2 * std::min<std::uint64_t>(package_bytes, kMaxCollectionBytes);
-    budget.work = kStepsPerByte * budget.memory;
-    return budget;
+std::uint64_t memory_for_package(std::uint64_t package_bytes) {
+    return kBaseMemory + 2 * std::min<std::uint64_t>(package_bytes, kMaxCollectionBytes);
 }
 
 HeapLimit::HeapLimit(std::uint64_t bytes)
@@ -62,8 +61,8 @@ HeapLimit::~HeapLimit() {
     sqlite3_soft_heap_limit64(soft_);
 }
 
-Collection::Collection(SqliteBuffer& bytes, std::string name, std::uint64_t work)
-    : name_(std::move(name)), work_left_(work / kStepsPerCall) {
+Collection::Collection(SqliteBuffer& bytes, std::string name)
+    : name_(std::move(name)), work_left_((kBaseSteps + kStepsPerByte * bytes.size()) / kStepsPerCall) {
     const std::size_t size = bytes.size();
     if (size < 100 || std::memcmp(bytes.data(), kSqliteMagic.data(), kSqliteMagic.size()) != 0) {
         damaged(name_ + " is not an SQLite database");
@@ -134,8 +133,7 @@ void Collection::failed(int result) {
     const int code = result & 0xFF;
     if (code == SQLITE_NOMEM || code == SQLITE_TOOBIG) memory_exhausted(name_);
     if (code == SQLITE_INTERRUPT) {
-        too_demanding(name_ + " takes more work to read than its size accounts for (" +
-                      std::to_string(kStepsPerByte) + " steps a byte)");
+        too_demanding(name_ + " takes more work to read than a collection of its size needs");
     }
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
         damaged(name_ + " is damaged (" + sqlite3_errmsg(db_.get()) + ")");

@@ -19,15 +19,9 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// What reading a package may take. A package is at most a few times
-// smaller than its collection (zstd or deflate on text), and a collection
-// holding more than a deck's cards is read in a few passes.
-struct ReadBudget {
-    std::uint64_t memory = 0;  // bytes SQLite may hold, the collection's own included
-    std::uint64_t work = 0;    // SQLite's steps (virtual machine instructions)
-
-    static ReadBudget for_package(std::uint64_t package_bytes);
-};
+// The memory SQLite may hold to read a package of `package_bytes`, the
+// collection's own bytes included: 48 MiB and twice the package.
+std::uint64_t memory_for_package(std::uint64_t package_bytes);
 
 // SQLite's heap limit, which holds for the whole process, set for as long as
 // this lives and then put back.
@@ -45,9 +39,10 @@ private:
 class Collection {
 public:
     // Takes the bytes over. Throws PackageError: Damaged when they are no
-    // SQLite database, TooDemanding when a query takes more than `work`
-    // steps or SQLite's heap limit is reached.
-    Collection(SqliteBuffer& bytes, std::string name, std::uint64_t work);
+    // SQLite database. From here on SQLite's heap limit, or more steps than
+    // the collection's size accounts for (a few passes over it), is
+    // TooDemanding.
+    Collection(SqliteBuffer& bytes, std::string name);
 
     // The type of a schema object ("table", "index"...), empty when absent.
     // A table must be one of SQLite's own (Damaged for a virtual table, whose
@@ -72,6 +67,7 @@ public:
 
     // The entry the collection came from, e.g. "collection.anki21b".
     const std::string& name() const { return name_; }
+
 
 private:
     struct DbCloser {

@@ -30,11 +30,10 @@ Package read_package_from(Zip& zip, std::uint64_t package_bytes) {
         if (version == kNewestPackageVersion && entry.version != kNewestPackageVersion) {
             damaged(std::string(kCollectionEntries[0].name) + " is missing");
         }
-        const ReadBudget budget = ReadBudget::for_package(package_bytes);
-        const HeapLimit limit(budget.memory);
+        const HeapLimit limit(memory_for_package(package_bytes));
         SqliteBuffer bytes(entry.name);
         read_collection_bytes(zip, *place, entry, bytes);
-        Collection collection(bytes, entry.name, budget.work);
+        Collection collection(bytes, entry.name);
         return read_notes_and_decks(collection);
     }
     fail(PackageFault::NotPackage, "");
