@@ -251,6 +251,20 @@ def seeds(out):
     package(os.path.join(out, "oldest.apkg"), [("collection.anki2", collection(few, DECKS, 11, page_size=512), False)])
     package(os.path.join(out, "current.apkg"),
             [("meta", meta(3), True), ("collection.anki21b", zstd(collection(few, DECKS, 18, page_size=512)), True)])
+    # Schemas that would make SQLite run the package's own SQL, or work long.
+    hostile = {
+        "generated-column": replaced_notes("flds text GENERATED ALWAYS AS (printf('%.*c', 1000, 'x')) VIRTUAL"),
+        "stored-column": replaced_notes("flds text GENERATED ALWAYS AS (guid || char(31) || tags) STORED"),
+        "virtual-notes": "DROP TABLE notes; CREATE VIRTUAL TABLE notes USING fts4(id, mid, flds);",
+        "expression-index": "CREATE INDEX computed ON notes (printf('%.*c', 1000, flds));"
+                            "CREATE INDEX partial ON cards (nid) WHERE printf('%.*c', 1000, did) != '';",
+        "trigger-and-view": "CREATE TRIGGER t AFTER UPDATE ON notes BEGIN SELECT printf('%.*c', 1000, 'x'); END;"
+                            "ALTER TABLE cards RENAME TO plain_cards;"
+                            "CREATE VIEW cards AS SELECT * FROM plain_cards, plain_cards AS again;",
+    }
+    for name, sql in hostile.items():
+        with open(os.path.join(out, "hostile-%s.anki2" % name), "wb") as f:
+            f.write(collection(few, DECKS, 18, notes_sql=sql, page_size=512))
 
 
 def main():
