@@ -102,6 +102,25 @@ int main(int argc, char** argv) {
          [] { return repeat_to(16 * kMiB, [](std::size_t) { return std::string("\xE9t\xE9\n"); }); }},
         {"one line, 16 MiB", "line.txt", [] { return std::string(16 * kMiB, 'x'); }},
         {"one TSV row of 16 MiB", "row.tsv", [] { return std::string(16 * kMiB - 3, 'x') + "\ty\n"; }},
+        {"16 MiB of tabs as .tsv", "tabs.tsv", [] { return std::string(16 * kMiB, '\t'); }},
+        {"Excel ; CSV (Windows-1252), 16 MiB", "excel.csv",
+         [] { return repeat_to(16 * kMiB, [](std::size_t i) { return "\xE9t\xE9 " + std::to_string(i) + ";3,5\r\n"; }); }},
+        {"UTF-8, every 8th line Windows-1252", "mixed.txt",
+         [] {
+             return repeat_to(16 * kMiB, [](std::size_t i) {
+                 return std::string(i % 8 == 7 ? "f\xEAte\n" : "f\xC3\xAAte\n");
+             });
+         }},
+        {"UTF-16 LE word list, 16 MiB", "utf16.txt",
+         [&] {
+             const std::string ascii = repeat_to(8 * kMiB - 1, words);
+             std::string out = "\xFF\xFE";
+             for (const char c : ascii) out += std::string{c, '\0'};
+             return out;
+         }},
+        {"Anki HTML, a 16 MiB data: image", "image.txt",
+         [] { return "#separator:tab\n#html:true\nParis<img src=\"data:image/png;base64," +
+                     std::string(16 * kMiB - 80, 'A') + "\">\tcapitale\n"; }},
     };
     std::printf("%-34s %8s %10s %8s %9s %6s\n", "input", "MiB", "peak MB", "x input", "seconds", "exit");
     for (const auto& c : cases) {

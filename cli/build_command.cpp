@@ -96,6 +96,12 @@ void add_input_options(CLI::App& command, BuildRequest& request) {
     add_separator(command, "--row-separator", request.row_separator, {{"newline", "\n"}, {"semicolon", ";"}},
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
+    command.add_option("--fields", request.fields,
+                       "Which columns are the question and the answer, by number from 1 or by name from an Anki "
+                       "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
+                       "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); default: "
+                       "the first two")
+        ->type_name("Q,A");
     command.add_flag("--html", request.html,
                      "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
                      "sounds and images left out (an Anki export's #html:true says so itself)");

@@ -24,6 +24,7 @@ struct BuildRequest {
     std::optional<Encoding> encoding;    // default: detected for each input
     std::optional<std::string> separator;      // a list with its own separators (UTF-8)
     std::optional<std::string> row_separator;
+    std::optional<std::string> fields;   // "Q,A": the question's and the answer's column, by number or name
     bool html = false;                   // fields are HTML
     bool keep_signs = false;             // keep typographic signs as typed
     bool split = false;                  // more than 250 cards: several decks

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <map>
 
-#include "cli/deck_name.h"
+#include "import/deck_name.h"
 #include "cli/exit_status.h"
-#include "cli/input_file.h"
+#include "import/input_file.h"
+#include "import/problem_message.h"
 #include "cli/split_decks.h"
 #include "platform/native_path.h"
 #include "platform/file_identity.h"
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::string deck_beside(const std::string& input) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    return platform::utf8_from_path(platform::path_from_utf8(input).replace_extension(".8xp"));
+    return platform::utf8_from_path(default_deck_path(platform::path_from_utf8(input)));
 }
 
 // "/dev/stdout" is standard output by another name: written to like "-", not
@@ -25,6 +26,15 @@ std::string deck_beside(const std::string& input) {
 std::optional<std::string> output_as_given(const std::optional<std::string>& output) {
     if (output == std::string("/dev/stdout")) return std::string(kStandardStream);
     return output;
+}
+
+// "2,3" or "French,English": the question's column, then the answer's.
+std::optional<FieldChoice> field_choice(const std::string& typed) {
+    const std::size_t comma = typed.find(',');
+    if (comma == std::string::npos || typed.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    FieldChoice choice{typed.substr(0, comma), typed.substr(comma + 1)};
+    if (choice.question.empty() || choice.answer.empty()) return std::nullopt;
+    return choice;
 }
 
 BuildRefusal usage(const BuildRequest& request, const std::string& message) {
@@ -46,6 +56,14 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
     }
     if (request.inputs.size() > 1 && (request.output || request.name)) {
         return usage(request, "-o and -n need a single INPUT");
+    }
+    if (request.fields && !field_choice(*request.fields)) {
+        return usage(request, "--fields: give two columns, the question's then the answer's, such as --fields 2,3 "
+                              "or --fields French,English");
+    }
+    if (request.fields && (request.separator || request.row_separator)) {
+        return usage(request, "--fields takes columns of tsv, csv and Anki exports, not of a list read with "
+                              "--separator or --row-separator");
     }
     std::size_t from_stdin = 0;
     for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
@@ -96,6 +114,7 @@ ImportOptions import_options(const BuildRequest& request) {
         options.row_separator.reset();  // one row a line, however the lines end
         if (!options.separator) options.separator = "\t";
     }
+    if (request.fields) options.fields = field_choice(*request.fields);
     options.html = request.html;
     options.keep_signs = request.keep_signs;
     if (request.split) options.max_cards = kMaxSplitCards;
@@ -140,7 +159,11 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     for (const std::string& input : request.inputs) {
         PlannedInput planned{input, display_name(input), output ? *output : deck_beside(input), std::nullopt};
         if (plan.write && replaces_input(input, planned.output)) {
-            planned.refusal = planned.shown + ": the deck would replace its own input; give -o OUTPUT";
+            // "quizdeck build french.8xp": a deck given as input is told as such first.
+            planned.refusal = input != kStandardStream && is_deck_file(input)
+                                  ? planned.shown + ":1: " +
+                                        describe(InputProblem{.kind = ProblemKind::NotCardText, .file_kind = FileKind::Deck})
+                                  : planned.shown + ": the deck would replace its own input; give -o OUTPUT";
         }
         plan.inputs.push_back(std::move(planned));
     }

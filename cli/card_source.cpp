@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/input_file.h"
+#include "import/input_file.h"
 #include "cli/package_input.h"
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 #include "cli/standard_output.h"
 
 namespace quizdeck {
@@ -64,7 +64,9 @@ bool list_decks(const BuildPlan& plan, const PlannedInput& input, const CardSour
 
 bool report_problems(const std::string& shown, const ImportedCards& imported, ProblemPlace place, std::FILE* err,
                      const std::string& too_many_hint) {
-    for (const auto& note : imported.notes) print(err, shown + ": " + describe(note));
+    for (const auto& note : imported.notes) {
+        print(err, shown + (note.line ? ":" + std::to_string(note.line) : "") + ": " + describe(note));
+    }
     // A whole book pasted in would bury the terminal; the first hundred
     // problems say what to fix.
     const std::size_t listed = std::min(imported.problems.size(), kMaxProblemsListed);

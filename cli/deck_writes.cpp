@@ -7,8 +7,8 @@
 #include <set>
 
 #include "cli/deck_file.h"
-#include "cli/deck_name.h"
-#include "cli/input_file.h"
+#include "import/deck_name.h"
+#include "import/input_file.h"
 #include "cli/standard_output.h"
 #include "platform/file_identity.h"
 #include "platform/files_written_together.h"

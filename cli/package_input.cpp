@@ -4,45 +4,16 @@
 #include <filesystem>
 
 #include "cli/card_source.h"
-#include "cli/problem_message.h"
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
 #include "import/anki/package.h"
 #include "import/anki/package_cards.h"
-#include "text/ascii.h"
+#include "import/input_file.h"
+#include "import/package_message.h"
+#include "import/problem_message.h"
 
 namespace quizdeck {
 namespace {
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string describe(const anki::PackageError& e) {
-    using anki::PackageFault;
-    switch (e.fault()) {
-    case PackageFault::NotZip:
-        return "not an Anki package: the file is not a zip (Anki's File > Export writes .apkg and .colpkg as zips)";
-    case PackageFault::NotPackage:
-        return "a zip, but not an Anki package: it holds no collection.anki21b, collection.anki21 or "
-               "collection.anki2";
-    case PackageFault::NewerFormat:
-        return "an Anki package of a newer format (version " + std::to_string(e.version()) +
-               ") than quizdeck reads (versions 1 to " + std::to_string(anki::kNewestPackageVersion) +
-               "): export it again with \"Support older Anki versions\" ticked";
-    case PackageFault::Damaged:
-        return "the package is damaged or truncated: " + e.detail() + "; download or export it again";
-    case PackageFault::CollectionTooLarge:
-        return "the collection is too large: " + e.detail() + ", the most quizdeck reads; export only the deck "
-               "you need";
-    case PackageFault::CannotRead:
-        return "cannot read: " + e.detail();
-    case PackageFault::TooDemanding:
-        return "the collection asks more than quizdeck gives a package of this size: " + e.detail() +
-               "; export only the deck you need";
-    }
-    return "not an Anki package";
-}
 
 std::optional<anki::Package> open_package(const std::string& path, const std::string& shown,
                                           const std::string* bytes, std::FILE* err) {
@@ -79,14 +50,9 @@ std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::
 
 }  // namespace
 
-const bool kReadsAnkiPackages = true;
-
 bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(bytes); }
 
-bool is_package_path(const std::string& path) {
-    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
-    return extension == ".apkg" || extension == ".colpkg";
-}
+bool is_package_path(const std::string& path) { return names_anki_package(path); }
 
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
                                                 const std::string* bytes, const std::optional<std::string>& deck_name,
@@ -102,20 +68,9 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     ImportedCards& imported = found.imported;
     const std::string where = deck_name ? "deck \"" + terminal_safe(*deck_name) + "\"" : "the package";
 
-    if (found.one_field) {
-        print(err, shown + ": warning: " + plural(found.one_field, "note", "notes") +
-                       " skipped: a note type of one field gives no answer");
-    }
-    if (found.empty) {
-        print(err, shown + ": warning: " + plural(found.empty, "note", "notes") + " skipped: both fields empty");
-    }
-    if (imported.card_count == 0) {
-        if (found.notes == 0) {
-            print(err, shown + ": no cards: " + where + " holds no notes");
-        } else {
-            print(err, shown + ": no cards: every note of " + where +
-                           " is empty or has a single field; a card needs a question and an answer");
-        }
+    for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + warning);
+    if (const auto reason = no_cards_reason(found, where)) {
+        print(err, shown + ": " + *reason);
         return std::nullopt;
     }
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),

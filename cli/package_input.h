@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "import/card_import.h"
+#include "import/input_file.h"
 
 namespace quizdeck {
 
-// Whether this build of quizdeck reads Anki packages. A build without them
+// A build without Anki packages (import/input_file.h: kReadsAnkiPackages)
 // links package_input_stub.cpp instead: no package is ever found there.
-extern const bool kReadsAnkiPackages;
 
 // .apkg and .colpkg, in any case: read from the file itself.
 bool is_package_path(const std::string& path);

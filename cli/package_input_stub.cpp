@@ -4,8 +4,6 @@
 
 namespace quizdeck {
 
-const bool kReadsAnkiPackages = false;
-
 bool is_package_path(const std::string&) { return false; }
 
 bool looks_like_package(std::string_view) { return false; }

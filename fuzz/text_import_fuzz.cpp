@@ -13,7 +13,7 @@
 #include "import/anki/cloze.h"
 #include "import/card_import.h"
 #include "cli/deck_file.h"
-#include "cli/deck_text.h"
+#include "import/deck_text.h"
 #include "core/card_set_reader.h"
 #include "fuzz/property.h"
 #include "import/file_kind.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "import/anki/cloze.h"
 #include "import/delimited_reader.h"
 #include "text/ascii.h"
 
@@ -103,6 +104,8 @@ AnkiHeaders read_anki_headers(std::string_view text) {
                 const std::string word = ascii_lower(trimmed(value));
                 if (word == "true") headers.html = true;
                 if (word == "false") headers.html = false;
+            } else if (key == "columns") {
+                headers.columns = std::string(raw.substr(0, raw.find_first_of("\r\n")));
             } else if (auto column = column_from(value)) {
                 if (key == "guid column") headers.guid_column = *column;
                 if (key == "notetype column") headers.notetype_column = *column;
@@ -129,23 +132,62 @@ std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers
     return {question, answer};
 }
 
+std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::string& separator) {
+    std::vector<std::string> labels;
+    if (headers.columns.empty()) return labels;
+    const DelimitedText row = read_delimited(headers.columns, {separator, HashLines::Text});
+    if (!row.rows.empty()) {
+        for (auto& field : row.rows.front().fields) labels.emplace_back(trimmed(field.text));
+    }
+    return labels;
+}
+
+namespace {
+
+// Whether a note is a cloze note: its note type says so, or its question
+// field holds a deletion ({{c1::...}}), as Anki's Cloze note type writes it.
+bool is_cloze_note(std::string_view notetype, std::string_view question) {
+    if (text::ascii_lower(notetype).starts_with("cloze")) return true;
+    const std::size_t at = question.find("{{c");
+    return at != std::string_view::npos && at + 3 < question.size() && question[at + 3] >= '0' &&
+           question[at + 3] <= '9';
+}
+
+}  // namespace
+
 void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
-                    CardSink& sink) {
-    const auto columns = anki_card_columns(headers);
-    const DelimitedDialect dialect{headers.separator.value_or(std::string(default_separator)), HashLines::Comments};
+                    const std::optional<FieldChoice>& fields, CardSink& sink) {
+    const std::string separator = headers.separator.value_or(std::string(default_separator));
+    auto columns = anki_card_columns(headers);
+    if (fields) {
+        const auto chosen = field_columns(*fields, column_labels(headers, separator), sink);
+        if (!chosen) return;
+        columns = *chosen;
+    }
+    std::vector<std::size_t> keep{columns.first, columns.second};
+    if (headers.notetype_column > 0) keep.push_back(headers.notetype_column);
+    const DelimitedDialect dialect{separator, HashLines::Comments};
     read_delimited(
         text.substr(headers.length), dialect, sink,
         [&](DelimitedRow&& row) {
-            // Short rows count their missing fields as empty.
-            const auto field = [&](std::size_t column) -> std::pair<std::size_t, std::string_view> {
-                if (column > row.fields.size()) return {row.line, {}};
-                return {row.fields[column - 1].line, row.fields[column - 1].text};
-            };
-            const auto [question_line, question] = field(columns.first);
-            const auto [answer_line, answer] = field(columns.second);
-            sink.card(question_line, question, answer_line, answer);
+            const DelimitedField& question = row.fields[0];
+            const std::string_view notetype = keep.size() > 2 ? std::string_view(row.fields[2].text) : "";
+            if (is_cloze_note(notetype, question.text)) {
+                // One card a cloze number, as Anki makes them; Back Extra is shown after, never the answer.
+                for (const std::uint16_t card : anki::cloze_cards(question.text)) {
+                    const std::string asked = anki::cloze_question(question.text, card);
+                    const std::string expected = anki::cloze_answer(question.text, card);
+                    sink.card(question.line, asked, question.line, expected);
+                }
+                return;
+            }
+            if (row.field_count < columns.second && row.field_count <= columns.first) {
+                sink.one_field_note(row.line);
+                return;
+            }
+            sink.card(question.line, question.text, row.fields[1].line, row.fields[1].text);
         },
-        headers.lines + 1);
+        headers.lines + 1, keep);
 }
 
 }  // namespace quizdeck

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/card_sink.h"
+#include "import/delimited_reader.h"
 
 namespace quizdeck {
 
@@ -19,6 +21,7 @@ struct AnkiHeaders {
     std::optional<bool> html;
     // Columns that hold no field of the note, counted from 1; 0 when absent.
     std::size_t guid_column = 0, notetype_column = 0, deck_column = 0, tags_column = 0;
+    std::string columns;     // the "#columns:" value as written, split by column_labels()
     std::size_t lines = 0;   // header lines at the top
     std::size_t length = 0;  // their bytes, line breaks included
 };
@@ -34,10 +37,21 @@ AnkiHeaders read_anki_headers(std::string_view text);
 // that are not the guid, notetype, deck or tags column.
 std::pair<std::size_t, std::size_t> anki_card_columns(const AnkiHeaders& headers);
 
+// The names of the columns from "#columns:", split as a row is (quotes
+// allowed); empty without that header.
+std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::string& separator);
+
 // The notes below the headers as cards, from the question's and the
-// answer's columns; a short row counts its missing fields as empty. Without
-// a #separator header, `default_separator` (one character, UTF-8) separates.
+// answer's columns (the first two note fields, or the two `fields` names by
+// number or by a "#columns:" name). A cloze note (its note type column says
+// Cloze, or its question holds {{c1::...}}) gives one card a cloze number:
+// the question with that deletion as [...] (or [hint]), the answer the text
+// it hides; its Back Extra is no answer. A row that ends before the answer's
+// column with its question is a note of one field (told to
+// sink.one_field_note), other short rows count their missing fields as
+// empty. Without a #separator header, `default_separator` (one character,
+// UTF-8) separates.
 void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
-                    CardSink& sink);
+                    const std::optional<FieldChoice>& fields, CardSink& sink);
 
 }  // namespace quizdeck

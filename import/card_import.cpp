@@ -15,85 +15,31 @@
 namespace quizdeck {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The input as UTF-8, decoded a stretch at a time so that a large input is
-// never held as code points: its own bytes when they are UTF-8, otherwise a
-// converted copy.
-struct Utf8Text {
-    std::string converted;
-    std::string_view own;  // the input's own bytes, when they are UTF-8
-    Encoding encoding = Encoding::Utf8;
-    std::string_view text() const { return encoding == Encoding::Utf8 ? own : std::string_view(converted); }
-};
-
-// Stretches of about 64 KiB, each ending after a line feed (which no UTF-8
-// sequence holds) or at the end.
-template <typename Each>
-void for_each_stretch(std::string_view bytes, Each&& each) {
-    constexpr std::size_t kStretch = 1 << 16;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.size();
-        if (bytes.size() - pos > kStretch) {
-            const std::size_t lf = bytes.find('\n', pos + kStretch);
-            if (lf != std::string_view::npos) end = lf + 1;
-        }
-        if (!each(pos, bytes.substr(pos, end - pos))) return;
-        pos = end;
+// The input as UTF-8, or nothing when it cannot be read as asked (the
+// problem is added).
+std::optional<text::Utf8Input> as_utf8(std::string_view bytes, std::optional<Encoding> forced,
+                                       std::vector<InputProblem>& problems) {
+    try {
+        return text::read_as_utf8(bytes, forced);
+    } catch (const text::InvalidUtf8& e) {
+        problems.push_back({.kind = ProblemKind::InvalidUtf8, .line = e.line(), .count = e.offset()});
+    } catch (const text::InvalidUtf16& e) {
+        problems.push_back({.kind = ProblemKind::InvalidUtf16, .line = e.line(), .count = e.offset()});
     }
-}
-
-// Line breaks before `offset`: LF, CR LF and a lone CR each count once.
-std::size_t line_of(std::string_view bytes, std::size_t offset) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
-    }
-    return line;
-}
-
-Utf8Text from_windows1252(std::string_view bytes) {
-    Utf8Text out;
-    out.encoding = Encoding::Windows1252;
-    // At most three UTF-8 bytes a character; pages never written take no memory.
-    out.converted.reserve(3 * bytes.size());
-    for_each_stretch(bytes, [&](std::size_t, std::string_view stretch) {
-        out.converted += text::windows1252_to_utf8(stretch);
-        return true;
-    });
-    return out;
-}
-
-// Nothing when UTF-8 was asked for and the bytes are not (the problem is added).
-std::optional<Utf8Text> as_utf8(std::string_view bytes, std::optional<Encoding> forced,
-                                std::vector<InputProblem>& problems) {
-    if (forced == Encoding::Windows1252) return from_windows1252(bytes);
-    const bool has_bom = bytes.starts_with(kByteOrderMark);
-    const std::string_view content = has_bom ? bytes.substr(kByteOrderMark.size()) : bytes;
-    std::optional<std::size_t> bad;
-    for_each_stretch(content, [&](std::size_t at, std::string_view stretch) {
-        if (std::all_of(stretch.begin(), stretch.end(), [](char c) { return (c & 0x80) == 0; })) return true;
-        std::size_t offset = 0;
-        if (text::decode_utf8(stretch, &offset)) return true;
-        bad = at + offset;
-        return false;
-    });
-    if (!bad) return Utf8Text{{}, content, Encoding::Utf8};
-    if (forced == Encoding::Utf8) {
-        const std::size_t offset = *bad + (has_bom ? kByteOrderMark.size() : 0);
-        problems.push_back({.kind = ProblemKind::InvalidUtf8, .line = line_of(bytes, offset), .count = offset});
-        return std::nullopt;
-    }
-    return from_windows1252(bytes);
+    return std::nullopt;
 }
 
 // The sink every reader of import_cards hands its questions and answers to:
 // it applies the side rules, keeps the first problems and counts the cards.
 class CardCollector final : public CardSink {
 public:
-    CardCollector(const ImportOptions& options, const SideRules& rules, bool skip_empty_notes, ImportedCards& out)
-        : options_(options), rules_(rules), skip_empty_notes_(skip_empty_notes), out_(out) {}
+    // `count_skipped`: notes that are no card are told, counted by kind (Anki's text export).
+    CardCollector(const ImportOptions& options, const SideRules& rules, bool skip_empty_notes, ImportedCards& out,
+                  bool count_skipped = false)
+        : options_(options), rules_(rules), skip_empty_notes_(skip_empty_notes), count_skipped_(count_skipped),
+          out_(out) {}
+
+    void one_field_note(std::size_t) override { ++one_field_; }
 
     void problem(InputProblem&& p) override {
         if (kept_.size() < kMaxProblemsKept) kept_.push_back(std::move(p));
@@ -113,6 +59,13 @@ public:
         auto a = field_to_side(answer, answer_line, Side::Answer, rules_, tally_, found);
         if (skip_empty_notes_ && q.empty && a.empty) {
             --out_.card_count;
+            if (q.media_only || a.media_only) ++media_only_;
+            else ++empty_;
+            return;
+        }
+        if (count_skipped_ && (q.media_only || a.media_only)) {  // a side that was only a sound or an image
+            --out_.card_count;
+            ++media_only_;
             return;
         }
         for (auto& p : found) problem(std::move(p));
@@ -141,29 +94,36 @@ public:
         }
         out_.problems = std::move(kept_);
         for (const auto& note : notes_of(tally_)) out_.notes.push_back(note);
+        if (count_skipped_) {
+            if (one_field_) out_.notes.push_back({NoteKind::OneFieldSkipped, one_field_});
+            if (empty_) out_.notes.push_back({NoteKind::EmptySkipped, empty_});
+            if (media_only_) out_.notes.push_back({NoteKind::MediaOnlySkipped, media_only_});
+        }
     }
 
 private:
     const ImportOptions& options_;
     const SideRules rules_;
     const bool skip_empty_notes_;
+    const bool count_skipped_;
     ImportedCards& out_;
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
     SideTally tally_;
+    std::size_t one_field_ = 0, empty_ = 0, media_only_ = 0;
 };
 
-// Quizlet's default export: every non-empty line holds exactly one tab.
+// Quizlet's default export: non-empty lines of one tab each, question TAB
+// answer. Most lines holding one is taken for that export, a line that does
+// not for a fault (a definition over two lines).
 bool is_one_tab_a_line(std::string_view text) {
     if (text.find('\t') == std::string_view::npos) return false;
-    bool any = false, all = true;
+    std::size_t one = 0, other = 0;
     for_each_line(text, [&](std::size_t, std::string_view line) {
-        if (line.empty()) return true;
-        any = true;
-        all = std::count(line.begin(), line.end(), '\t') == 1;
-        return all;
+        if (line.empty()) return;
+        (std::count(line.begin(), line.end(), '\t') == 1 ? one : other) += 1;
     });
-    return any && all;
+    return one > 0 && (other == 0 || (one >= 2 && one > other));
 }
 
 }  // namespace
@@ -191,10 +151,12 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
         reading.rules.html = reading.headers.html.value_or(options.html);
         reading.rules.cloze = true;
         reading.skip_empty_notes = true;
-    } else if (format == InputFormat::Tsv) {
+    } else if (format == InputFormat::Tsv || (format == InputFormat::Lines && !options.format && options.fields)) {
+        // With --fields, a file of no format of its own is rows of tabs, as old Anki exports are.
         reading.read_as = ReadAs::Tsv;
     } else if (format == InputFormat::Csv) {
         reading.read_as = ReadAs::Csv;
+        reading.separator = csv_separator(text);
     } else if (!options.format && is_one_tab_a_line(text)) {
         reading.read_as = ReadAs::Tsv;
         reading.tab_lines = true;
@@ -204,6 +166,10 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
         // asked for, it is a character of the side.
         reading.rules.tab_is_problem = !options.format;
     }
+    // The formats dump writes (lines, the window's own, and TSV) keep their spaces as typed, so that a
+    // dumped deck builds again byte for byte; every export of another program has them tidied.
+    reading.rules.collapse_spaces =
+        reading.read_as != ReadAs::Lines && (reading.read_as != ReadAs::Tsv || reading.tab_lines);
     return reading;
 }
 
@@ -221,20 +187,36 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     if (!utf8) return out;
     out.encoding = utf8->encoding;
     const std::string_view text = utf8->text();
+    if (utf8->windows1252_line_count > 0) {
+        out.notes.push_back({.kind = NoteKind::Windows1252Lines, .count = utf8->windows1252_line_count,
+                             .line = utf8->windows1252_lines.front(), .lines = utf8->windows1252_lines});
+    }
 
     const Reading reading = choose_reading(text, options);
     out.read_as = reading.read_as;
     if (reading.tab_lines) out.notes.push_back({NoteKind::ReadAsTsv});
-    CardCollector collector(options, reading.rules, reading.skip_empty_notes, out);
+    if (reading.read_as == ReadAs::Csv && reading.separator != ",") {
+        out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = reading.separator.front()});
+    }
+    if (out.encoding == Encoding::Utf16Le || out.encoding == Encoding::Utf16Be) {
+        // Said once, in the note that names the format, or in a note of its own.
+        const auto format_note = std::find_if(out.notes.begin(), out.notes.end(), [](const ImportNote& n) {
+            return n.kind == NoteKind::ReadAsTsv || n.kind == NoteKind::SeparatorFound;
+        });
+        if (format_note != out.notes.end()) format_note->encoding = out.encoding;
+        else out.notes.insert(out.notes.begin(), {.kind = NoteKind::ReadAsUtf16, .encoding = out.encoding, .read_as = out.read_as});
+    }
+    CardCollector collector(options, reading.rules, reading.skip_empty_notes, out,
+                            reading.read_as == ReadAs::AnkiText);
     switch (reading.read_as) {
     case ReadAs::Lines: read_line_cards(text, collector); break;
     case ReadAs::Tsv:
         // Quizlet's default export, pasted into a file: nothing is quoted.
-        if (reading.tab_lines) read_separated(text, "\t", std::nullopt, collector);
-        else read_delimited_cards(text, kTsv, collector);
+        if (reading.tab_lines) read_tab_line_cards(text, collector);
+        else read_delimited_cards(text, kTsv, options.fields, collector);
         break;
-    case ReadAs::Csv: read_delimited_cards(text, kCsv, collector); break;
-    case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, collector); break;
+    case ReadAs::Csv: read_delimited_cards(text, {reading.separator, HashLines::Text}, options.fields, collector); break;
+    case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
     case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
     }
     collector.finish();

@@ -14,6 +14,7 @@
 
 #include "core/card_set_body.h"
 #include "import/anki_text.h"
+#include "import/delimited_reader.h"
 #include "import/card_sides.h"
 #include "import/input_problem.h"
 #include "text/text_decoding.h"
@@ -29,9 +30,6 @@ enum class InputFormat { Lines, Tsv, Csv };
 // .tsv and .csv (any case) name their formats; everything else is lines.
 InputFormat format_for_path(const std::filesystem::path& path);
 
-// How an input was read in the end.
-enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
-
 struct Card {
     std::string question;  // Windows-1252
     std::string answer;
@@ -46,6 +44,7 @@ struct ImportOptions {
     // given either, the input is read as such a list.
     std::optional<std::string> separator;     // between question and answer (UTF-8); default a tab
     std::optional<std::string> row_separator; // between rows; default a line break
+    std::optional<FieldChoice> fields;        // default: the first two (an Anki export: the first two note fields)
     bool html = false;                        // fields are HTML (an Anki export says so itself)
     bool keep_signs = false;                  // keep ’ “ ” – — … and no-break spaces as typed
     std::size_t max_cards = static_cast<std::size_t>(core::kMaxCards);
@@ -65,13 +64,17 @@ struct ImportedCards {
 };
 
 // Without a format: an input whose first line is one of Anki's "#key:value"
-// headers is Anki's text export; otherwise .tsv and .csv name their formats,
-// and any other input is lines, unless every non-empty line holds exactly
+// headers is Anki's text export; otherwise .tsv and .csv name their formats
+// (a .csv split by ';', tab or '|' rather than commas is read so, with a
+// note), an input of no format of its own is TSV when --fields is given,
+// and any other input is lines, unless most non-empty lines hold exactly
 // one tab (Quizlet's default export pasted into a file), which is read as
-// question TAB answer with a note. With a separator or row separator, the
-// input is a list with those separators, whatever its name. An input that
-// is a deck, a zip, an SQLite database, a PDF or UTF-16 text gets one
-// problem that says so. Past max_cards, sides are no longer converted; the
+// question TAB answer with a note, each line that does not being a problem.
+// With a separator or row separator, the input is a list with those
+// separators, whatever its name. An input that is a deck, a zip, an SQLite
+// database, a PDF or UTF-16 text without a byte order mark gets one problem
+// that says so. Runs of spaces are collapsed, and each side trimmed, in
+// every format but the two dump writes: lines and TSV. Past max_cards, sides are no longer converted; the
 // cards are only counted.
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options);
 
@@ -84,7 +87,8 @@ ImportedCards import_cards(std::string_view bytes, InputFormat format,
 struct Reading {
     ReadAs read_as = ReadAs::Lines;
     bool tab_lines = false;        // Tsv: Quizlet's default export pasted into a file, nothing quoted
-    std::string separator;         // AnkiText: without a #separator header; Separated: question to answer
+    std::string separator;         // AnkiText: without a #separator header; Separated: question to answer;
+                                   // Csv: between fields (a comma unless the rows split otherwise)
     AnkiHeaders headers;           // AnkiText
     SideRules rules;
     bool skip_empty_notes = false; // a note whose two sides are empty is no card (Anki's own text)

@@ -6,6 +6,7 @@
 #include "import/anki/cloze.h"
 #include "import/html_field.h"
 #include "text/nfc.h"
+#include "text/spaces.h"
 #include "text/text_decoding.h"
 #include "text/typographic_signs.h"
 #include "text/windows1252.h"
@@ -74,18 +75,28 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
 
 ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
                             SideTally& tally, std::vector<InputProblem>& problems) {
+    // A large HTML field is mostly markup (an image given as data: in its tag): measured once that is gone.
+    SlimHtml slim;
+    if (rules.html && field.size() > kMeasuredOnly) {
+        slim = slim_html(field);
+        field = slim.html;
+    }
     if (field.size() > kMeasuredOnly) {
-        const auto characters = static_cast<std::size_t>(std::count_if(
-            field.begin(), field.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        const auto characters = rules.html ? slim.text_characters
+                                           : static_cast<std::size_t>(std::count_if(field.begin(), field.end(), [](char c) {
+                                                 return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                                             }));
         problems.push_back({.kind = ProblemKind::SideTooLong, .line = line, .side = side,
                             .text = quoted_start(field), .count = characters});
         return {};
     }
     std::string plain;
+    std::size_t media = 0;
     if (rules.html) {
         HtmlSide html = html_field_to_side(field);
         tally.joined += html.lines_joined;
         tally.media += html.media_removed;
+        media = html.media_removed;
         plain = std::move(html.text);
         field = plain;
     } else if (rules.cloze) {
@@ -96,17 +107,19 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     if (!rules.keep_signs) {
         text::FoldedSigns folded = text::fold_typographic_signs(text);
         tally.signs += folded.replaced;
+        tally.sign_kinds |= folded.kinds;
         text = std::move(folded.text);
     }
+    text = text::tidy_spaces(text, {.no_break_is_space = rules.html, .collapse = rules.collapse_spaces || rules.html});
     if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
-    return {side_to_windows1252(text, line, side, problems), text.empty()};
+    return {side_to_windows1252(text, line, side, problems), text.empty(), text.empty() && media > 0};
 }
 
 std::vector<ImportNote> notes_of(const SideTally& tally) {
     std::vector<ImportNote> notes;
     if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
     if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
-    if (tally.signs) notes.push_back({NoteKind::SignsReplaced, tally.signs});
+    if (tally.signs) notes.push_back({.kind = NoteKind::SignsReplaced, .count = tally.signs, .sign_kinds = tally.sign_kinds});
     return notes;
 }
 

@@ -19,6 +19,7 @@ struct SideRules {
     bool cloze = false;           // cloze deletions become their answers, as in Anki's own text
     bool keep_signs = false;      // keep typographic signs as typed
     bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
+    bool collapse_spaces = false; // runs of spaces become one space, the ends trimmed
 };
 
 // What was done to an input's sides on the way, told as notes.
@@ -26,15 +27,18 @@ struct SideTally {
     std::size_t joined = 0;  // sides whose lines were joined
     std::size_t media = 0;   // sounds and images left out
     std::size_t signs = 0;   // typographic signs folded
+    unsigned sign_kinds = 0; // which kinds (text::SignKind bits)
 };
 
 struct ConvertedSide {
     std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
     bool empty = false;                // the side is empty once converted
+    bool media_only = false;           // ... and held sounds or images, left out
 };
 
-// A UTF-8 field through every rule: HTML (or cloze marks), sign folding, NFC,
-// Windows-1252 and the card rules. Problems are added at `line`.
+// A UTF-8 field through every rule: HTML (or cloze marks), sign folding,
+// the spaces of word processors (see text/spaces.h), NFC, Windows-1252 and
+// the card rules. Problems are added at `line`.
 ConvertedSide field_to_side(std::string_view utf8_field, std::size_t line, Side side, const SideRules& rules,
                             SideTally& tally, std::vector<InputProblem>& problems);
 

@@ -23,6 +23,9 @@ public:
     virtual std::size_t max_cards() const { return std::numeric_limits<std::size_t>::max(); }
     virtual void count_more(std::size_t cards) { static_cast<void>(cards); }
 
+    // A note of a single field, which makes no card (Anki's text export).
+    virtual void one_field_note(std::size_t line) { static_cast<void>(line); }
+
 protected:
     ~CardSink() = default;
 };

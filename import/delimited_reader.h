@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/card_sink.h"
@@ -26,7 +28,8 @@ struct DelimitedField {
 
 struct DelimitedRow {
     std::size_t line = 1;  // where the row starts
-    std::vector<DelimitedField> fields;
+    std::vector<DelimitedField> fields;  // the fields kept (see read_delimited)
+    std::size_t field_count = 0;         // every field of the row, kept or not
     bool operator==(const DelimitedRow&) const = default;
 };
 
@@ -47,13 +50,33 @@ inline const DelimitedDialect kCsv{",", HashLines::Text};
 
 // Calls `row` for each row that could be read, in order, and gives `sink`
 // each quoting fault (the row concerned is left out). `first_line` is the
-// line number of the text's first line.
+// line number of the text's first line. With `keep` (columns from 1), a
+// row's fields are only those, in that order (an empty one, on the row's
+// line, where the row is shorter); the others are counted, never stored, so
+// a row of a million empty fields costs nothing. Without it, every field.
 void read_delimited(std::string_view text, const DelimitedDialect& dialect, CardSink& sink,
-                    const std::function<void(DelimitedRow&&)>& row, std::size_t first_line = 1);
+                    const std::function<void(DelimitedRow&&)>& row, std::size_t first_line = 1,
+                    const std::vector<std::size_t>& keep = {});
+
+// Which columns of a row are the question and the answer (--fields): each a
+// number from 1, counting every column, or the name of a column.
+struct FieldChoice {
+    std::string question, answer;
+    bool operator==(const FieldChoice&) const = default;
+};
+
+// The two columns (from 1) a choice names, a name looked up in `labels`
+// (exactly, then in any case of ASCII letters); nothing when one names no
+// column, told to `sink` as a problem at line 1.
+std::optional<std::pair<std::size_t, std::size_t>> field_columns(const FieldChoice& choice,
+                                                                 const std::vector<std::string>& labels,
+                                                                 CardSink& sink);
 
 // TSV or CSV as cards: each row a question and its answer; a row without
-// exactly two fields is a problem.
-void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect, CardSink& sink);
+// exactly two fields is a problem. With `fields`, the two columns it names,
+// and a row too short for them is a problem.
+void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect,
+                          const std::optional<FieldChoice>& fields, CardSink& sink);
 
 struct DelimitedText {
     std::vector<DelimitedRow> rows;
@@ -62,5 +85,11 @@ struct DelimitedText {
 
 // The same, collected.
 DelimitedText read_delimited(std::string_view text, const DelimitedDialect& dialect);
+
+// The separator of a CSV file: a comma, unless the rows do not split
+// consistently on commas (the same number of fields in each, at least two)
+// but do on ';', a tab or '|', as Excel writes CSV in French or German
+// settings. Decided on the first 50 rows.
+std::string csv_separator(std::string_view text);
 
 }  // namespace quizdeck

@@ -6,6 +6,7 @@
 
 #include "import/anki/cloze.h"
 #include "text/ascii.h"
+#include "text/spaces.h"
 #include "text/text_decoding.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -24,7 +25,24 @@ constexpr NamedReference kNamedReferences[] = {
 
 constexpr std::size_t kLongestReferenceName = 32;
 
-bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
+// HTML's white space, and the no-break and other spaces a browser shows as one.
+bool is_space(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == 0xA0 || text::is_other_space(c);
+}
+
+// The elements HTML lays out as blocks (and <br>): each ends the text before it.
+bool ends_a_block(std::u32string_view name) {
+    static constexpr std::u32string_view kBlocks[] = {
+        U"address", U"article", U"aside", U"blockquote", U"br", U"caption", U"center", U"dd", U"details",
+        U"dialog", U"dir", U"div", U"dl", U"dt", U"fieldset", U"figcaption", U"figure", U"footer", U"form",
+        U"h1", U"h2", U"h3", U"h4", U"h5", U"h6", U"header", U"hgroup", U"hr", U"legend", U"li", U"main",
+        U"menu", U"nav", U"ol", U"p", U"pre", U"section", U"summary", U"table", U"tbody", U"td", U"tfoot",
+        U"th", U"thead", U"tr", U"ul"};
+    for (const auto block : kBlocks) {
+        if (block == name) return true;
+    }
+    return false;
+}
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 using text::ascii_lower;
@@ -95,7 +113,7 @@ private:
         }
         if (i >= in_.size()) return false;
         pos_ = i + 1;
-        if (name == U"br" || name == U"div" || name == U"p" || name == U"li") {
+        if (ends_a_block(name)) {
             pending_break_ = true;
         } else if (name == U"img" && !closing) {
             ++media_;
@@ -154,7 +172,7 @@ private:
             ch = found->character;
         }
         pos_ = semicolon + 1;
-        if (is_space(ch) || ch == 0xA0) pending_space_ = true;  // &nbsp; is a space like any other
+        if (is_space(ch)) pending_space_ = true;  // &nbsp; is a space like any other
         else emit(ch);
         return true;
     }
@@ -195,5 +213,53 @@ HtmlSide html_field_to_side(std::string_view utf8_field) {
     return Converter(text::decode_text(utf8_field).text).run();
 }
 
+
+SlimHtml slim_html(std::string_view field) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    SlimHtml out;
+    out.html.reserve(std::min<std::size_t>(field.size(), 1 << 16));
+    std::size_t pos = 0;
+    const std::size_t last_tag_end = field.rfind('>');
+    while (pos < field.size()) {
+        const char c = field[pos];
+        if (c == '<' && field.substr(pos).starts_with("<!--")) {
+            const std::size_t end = field.find("-->", pos + 4);
+            pos = end == std::string_view::npos ? field.size() : end + 3;
+            continue;
+        }
+        if (c == '<' && last_tag_end != std::string_view::npos && last_tag_end > pos) {
+            // The same rule as the converter's: a name (or ! or ?) after '<' or "</", up to a '>' outside quotes.
+            std::size_t i = pos + 1;
+            if (i < field.size() && field[i] == '/') ++i;
+            if (i < field.size() && (letter(field[i]) || field[i] == '!' || field[i] == '?')) {
+                std::size_t name_end = i;
+                if (field[name_end] == '!' || field[name_end] == '?') ++name_end;
+                while (name_end < field.size() && (letter(field[name_end]) || digit(field[name_end]))) ++name_end;
+                char quote = 0;
+                std::size_t close = name_end;
+                for (; close < field.size(); ++close) {
+                    if (quote) {
+                        if (field[close] == quote) quote = 0;
+                    } else if (field[close] == '"' || field[close] == '\'') {
+                        quote = field[close];
+                    } else if (field[close] == '>') {
+                        break;
+                    }
+                }
+                if (close < field.size()) {
+                    out.html.append(field.substr(pos, name_end - pos));
+                    out.html.push_back('>');
+                    pos = close + 1;
+                    continue;
+                }
+            }
+        }
+        out.html.push_back(c);
+        out.text_characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        ++pos;
+    }
+    return out;
+}
 
 }  // namespace quizdeck

@@ -10,13 +10,15 @@ namespace quizdeck {
 
 struct HtmlSide {
     std::string text;             // UTF-8, on one line
-    bool lines_joined = false;    // a <br> or a block (<div>, <p>, <li>) stood between two stretches of text
+    bool lines_joined = false;    // a <br> or a block (<div>, <p>, <h3>, <td>...) stood between two stretches of text
     std::size_t media_removed = 0;  // [sound:...] and <img> left out
     bool operator==(const HtmlSide&) const = default;
 };
 
-// Tags are removed; <br> and the starts and ends of <div>, <p> and <li>
-// become one space between the text around them; character references are
+// Tags are removed; <br> and the starts and ends of every element HTML lays
+// out as a block (<div>, <p>, <li>, <h1>-<h6>, <td>, <tr>, <table>, <hr>...)
+// become one space between the text around them; a no-break space, typed
+// or &nbsp;, is a space; character references are
 // decoded (the named ones whose character has a Windows-1252 form, &#NNN;
 // and &#xHH;; &nbsp; is a space); runs of white space become one space and
 // the ends are trimmed; cloze deletions ({{c1::Paris}}, {{c1::Paris::capital}},
@@ -25,5 +27,15 @@ struct HtmlSide {
 // Comments, <style> and <script> are left out with their content.
 // Bytes that are not UTF-8 are read as Windows-1252.
 HtmlSide html_field_to_side(std::string_view utf8_field);
+
+// An HTML field with its markup's weight taken out, in one pass over its
+// bytes: comments dropped, each tag kept as its name alone (<img src="data:
+// ..."> becomes <img>), so that html_field_to_side gives the same side from
+// it. `text_characters` counts the characters outside the tags.
+struct SlimHtml {
+    std::string html;
+    std::size_t text_characters = 0;
+};
+SlimHtml slim_html(std::string_view utf8_field);
 
 }  // namespace quizdeck

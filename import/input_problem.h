@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text_decoding.h"
+
 namespace quizdeck {
 
 enum class Side { Question, Answer };
@@ -18,15 +20,17 @@ enum class FileKind {
     Zip,      // a zip archive, such as an Anki package
     Sqlite,   // an SQLite database, such as an Anki collection
     Pdf,      // a PDF document
-    Utf16,    // UTF-16 text (a byte order mark, or a NUL every other byte)
+    Utf16,    // UTF-16 text without a byte order mark (a NUL every other byte)
 };
 
 enum class ProblemKind {
     EmptyInput,             // no cards at all
     InvalidUtf8,            // UTF-8 was asked for; `count` is the bad byte's offset
+    InvalidUtf16,           // UTF-16 text cut short or with a lone surrogate; `count` is its offset
     UnterminatedQuote,      // a quoted field runs to the end of the input
     TextAfterClosingQuote,  // "abc"x
     WrongFieldCount,        // a row without exactly two fields; `count` fields
+                            // (with --fields: fewer than `limit`, the last column asked for)
     QuestionWithoutAnswer,  // an odd number of lines; `text` is the question
     SideTooLong,            // `text`, `count` characters
     NoWindows1252Form,      // `character` in `text`
@@ -36,6 +40,8 @@ enum class ProblemKind {
     NotCardText,            // the input is a `file_kind`, not text
     TabInLine,              // a line of a question/answer list holds a tab
     NoSeparatorInRow,       // a row of a list with its own separator lacks it; `text` is the separator
+    BreaksTabPattern,       // in a list of question TAB answer lines, a line with `count` tabs
+    UnknownColumn,          // --fields names `text`, which is no column (`columns`: the names there are)
 };
 
 struct InputProblem {
@@ -48,6 +54,7 @@ struct InputProblem {
     char separator = '\t';  // for WrongFieldCount: tab or comma
     std::size_t limit = 0;  // for TooManyCards
     FileKind file_kind = FileKind::Deck;
+    std::string columns{};  // for UnknownColumn: the columns' names, UTF-8, joined by ", "
 
     bool operator==(const InputProblem&) const = default;
 };
@@ -56,17 +63,32 @@ struct InputProblem {
 // more than that is kept so that the mark can be placed.
 inline constexpr std::size_t kKeptTextLength = 101;
 
+// How an input was read in the end.
+enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
+
 // Things done to an input on the way that the user should know about.
 enum class NoteKind {
-    ReadAsTsv,        // every line held one tab: read as term TAB definition
-    SidesJoined,      // `count` sides held <br> or block ends, now one space
-    MediaRemoved,     // `count` sounds and images left out
-    SignsReplaced,    // `count` typographic signs replaced by plain ones
+    ReadAsTsv,         // every line held one tab: read as term TAB definition
+    SeparatorFound,    // a .csv whose rows split on `separator`, not on commas
+    ReadAsUtf16,       // UTF-16 text with a byte order mark (`encoding`), read as `read_as`
+    Windows1252Lines,  // a UTF-8 input whose `lines` (the first of `count`) are Windows-1252
+    SidesJoined,       // `count` sides held <br> or block ends, now one space
+    MediaRemoved,      // `count` sounds and images left out
+    SignsReplaced,     // `count` typographic signs replaced by plain ones (`sign_kinds`)
+    OneFieldSkipped,   // `count` notes of one field left out: no card
+    EmptySkipped,      // `count` notes with every field empty left out
+    MediaOnlySkipped,  // `count` notes with a side that held only media left out
 };
 
 struct ImportNote {
     NoteKind kind;
     std::size_t count = 0;
+    std::size_t line = 0;               // the line it concerns, 0 for the whole input
+    std::vector<std::size_t> lines{};   // Windows1252Lines: the lines named
+    text::Encoding encoding = text::Encoding::Utf8;
+    ReadAs read_as = ReadAs::Lines;
+    char separator = ',';               // SeparatorFound
+    unsigned sign_kinds = 0;            // SignsReplaced: text::SignKind bits
     bool operator==(const ImportNote&) const = default;
 };
 

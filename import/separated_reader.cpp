@@ -1,5 +1,7 @@
 #include "import/separated_reader.h"
 
+#include <algorithm>
+
 #include "text/text_decoding.h"
 #include "import/line_reader.h"
 
@@ -54,6 +56,19 @@ void read_separated(std::string_view text, std::string_view separator,
         if (end == text.size()) break;
         pos = end + row_separator->size();
     }
+}
+
+void read_tab_line_cards(std::string_view text, CardSink& sink) {
+    for_each_line(text, [&](std::size_t n, std::string_view line) {
+        if (line.empty()) return;
+        const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+        if (tabs != 1) {
+            sink.problem({.kind = ProblemKind::BreaksTabPattern, .line = n, .count = tabs});
+            return;
+        }
+        const std::size_t tab = line.find('\t');
+        sink.card(n, line.substr(0, tab), n, line.substr(tab + 1));
+    });
 }
 
 }  // namespace quizdeck

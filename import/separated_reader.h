@@ -20,4 +20,9 @@ namespace quizdeck {
 void read_separated(std::string_view text, std::string_view separator,
                     const std::optional<std::string>& row_separator, CardSink& sink);
 
+// Quizlet's default export pasted into a file: question TAB answer, one a
+// line. A non-empty line without exactly one tab breaks the pattern and is a
+// problem of its own; empty lines are skipped.
+void read_tab_line_cards(std::string_view text, CardSink& sink);
+
 }  // namespace quizdeck

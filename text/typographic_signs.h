@@ -10,9 +10,19 @@
 
 namespace text {
 
+// Which kinds of sign were folded, as a set of bits.
+enum SignKind : unsigned {
+    kCurlyApostrophes = 1,  // ’ ‘
+    kCurlyQuotes = 2,       // “ ”
+    kDashes = 4,            // – —
+    kEllipses = 8,          // …
+    kNoBreakSpaces = 16,    // U+00A0
+};
+
 struct FoldedSigns {
     std::u32string text;
     std::size_t replaced = 0;  // how many signs were folded
+    unsigned kinds = 0;        // SignKind bits
 };
 
 // ’ ‘ -> '   “ ” -> "   – — -> -   … -> ...   U+00A0 -> space.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,23 @@ namespace text {
 // `bad_offset` (if given) receives the offset of the first invalid byte.
 std::optional<std::u32string> decode_utf8(std::string_view bytes, std::size_t* bad_offset = nullptr);
 
+// Whether the eight bytes at `p` are all ASCII: runs of ASCII are skipped
+// eight bytes at a time.
+inline bool eight_ascii_bytes(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+// How many bytes at the start of `bytes` are valid UTF-8 (all of them when
+// the text is valid), checked without decoding; a run of ASCII goes eight
+// bytes at a time.
+std::size_t valid_utf8_length(std::string_view bytes);
+
 void append_utf8(std::string& out, char32_t ch);
+
+// Writes the UTF-8 bytes of `ch` at `out` (room for four) and returns how many.
+std::size_t put_utf8(char* out, char32_t ch);
 std::string encode_utf8(std::u32string_view text);
 
 }  // namespace text

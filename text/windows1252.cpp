@@ -1,6 +1,7 @@
 #include "text/windows1252.h"
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 
 #include "text/utf8.h"
@@ -32,16 +33,82 @@ std::optional<std::uint8_t> unicode_to_cp1252(char32_t ch) {
 }
 
 std::u32string decode_windows1252(std::string_view bytes) {
-    std::u32string text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) text.push_back(cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
+    std::u32string text(bytes.size(), U'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = cp1252_to_unicode(static_cast<std::uint8_t>(bytes[i]));
     return text;
 }
 
+namespace {
+
+// Each byte's UTF-8 form, worked out once: its length, then its bytes.
+struct Utf8Forms {
+    std::array<std::uint8_t, 256> length{};
+    std::array<std::array<char, 3>, 256> bytes{};
+    Utf8Forms() {
+        for (unsigned b = 0; b < 256; ++b) {
+            char out[4];
+            length[b] = static_cast<std::uint8_t>(put_utf8(out, cp1252_to_unicode(static_cast<std::uint8_t>(b))));
+            for (std::size_t k = 0; k < length[b]; ++k) bytes[b][k] = out[k];
+        }
+    }
+};
+
+const Utf8Forms& utf8_forms() {
+    static const Utf8Forms forms;
+    return forms;
+}
+
+}  // namespace
+
+std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8) {
+    const Utf8Forms& forms = utf8_forms();
+    std::size_t size = 0, i = 0;
+    bool utf8 = false;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        if (n - i >= 8 && eight_ascii_bytes(bytes.data() + i)) {
+            size += 8;
+            i += 8;
+            continue;
+        }
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        size += forms.length[b];
+        // A UTF-8 lead byte before a continuation byte (a Windows-1252 letter is mostly followed by ASCII).
+        if (holds_utf8 && !utf8 && b >= 0xC2 && b <= 0xF4 && i + 1 < n &&
+            (static_cast<std::uint8_t>(bytes[i + 1]) & 0xC0) == 0x80) {
+            utf8 = valid_utf8_length(bytes.substr(i, 4)) > 0;
+        }
+        ++i;
+    }
+    if (holds_utf8) *holds_utf8 = utf8;
+    return size;
+}
+
+char* put_windows1252_as_utf8(char* out, std::string_view bytes) {
+    const Utf8Forms& forms = utf8_forms();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.size() - i >= 8 && eight_ascii_bytes(bytes.data() + i)) {  // copied as they are
+            std::memcpy(out, bytes.data() + i, 8);
+            out += 8;
+            i += 7;
+            continue;
+        }
+        const char byte = bytes[i];
+        const auto b = static_cast<std::uint8_t>(byte);
+        if (b < 0x80) {
+            *out++ = byte;
+            continue;
+        }
+        const std::size_t n = forms.length[b];
+        for (std::size_t k = 0; k < n; ++k) out[k] = forms.bytes[b][k];
+        out += n;
+    }
+    return out;
+}
+
 std::string windows1252_to_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char byte : bytes) append_utf8(out, cp1252_to_unicode(static_cast<std::uint8_t>(byte)));
+    std::string out(windows1252_utf8_size(bytes), '\0');
+    put_windows1252_as_utf8(out.data(), bytes);
     return out;
 }
 

@@ -20,7 +20,15 @@ std::optional<std::uint8_t> unicode_to_cp1252(char32_t ch);
 
 // Windows-1252 bytes as the characters they stand for; one per byte.
 std::u32string decode_windows1252(std::string_view bytes);
+// The same as UTF-8, in one buffer of the exact size worked out first.
 std::string windows1252_to_utf8(std::string_view bytes);
+
+// The size of those UTF-8 bytes, and writing them at `out` (which has room
+// for them); returns the end of what was written. `holds_utf8`, if given,
+// learns whether the bytes hold a UTF-8 sequence beyond ASCII anywhere (a
+// sign that they are not Windows-1252 throughout).
+std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8 = nullptr);
+char* put_windows1252_as_utf8(char* out, std::string_view bytes);
 
 // The finding that a text cannot become Windows-1252: its first character
 // without a Windows-1252 form, where it stands (`index`, from 0, in the text

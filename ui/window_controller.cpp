@@ -7,6 +7,7 @@
 #include "ui/about_text.h"
 #include "ui/card_text_conversion.h"
 #include "ui/exit_cleanup.h"
+#include "platform/native_path.h"
 
 namespace ui {
 namespace {
@@ -40,11 +41,13 @@ WindowMessage from_write_command(const compile::Message& message) {
 }
 
 WindowController::WindowController(const CardEditor& editor, WindowBoxes& boxes, WindowMessageBox& messages,
-                                   compile::WriteOptions options)
+                                   DeckChooser& decks, compile::WriteOptions options)
     : editor_(editor),
       boxes_(boxes),
       messages_(messages),
+      decks_(decks),
       options_(std::move(options)),
+      unchanged_(editor.text()),
       state_(std::make_unique<compile::WorkingState>()) {}
 
 WindowController::~WindowController() = default;
@@ -76,7 +79,33 @@ compile::WriteOutcome WindowController::press_write() {
             boxes_.set_cards(text::windows1252_to_utf8(editor_text));
         }
     }
+    if (outcome == compile::WriteOutcome::Written) unchanged_ = editor_.text();
     return outcome;
+}
+
+WindowMessage WindowController::replace_question(const std::filesystem::path& file) {
+    return {"The cards were changed since they were last opened or written. Replace them with the cards of " +
+                platform::utf8_from_path(file.filename()) + "?",
+            compile::MessageIcon::Warning, std::nullopt};
+}
+
+bool WindowController::open_file(const std::filesystem::path& file, Replace replace) {
+    OpenedFile opened = read_card_file(file, decks_);
+    if (opened.outcome == OpenedFile::Outcome::Cancelled) return false;
+    if (opened.outcome == OpenedFile::Outcome::NotRead) {
+        if (opened.message) messages_.show(*opened.message);
+        return false;
+    }
+    if (replace == Replace::AskIfChanged && editor_.text() != unchanged_ &&
+        !messages_.confirm(replace_question(file))) {
+        return false;
+    }
+    boxes_.set_cards(opened.cards);
+    boxes_.set_name(opened.name);
+    boxes_.set_path(opened.deck);
+    unchanged_ = editor_.text();
+    if (opened.message) messages_.show(*opened.message);
+    return true;
 }
 
 void WindowController::press_about() {

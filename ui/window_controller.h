@@ -1,5 +1,6 @@
 // What the main window does, with no toolkit: the Write button, the About
-// button and the exit cleanup, and which message each outcome shows. Each
+// button, opening a file (given at start or dropped) and the exit cleanup,
+// and which message each outcome shows. Each
 // toolkit's window creates its controls, hands them over through the small
 // interfaces below and forwards its events here; tests drive the same
 // controller with recording fakes.
@@ -12,6 +13,7 @@
 
 #include "compile/write_command.h"
 #include "ui/card_editor.h"
+#include "ui/card_file.h"
 #include "ui/window_messages.h"
 
 namespace ui {
@@ -44,13 +46,15 @@ public:
 struct WindowSeams {
     compile::WriteOptions write;
     WindowMessageBox* messages = nullptr;
+    DeckChooser* decks = nullptr;
 };
 
 class WindowController {
 public:
     // `options` says where the Write command keeps its scratch files (and the
     // exit cleanup looks for them) and how hard it flushes the deck.
-    WindowController(const CardEditor& editor, WindowBoxes& boxes, WindowMessageBox& messages,
+    // `decks` asks which deck of a package of several to open.
+    WindowController(const CardEditor& editor, WindowBoxes& boxes, WindowMessageBox& messages, DeckChooser& decks,
                      compile::WriteOptions options = {});
     ~WindowController();
 
@@ -63,6 +67,18 @@ public:
     // The About button: the About box.
     void press_about();
 
+    // Opens a card file, a deck or an Anki package: its cards go into the
+    // editor, its name into the name box and its deck into the path box;
+    // its problems, if any, in one message box. A file that cannot be read
+    // shows why and leaves the window as it was. With AskIfChanged, cards
+    // changed since the last open or Write are replaced only after the user
+    // says OK. True when the file's cards are in the editor.
+    enum class Replace { Always, AskIfChanged };
+    bool open_file(const std::filesystem::path& file, Replace replace);
+
+    // The question asked before a drop replaces changed cards.
+    static WindowMessage replace_question(const std::filesystem::path& file);
+
     // The window closes: the files a stopped run left open are closed and
     // the scratch files deleted. Shows nothing; runs once, however often it
     // is called (a close after a signal, say).
@@ -72,7 +88,10 @@ private:
     const CardEditor& editor_;
     WindowBoxes& boxes_;
     WindowMessageBox& messages_;
+    DeckChooser& decks_;
     compile::WriteOptions options_;
+    // The editor's text when it was last opened or written.
+    std::u32string unchanged_;
     // Lives as long as the window: every Write run works in it.
     std::unique_ptr<compile::WorkingState> state_;
     bool closed_ = false;

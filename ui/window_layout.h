@@ -100,6 +100,15 @@ inline constexpr std::array<const Control*, 5> kFocusOrder = [] {
 }();
 static_assert(kFocusOrder[0] == &Command1 && kFocusOrder[4] == &Command2);
 
+// What a screen reader calls each box: the label before it on the screen,
+// and for the card editor, which has none, a name of its own.
+struct LabelFor {
+    const Control* label;
+    const Control* box;
+};
+inline constexpr std::array<LabelFor, 2> kLabelsFor{{{&Label1, &Text1}, {&Label2, &Text2}}};
+inline constexpr std::string_view kCardEditorName = "Cards";
+
 // The part of `box` left of `cover`, a box drawn over its right end.
 constexpr Box left_of(Box box, Box cover) { return {box.left, box.top, cover.left - box.left, box.height}; }
 

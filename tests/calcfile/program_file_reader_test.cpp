@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "calcfile/program_file_layout.h"
+#include "core/card_set_reader.h"
+#include "tests/calcfile/saved_decks.h"
 #include "tests/support/decks.h"
 #include "tests/support/hex.h"
 #include "tests/support/read_faults.h"
@@ -63,6 +65,39 @@ TEST(ProgramFileReader, AnUnprotectedProgramIsADeckToo) {
     EXPECT_EQ(calcfile::read_program_file(deck).type, kProgramType);
 }
 
+// Decks as TI's own link software saves them from a calculator: the tail
+// 1A 0A 0A, a comment of its own, and from the archive the flags byte 80.
+// Read like the decks this tool writes (which keep 1A 0A 00 and flags 0).
+struct SavedDeck {
+    const char* what;
+    bool archived;
+    std::uint8_t flags;
+};
+
+void PrintTo(const SavedDeck& deck, std::ostream* out) { *out << deck.what; }
+
+class SavedDeckReadsBack : public ::testing::TestWithParam<SavedDeck> {};
+
+TEST_P(SavedDeckReadsBack, WithItsNameAndCards) {
+    const Bytes deck = testing_support::saved_deck(GetParam().archived);
+    ASSERT_EQ(deck.size(), kDefaultFileSize);
+    EXPECT_EQ(deck[kSignatureTailOffset + 2], kSavedSignatureTailEnd);
+    EXPECT_EQ(deck[kFlagsOffset], GetParam().flags);
+
+    const auto file = calcfile::read_program_file(deck);
+    EXPECT_EQ(file.name, "QDECK");
+    EXPECT_EQ(file.type, kProtectedProgramType);
+    EXPECT_TRUE(file.checksum_holds());
+    const auto set = core::read_card_set(file.body, kBodyOffset);
+    EXPECT_EQ(set.questions, (std::vector<std::string>{"Question #1", "Question #2"}));
+    EXPECT_EQ(set.answers, (std::vector<std::string>{"Answer #1", "Answer #2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkSoftware, SavedDeckReadsBack,
+    ::testing::Values(SavedDeck{"from RAM", false, 0}, SavedDeck{"from the archive", true, kArchivedFlag}),
+    [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
+
 class CorruptContainer : public ::testing::TestWithParam<CorruptionCase> {};
 
 TEST_P(CorruptContainer, FirstFaultWithOffsetAndField) {
@@ -93,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {kSignatureOffset + 2, "signature"}},
         CorruptionCase{"signature tail", [](Bytes d) { return with_byte(d, kSignatureTailOffset + 1, 0x0D); },
                        {kSignatureTailOffset + 1, "signature tail"}},
+        // Only the tail's last byte may be 0A as well as 00.
+        CorruptionCase{"signature tail ends in 01",
+                       [](Bytes d) { return with_byte(d, kSignatureTailOffset + 2, 0x01); },
+                       {kSignatureTailOffset + 2, "signature tail"}},
+        CorruptionCase{"signature tail starts with 0A",
+                       [](Bytes d) { return with_byte(d, kSignatureTailOffset, kSavedSignatureTailEnd); },
+                       {kSignatureTailOffset, "signature tail"}},
         CorruptionCase{"entry header length",
                        [](Bytes d) { return with_checksum(with_byte(d, kEntryHeaderLengthOffset, 11)); },
                        {kEntryHeaderLengthOffset, "entry header length"}},

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds; give --split to write them as several decks\n"},
         BrokenCase{"bad_rows.tsv",
                    "bad_rows.tsv:2: row has 1 field, a card needs exactly 2 (question TAB answer)\n"
-                   "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer)\n"},
+                   "bad_rows.tsv:3: row has 3 fields, a card needs exactly 2 (question TAB answer); give --fields "
+                   "1,2 (or the columns that hold them) to take two\n"},
         BrokenCase{"unclosed.csv", "unclosed.csv:2: a quoted field is never closed: add the closing \"\n"},
         BrokenCase{"unmappable.tsv",
                    "unmappable.tsv:1: question \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" holds '\xC5\x81' (U+0141), which has no "
@@ -372,8 +373,9 @@ TEST_F(Build, FilesThatAreNoCardTextSayWhatTheyAre) {
          "export the deck as Notes in Plain Text and build that file\n"},
         {"cards.pdf", "%PDF-1.4\n", "cards.pdf:1: this is a PDF document, not card text: copy the cards into a "
                                     "text file and save it as UTF-8\n"},
-        {"notepad.txt", std::string("\xFF\xFEQ\0\r\0\n\0", 8),
-         "notepad.txt:1: this text is UTF-16, which quizdeck does not read: save it as UTF-8 and build it again\n"},
+        {"notepad.txt", std::string("Q\0\r\0\n\0A\0", 8),
+         "notepad.txt:1: this text is UTF-16 without a byte order mark, which quizdeck cannot tell apart: save it "
+         "as UTF-8 and build it again\n"},
     };
     for (const auto& c : cases) {
         if (!c.bytes.empty()) write_text(c.input, c.bytes);
@@ -422,7 +424,7 @@ TEST_F(Build, QuizletSeparatorsAndItsPastedExport) {
     const auto tabs = build(check_request({"tabs.txt"}));
     EXPECT_EQ(tabs.status, 1);
     EXPECT_EQ(tabs.err, "tabs.txt:1: question \"chat\\x09cat\" holds a tab: for one question TAB answer a line, "
-                        "give --format tsv\n");
+                        "give --format tsv (for more columns, such as an old Anki export's, --fields 1,2)\n");
 }
 
 TEST_F(Build, TypographicSignsArePlainUnlessKept) {
@@ -431,7 +433,9 @@ TEST_F(Build, TypographicSignsArePlainUnlessKept) {
     request.quiet = true;
     const auto run = build(request);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("signs.txt: warning: 4 typographic signs"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "signs.txt: warning: replaced curly apostrophes (\xE2\x80\x98 \xE2\x80\x99) by ', curly quotes "
+                       "(\xE2\x80\x9C \xE2\x80\x9D) by \" and no-break spaces by plain spaces (4 signs), as the "
+                       "calculator would show other signs in their place; give --keep-signs to keep them as typed\n");
     EXPECT_NE(run.err.find("--keep-signs"), std::string::npos);
     EXPECT_EQ(read_deck("signs.8xp"), quizdeck::make_deck_file({{"it's", "\"oui\" !"}}, "SIGNS"));
 
@@ -479,6 +483,76 @@ TEST_F(Build, HugeAndBinaryInputsGiveAShortSafeReport) {
         }
         EXPECT_EQ(entries(), std::vector<std::string>{"cards.txt"});
     }
+}
+
+// What the text readers tell: lines read as Windows-1252, a deck as input,
+// --fields, UTF-16 and Excel's separators.
+TEST_F(Build, TheLinesReadAsWindows1252AreNamedInOneWarning) {
+    write_text("mixed.txt", "\xC3\xA9t\xC3\xA9\nsummer\nf\xEAte\nparty\nno\xEBl\nChristmas\n");
+    BuildRequest request = build_request({"mixed.txt"});
+    request.quiet = true;
+    const auto run = build(request);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "mixed.txt:3: read as Windows-1252, as were lines 3 and 5: these lines are not UTF-8, the "
+                       "rest of the file is; check their accents\n");
+    EXPECT_EQ(read_deck("mixed.8xp"),
+              quizdeck::make_deck_file({{"\xE9t\xE9", "summer"}, {"f\xEAte", "party"}, {"no\xEBl", "Christmas"}}, "MIXED"));
+}
+
+TEST_F(Build, ADeckAsItsOwnInputIsToldAsADeck) {
+    const auto deck = default_deck("FRENCH");
+    write_text("french.8xp", std::string(deck.begin(), deck.end()));
+    const auto run = build(build_request({"french.8xp"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "french.8xp:1: this is a calculator deck, not card text: see its cards with quizdeck dump\n");
+}
+
+TEST_F(Build, FieldsTakeTwoColumnsOrSayWhatIsWrong) {
+    write_text("old.txt", "chien\tdog\tanimaux\nchat\tcat\t\n");
+    BuildRequest request = build_request({"old.txt"});
+    request.quiet = true;
+    request.fields = "1,2";
+    const auto run = build(request);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_deck("old.8xp"), quizdeck::make_deck_file({{"chien", "dog"}, {"chat", "cat"}}, "OLD"));
+
+    BuildRequest four = check_request({"old.txt"});
+    four.fields = "1,4";
+    const auto short_rows = build(four);
+    EXPECT_EQ(short_rows.status, 1);
+    EXPECT_EQ(short_rows.err, "old.txt:1: row has 3 fields, and --fields takes column 4\n"
+                              "old.txt:2: row has 3 fields, and --fields takes column 4\n");
+
+    BuildRequest named = check_request({"old.txt"});
+    named.fields = "French,English";
+    const auto unnamed = build(named);
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_EQ(unnamed.err, "old.txt:1: --fields names the column \"French\", but the input names no columns (an Anki "
+                           "export's #columns: header does): give column numbers, such as --fields 1,2\n"
+                           "old.txt:1: --fields names the column \"English\", but the input names no columns (an Anki "
+                           "export's #columns: header does): give column numbers, such as --fields 1,2\n");
+
+    BuildRequest one = check_request({"old.txt"});
+    one.fields = "1";
+    const auto usage = build(one);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err, "quizdeck check: --fields: give two columns, the question's then the answer's, such as "
+                         "--fields 2,3 or --fields French,English\n");
+}
+
+TEST_F(Build, Utf16AndSeparatorsAreToldInTheNoteNamingTheFormat) {
+    write_text("unicode.txt", std::string("\xFF\xFE" "a\0\t\0b\0\r\0\n\0", 12));
+    const auto utf16 = build(check_request({"unicode.txt"}));
+    EXPECT_EQ(utf16.status, 0) << utf16.err;
+    EXPECT_EQ(utf16.err, "unicode.txt: note: every line holds one tab: read as question TAB answer (Quizlet's export) "
+                         "(UTF-16 LE text, as Excel's Unicode Text and Notepad's Unicode are); give --format lines to "
+                         "read it as lines\n");
+
+    write_text("excel.csv", "chat;cat\r\n\xE9t\xE9;summer\r\n");
+    const auto excel = build(check_request({"excel.csv"}));
+    EXPECT_EQ(excel.status, 0) << excel.err;
+    EXPECT_EQ(excel.err, "excel.csv: note: the rows are split by semicolons, not by commas: read with those between "
+                         "the fields (Excel's CSV in French or German settings)\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/deck_name.h"
+#include "import/deck_name.h"
 
 #include <gtest/gtest.h>
 

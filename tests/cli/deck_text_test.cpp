@@ -1,6 +1,6 @@
 // A deck's cards as text again, for dump: every character back as the
 // calculator shows it, and each text format read back by build.
-#include "cli/deck_text.h"
+#include "import/deck_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "import/card_import.h"
-#include "cli/problem_message.h"
+#include "import/problem_message.h"
 #include "tests/support/test_name.h"
 
 #include <gtest/gtest.h>
@@ -159,8 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"empty_zip", std::string("PK\x05\x06", 4), quizdeck::FileKind::Zip},
                       KindCase{"sqlite", std::string("SQLite format 3\0\x10\0", 18), quizdeck::FileKind::Sqlite},
                       KindCase{"pdf", "%PDF-1.7\n", quizdeck::FileKind::Pdf},
-                      KindCase{"utf16_little_endian_bom", std::string("\xFF\xFEQ\0\n\0", 6), quizdeck::FileKind::Utf16},
-                      KindCase{"utf16_big_endian_bom", std::string("\xFE\xFF\0Q", 4), quizdeck::FileKind::Utf16},
                       KindCase{"utf16_without_bom", std::string("c\0h\0a\0t\0\n\0", 10), quizdeck::FileKind::Utf16},
                       KindCase{"utf16_big_endian_without_bom", std::string("\0c\0h\0a\0t", 8),
                                quizdeck::FileKind::Utf16}),
@@ -250,7 +248,32 @@ TEST(CardImport, MessagesQuoteTheSideAndNameWhatToFix) {
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::TooManyCards, .count = 251}),
               "251 cards, more than the 250 a deck holds; give --split to write them as several decks");
     EXPECT_EQ(quizdeck::describe({.kind = ProblemKind::WrongFieldCount, .count = 3, .separator = ','}),
-              "row has 3 fields, a card needs exactly 2 (question, answer)");
+              "row has 3 fields, a card needs exactly 2 (question, answer); give --fields 1,2 (or the columns that hold "
+              "them) to take two");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of spaces: collapsed in other programs' exports, kept in the two
+// formats dump writes, so that a dumped deck builds again byte for byte.
+TEST(CardImport, SpacesCollapseInExportsButNotInWhatDumpWrites) {
+    const struct {
+        quizdeck::InputFormat format;
+        const char* text;
+        Card card;
+    } cases[] = {
+        {quizdeck::InputFormat::Lines, "Answer   1\n a \n", {"Answer   1", " a "}},
+        {quizdeck::InputFormat::Tsv, "Answer   1\t a \n", {"Answer   1", " a "}},
+        {quizdeck::InputFormat::Csv, "Answer   1, a \n", {"Answer 1", "a"}},
+        {quizdeck::InputFormat::Tsv, "#separator:tab\n#html:false\nParis  capitale\t a \n", {"Paris capitale", "a"}},
+    };
+    for (const auto& c : cases) {
+        const auto imported = quizdeck::import_cards(c.text, c.format);
+        ASSERT_TRUE(imported.problems.empty()) << c.text;
+        EXPECT_EQ(imported.cards, std::vector<Card>{c.card}) << c.text;
+    }
 }
 
 }  // namespace

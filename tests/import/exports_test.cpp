@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "import/card_import.h"
+#include "text/typographic_signs.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using quizdeck::Card;
 using quizdeck::ImportNote;
 using quizdeck::ImportOptions;
 using quizdeck::NoteKind;
+using quizdeck::ProblemKind;
 using quizdeck::ReadAs;
 
 std::string fixture(const std::string& name) {
@@ -29,6 +31,7 @@ struct ExportCase {
     ReadAs read_as;
     std::vector<Card> cards;  // Windows-1252
     std::vector<ImportNote> notes;
+    std::vector<std::pair<ProblemKind, std::size_t>> problems{};  // kind and line; none for a good export
 };
 
 ImportOptions named(const char* file) {
@@ -44,6 +47,12 @@ ImportOptions quizlet(const char* file, std::string separator, std::string row_s
     return options;
 }
 
+ImportOptions with_fields(const char* file, std::string question, std::string answer) {
+    ImportOptions options = named(file);
+    options.fields = quizdeck::FieldChoice{std::move(question), std::move(answer)};
+    return options;
+}
+
 ImportOptions keeping_signs(const char* file) {
     ImportOptions options = named(file);
     options.keep_signs = true;
@@ -55,10 +64,11 @@ class Exports : public ::testing::TestWithParam<ExportCase> {};
 TEST_P(Exports, GiveTheirCards) {
     const auto& c = GetParam();
     const auto imported = quizdeck::import_cards(fixture(c.file), c.options);
-    EXPECT_TRUE(imported.problems.empty()) << imported.problems.size() << " problems, first at line "
-                                           << (imported.problems.empty() ? 0 : imported.problems[0].line);
+    std::vector<std::pair<ProblemKind, std::size_t>> problems;
+    for (const auto& p : imported.problems) problems.emplace_back(p.kind, p.line);
+    EXPECT_EQ(problems, c.problems);
     EXPECT_EQ(imported.read_as, c.read_as);
-    EXPECT_EQ(imported.cards, c.cards);
+    if (c.problems.empty()) EXPECT_EQ(imported.cards, c.cards);
     EXPECT_EQ(imported.notes, c.notes);
 }
 
@@ -69,23 +79,80 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"chat", "cat"}, {"R&D", "recherche"}, {"chien le chien", "dog"}, {"#1", "num\xE9ro un"}},
                    {{NoteKind::SidesJoined, 1}}},
         ExportCase{"anki_notetype_and_deck_columns", "anki_notetype_deck.txt", named("anki_notetype_deck.txt"),
-                   ReadAs::AnkiText, {{"le p\xE8re", "the father"}, {"la \"m\xE8re\"", "the mother"}}, {}},
+                   ReadAs::AnkiText, {{"le p\xE8re", "the father"}, {"la \"m\xE8re\"", "the mother"}},
+                   {{NoteKind::EmptySkipped, 1}}},
         ExportCase{"anki_every_column_and_a_short_row", "anki_guid_plain.txt", named("anki_guid_plain.txt"),
-                   ReadAs::AnkiText, {{"soleil", "sun"}, {"lune", ""}}, {}},
+                   ReadAs::AnkiText, {{"soleil", "sun"}}, {{NoteKind::OneFieldSkipped, 1}}},
         ExportCase{"anki_semicolon_separator_and_a_comment", "anki_semicolon.txt", named("anki_semicolon.txt"),
                    ReadAs::AnkiText, {{"maison", "house"}, {"a;b", "c"}, {"porte", "door"}}, {}},
         ExportCase{"anki_headers_whatever_the_extension", "anki_semicolon.txt", named("cards.csv"),
                    ReadAs::AnkiText, {{"maison", "house"}, {"a;b", "c"}, {"porte", "door"}}, {}},
         ExportCase{"anki_cloze_with_sound_and_image", "anki_cloze.txt", named("anki_cloze.txt"), ReadAs::AnkiText,
-                   {{"Paris", "capitale"}, {"Rome", "Italie"}}, {{NoteKind::MediaRemoved, 2}}},
+                   {{"[...]", "Paris"}, {"[ville]", "Rome"}}, {}},
         ExportCase{"quizlet_dash_and_semicolon", "quizlet_dash_semicolon.txt",
                    quizlet("quizlet_dash_semicolon.txt", " - ", ";"), ReadAs::Separated,
                    {{"chat", "cat"}, {"chien", "dog"}, {"la m\xE8re", "the mother"}, {"moins", "minus - less"}}, {}},
         ExportCase{"quizlet_default_pasted_with_curly_signs", "quizlet_default.txt", named("quizlet_default.txt"),
                    ReadAs::Tsv, {{"it's", "c'est"}, {"\"oui\"", "yes..."}},
-                   {{NoteKind::ReadAsTsv}, {NoteKind::SignsReplaced, 5}}},
+                   {{NoteKind::ReadAsTsv},
+                    {.kind = NoteKind::SignsReplaced, .count = 5,
+                     .sign_kinds = text::kCurlyApostrophes | text::kCurlyQuotes | text::kEllipses}}},
         ExportCase{"quizlet_default_keeping_signs", "quizlet_default.txt", keeping_signs("quizlet_default.txt"),
-                   ReadAs::Tsv, {{"it\x92s", "c\x92" "est"}, {"\x93oui\x94", "yes\x85"}}, {{NoteKind::ReadAsTsv}}}),
+                   ReadAs::Tsv, {{"it\x92s", "c\x92" "est"}, {"\x93oui\x94", "yes\x85"}}, {{NoteKind::ReadAsTsv}}},
+        ExportCase{"anki_cloze_two_numbers_and_a_notetype_column", "anki_cloze_notetype.txt",
+                   named("anki_cloze_notetype.txt"), ReadAs::AnkiText,
+                   {{"[...] deux", "un"}, {"un [...]", "deux"}, {"la [ville]", "Rome"}, {"chat", "cat"}}, {}},
+        ExportCase{"excel_french_semicolons_windows_1252_crlf", "excel_french.csv", named("excel_french.csv"),
+                   ReadAs::Csv, {{"chat", "le chat"}, {"\xE9t\xE9", "summer"}, {"trois et demi", "3,5"}, {"a;b", "c"}},
+                   {{.kind = NoteKind::SeparatorFound, .separator = ';'}}},
+        ExportCase{"excel_unicode_text_utf16_le", "excel_unicode_text.txt", named("excel_unicode_text.txt"),
+                   ReadAs::Tsv, {{"m\xE8re", "mother"}, {"p\xE8re", "father"}},
+                   {{.kind = NoteKind::ReadAsTsv, .encoding = text::Encoding::Utf16Le}}},
+        ExportCase{"notepad_utf16_be_lines", "notepad_utf16be.txt", named("notepad_utf16be.txt"), ReadAs::Lines,
+                   {{"\xE9t\xE9", "summer"}},
+                   {{.kind = NoteKind::ReadAsUtf16, .encoding = text::Encoding::Utf16Be, .read_as = ReadAs::Lines}}},
+        ExportCase{"utf8_with_one_windows_1252_line", "mixed_encoding.txt", named("mixed_encoding.txt"),
+                   ReadAs::Lines, {{"\xE9t\xE9", "summer"}, {"hiver", "winter"}, {"f\xEAte", "f\xEAt\xE9"}},
+                   {{.kind = NoteKind::Windows1252Lines, .count = 1, .line = 6, .lines = {6}}}},
+        ExportCase{"anki_cards_in_plain_text_html_off_double_space", "anki_cards_plain_text.txt",
+                   named("anki_cards_plain_text.txt"), ReadAs::AnkiText, {{"Capitale ?", "Paris capitale"}}, {}},
+        ExportCase{"anki_block_elements_and_typed_no_break_spaces", "anki_blocks.txt", named("anki_blocks.txt"),
+                   ReadAs::AnkiText,
+                   {{"Nom Paul", "a b"}, {"cat", "un deux trois"}, {"un deux", "cit\xE9 code"}},
+                   {{NoteKind::SidesJoined, 5}}},
+        ExportCase{"anki_word_processor_spaces_and_invisible_characters", "anki_spaces.txt", named("anki_spaces.txt"),
+                   ReadAs::AnkiText, {{"10 000", "dix mille"}, {"1 234", "x y"}, {"z\xE9ro", "joints"}}, {}},
+        ExportCase{"anki_2_1_49_without_headers_by_column_number", "anki_2_1_49.txt",
+                   [] {
+                       auto o = with_fields("anki_2_1_49.txt", "1", "2");
+                       o.html = true;
+                       return o;
+                   }(),
+                   ReadAs::Tsv, {{"chien", "dog"}, {"chat", "cat"}}, {}},
+        ExportCase{"anki_2_1_49_without_fields_is_lines_with_tabs", "anki_2_1_49.txt", named("anki_2_1_49.txt"),
+                   ReadAs::Lines, {}, {},
+                   {{ProblemKind::TabInLine, 1}, {ProblemKind::SideTooLong, 1}, {ProblemKind::TabInLine, 2},
+                    {ProblemKind::SideTooLong, 2}}},
+        ExportCase{"anki_rank_first_by_column_names", "anki_rank_first.txt",
+                   with_fields("anki_rank_first.txt", "French", "English"), ReadAs::AnkiText,
+                   {{"le", "the"}, {"de", "of"}}, {}},
+        ExportCase{"anki_rank_first_by_column_numbers", "anki_rank_first.txt",
+                   with_fields("anki_rank_first.txt", "2", "3"), ReadAs::AnkiText, {{"le", "the"}, {"de", "of"}}, {}},
+        ExportCase{"anki_column_name_in_any_case", "anki_rank_first.txt",
+                   with_fields("anki_rank_first.txt", "french", "ENGLISH"), ReadAs::AnkiText,
+                   {{"le", "the"}, {"de", "of"}}, {}},
+        ExportCase{"anki_unknown_column_name", "anki_rank_first.txt",
+                   with_fields("anki_rank_first.txt", "Fr", "English"), ReadAs::AnkiText, {}, {},
+                   {{ProblemKind::UnknownColumn, 1}}},
+        ExportCase{"anki_notes_that_are_no_card_counted_by_kind", "anki_no_card_notes.txt",
+                   named("anki_no_card_notes.txt"), ReadAs::AnkiText, {{"soleil", "sun"}, {"mer", "sea"}},
+                   {{NoteKind::MediaRemoved, 2},
+                    {NoteKind::OneFieldSkipped, 1},
+                    {NoteKind::EmptySkipped, 1},
+                    {NoteKind::MediaOnlySkipped, 2}}},
+        ExportCase{"quizlet_list_names_the_line_that_breaks_it", "quizlet_broken_line.txt",
+                   named("quizlet_broken_line.txt"), ReadAs::Tsv, {}, {{NoteKind::ReadAsTsv}},
+                   {{ProblemKind::BreaksTabPattern, 3}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -50,7 +50,10 @@ struct DelimitedCase {
     std::vector<std::pair<ProblemKind, std::size_t>> problems;  // kind, line
 };
 
-DelimitedRow row(std::size_t line, std::vector<DelimitedField> fields) { return {line, std::move(fields)}; }
+DelimitedRow row(std::size_t line, std::vector<DelimitedField> fields) {
+    const std::size_t count = fields.size();
+    return {line, std::move(fields), count};
+}
 
 class DelimitedFormat : public ::testing::TestWithParam<DelimitedCase> {};
 

@@ -1,5 +1,7 @@
 #include "import/html_field.h"
 
+#include "import/card_import.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +22,12 @@ TEST_P(HtmlField, BecomesOneLineOfPlainText) {
     EXPECT_EQ(quizdeck::html_field_to_side(GetParam().field), GetParam().side) << GetParam().field;
 }
 
+// A large field is slimmed before it is measured: the side must not change.
+TEST_P(HtmlField, GivesTheSameSideOnceSlimmed) {
+    EXPECT_EQ(quizdeck::html_field_to_side(quizdeck::slim_html(GetParam().field).html), GetParam().side)
+        << GetParam().field;
+}
+
 // Fields as Anki's editor stores them and its "#html:true" export writes them.
 INSTANTIATE_TEST_SUITE_P(
     Anki, HtmlField,
@@ -34,6 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"trailing_br_is_no_join", "cat<br>", {"cat"}},
         HtmlCase{"white_space_collapsed", "  a \t\n  b  ", {"a b"}},
         HtmlCase{"no_break_spaces_collapse_too", "a&nbsp;&nbsp; b", {"a b"}},
+        HtmlCase{"typed_no_break_spaces_as_well", "cat\xC2\xA0", {"cat"}},
+        HtmlCase{"typed_no_break_space_between_words", "un\xC2\xA0 deux", {"un deux"}},
+        HtmlCase{"thin_and_narrow_spaces", "10\xE2\x80\xAF" "000\xE2\x80\x89km", {"10 000 km"}},
+        HtmlCase{"heading_then_text", "<h3>Nom</h3>Paul", {"Nom Paul", true}},
+        HtmlCase{"table_cells", "<table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table>", {"a b c", true}},
+        HtmlCase{"rule_quote_and_pre", "a<hr>b<blockquote>c</blockquote><pre>d</pre>", {"a b c d", true}},
+        HtmlCase{"definition_list", "<dl><dt>chat</dt><dd>cat</dd></dl>", {"chat cat", true}},
+        HtmlCase{"inline_elements_join_nothing", "<b>un</b><i>deux</i><span>trois</span>", {"undeuxtrois"}},
         HtmlCase{"named_references_with_windows_1252_forms",
                  "&eacute;&Auml;&euro;&rsquo;&hellip;&lt;&gt;&quot;&apos;&copy;",
                  {"\xC3\xA9\xC3\x84\xE2\x82\xAC\xE2\x80\x99\xE2\x80\xA6<>\"'\xC2\xA9"}},
@@ -58,5 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"empty", "", {""}},
         HtmlCase{"only_markup", "<div><br></div>", {""}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(LargeHtmlField, IsMeasuredOnceItsMarkupIsGone) {
+    // A picture pasted into Anki's editor: a 70 KB data: address inside the tag.
+    const std::string image = "<img src=\"data:image/png;base64," + std::string(70000, 'A') + "\">";
+    quizdeck::ImportOptions options;
+    options.path = "export.txt";
+    const auto imported =
+        quizdeck::import_cards("#separator:tab\n#html:true\nParis" + image + "\tcapitale\n", options);
+    EXPECT_TRUE(imported.problems.empty());
+    EXPECT_EQ(imported.cards, (std::vector<quizdeck::Card>{{"Paris", "capitale"}}));
+
+    const auto slim = quizdeck::slim_html("<p title='a>b'>x</p><!-- gone -->" + image + "\xC3\xA9");
+    EXPECT_EQ(slim.html, "<p>x</p><img>\xC3\xA9");
+    EXPECT_EQ(slim.text_characters, 2u);
+}
+
+TEST(LargeHtmlField, OfMuchTextIsRefusedWithTheLengthOfItsText) {
+    const std::string text(70000, 'x');
+    const auto imported = quizdeck::import_cards("#separator:tab\n#html:true\n<b>" + text + "</b>\ta\n",
+                                                 quizdeck::ImportOptions{});
+    ASSERT_EQ(imported.problems.size(), 1u);
+    EXPECT_EQ(imported.problems[0].kind, quizdeck::ProblemKind::SideTooLong);
+    EXPECT_EQ(imported.problems[0].count, 70000u);
+}
 
 }  // namespace

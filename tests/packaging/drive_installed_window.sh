@@ -2,6 +2,7 @@
 # Uses the installed window as a person would: starts it on a private X server,
 # clicks Write with the default cards, name and path, and closes the window.
 # Then the deck is on the desktop folder and the scratch folder is empty again.
+# The same once more, ended by SIGTERM instead of the close button.
 #
 # Usage: drive_installed_window.sh QUIZDECK_GUI REQUEST_WINDOW_CLOSE SCRATCH_FOLDER
 # Runs as the ordinary user, with HOME and XDG_RUNTIME_DIR set to folders of theirs.
@@ -71,3 +72,27 @@ echo "ok: the window closed"
 leftovers=$(find "$scratch" -name '~tmp*.tmp')
 [[ -z "$leftovers" ]] || fail "scratch files left after closing: $leftovers"
 echo "ok: the scratch files are gone"
+
+# Once more, ended by SIGTERM after a Write, as a logout ends it: it closes
+# as if the user had closed it, and the cards it wrote to the scratch files
+# go with it.
+rm -f "$deck"
+QT_QPA_PLATFORM=xcb "$gui" > "$HOME/window-term.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+wait_for 200 find_window || { cat "$HOME/window-term.log"; fail "the window Form1 did not appear again"; }
+written=false
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$window" 76 318 click 1
+  if wait_for 60 deck_written; then written=true; break; fi
+done
+$written || fail "clicking Write the second time wrote no deck"
+[[ -n $(find "$scratch" -name '~tmp*.tmp') ]] || fail "the second Write left no scratch files to clean up"
+kill -TERM "$gui_pid"
+wait_for 150 gui_ended || fail "the window did not end on SIGTERM"
+status=0
+wait "$gui_pid" || status=$?
+[[ $status -eq 0 ]] || { cat "$HOME/window-term.log"; fail "the window ended on SIGTERM with status $status"; }
+leftovers=$(find "$scratch" -name '~tmp*.tmp')
+[[ -z "$leftovers" ]] || fail "scratch files left after SIGTERM: $leftovers"
+echo "ok: SIGTERM closed the window and the scratch files are gone"

@@ -197,6 +197,10 @@ if has_program quizdeck-gui; then
   grep -qx 'Categories=Education;' "$root/$desktop" || fail "the menu entry is not under Education"
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/$desktop")
   [[ -x "$root/usr/bin/$exec_program" ]] || fail "the menu entry starts '$exec_program', which is not in the package"
+  # Files given to it ("Open With", a drop on its icon) open in the window;
+  # it claims no file type from the programs that own them.
+  grep -qx 'Exec=quizdeck-gui %F' "$root/$desktop" || fail "the menu entry does not pass the files it is given"
+  ! grep -q '^MimeType=' "$root/$desktop" || fail "the menu entry claims file types"
 fi
 
 # --- Use it as an ordinary user --------------------------------------------------
@@ -237,5 +241,20 @@ if has_program quizdeck-gui; then
   fi
   cat "$work/window.log"
   check_deck "$home/Desktop/Quizdeck.8xp" "the installed window's Write, as nobody"
+
+  # Started with a card file, and read by a screen reader.
+  for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (packages dbus, at-spi2-core)"
+  done
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is not installed (package python3-pyatspi)"
+  printf 'chat\tcat\nchien\tdog\n' > "$home/quizlet.txt"
+  chown $nobody:$nobody "$home/quizlet.txt"
+  if ! timeout 90 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+         setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+         bash "$(dirname "$window_driver")/hear_installed_window.sh" "$root/usr/bin/quizdeck-gui" "$home/quizlet.txt" \
+         > "$work/a11y.log" 2>&1; then
+    cat "$work/a11y.log"; fail "the installed window, started with a card file, did not read as expected"
+  fi
+  cat "$work/a11y.log"
 fi
 echo "PASSED"

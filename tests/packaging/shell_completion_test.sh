@@ -31,7 +31,7 @@ cases=(
   "quizdeck build -|$(help_options build)"
   "quizdeck check -|$(help_options check)"
   "quizdeck dump -|$(help_options dump)"
-  "quizdeck build --f|--format"
+  "quizdeck build --fo|--format"
   "quizdeck build --format |csv lines tsv"
   "quizdeck build --format t|tsv"
   "quizdeck build --encoding |utf-8 windows-1252"

@@ -1,7 +1,12 @@
 // The real window, driven offscreen as a user drives it: keys typed into the
 // boxes, buttons clicked, message boxes read and dismissed.
+#include <QAccessible>
 #include <QFile>
 #include <QIcon>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,6 +74,30 @@ private:
         window_ = std::make_unique<ui::Form1>();
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    // Drops what `data` holds on `target` as a drag from another program
+    // would: it enters, moves and drops. Whether the target took it.
+    static bool drop(QWidget* target, QMimeData* data) {
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    }
+    static bool drop_file(QWidget* target, const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        return drop(target, &data);
+    }
+    QString fixture(const char* name) const {
+        const QString copy = folder_->filePath(QString::fromLatin1(name).section(QLatin1Char('/'), -1));
+        QFile::copy(QString::fromLatin1(name), copy);
+        return copy;
     }
 
     QByteArray deck() const {
@@ -387,6 +416,117 @@ private slots:
         QVERIFY(paragraphs[1].contains(QStringLiteral("MIT licence")));
         QVERIFY(paragraphs[1].contains(QStringLiteral("warranty")));
         QCOMPARE(editor()->toPlainText(), kDefaultCards);  // dismissing it changes nothing
+    }
+
+    // What a screen reader says for each box: its label, or for the card
+    // editor, which has none, "Cards".
+    void boxesHaveAccessibleNames_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("path box") << "Text1" << "Path";
+        QTest::newRow("name box") << "Text2" << "On Calc Name";
+        QTest::newRow("card editor") << "Text3" << "Cards";
+    }
+    void boxesHaveAccessibleNames() {
+        QFETCH(QString, box);
+        QFETCH(QString, name);
+        QWidget* widget = window_->findChild<QWidget*>(box, Qt::FindDirectChildrenOnly);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+    }
+
+    void theLabelsNameTheBoxesBeside() {
+        QCOMPARE(control<QLabel>("Label1")->buddy(), path_box());
+        QCOMPARE(control<QLabel>("Label2")->buddy(), name_box());
+        // The labels stay plain text: no shortcut letters were added.
+        QCOMPARE(control<QLabel>("Label1")->text(), QStringLiteral("Path"));
+    }
+
+    // Files dropped on the card editor, a box or the window itself.
+    void droppingAFileOpensIt_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("on the card editor") << "Text3";
+        QTest::newRow("on the path box") << "Text1";
+        QTest::newRow("on the typing instructions") << "Label3";
+    }
+    void droppingAFileOpensIt() {
+        QFETCH(QString, target);
+        QWidget* widget = window_->findChild<QWidget*>(target, Qt::FindDirectChildrenOnly);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+        const QString file = fixture(QUIZDECK_UI_FIXTURES "/quizlet.txt");
+        QVERIFY(drop_file(widget, file));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat\ncat\nchien\ndog\n"));
+        QCOMPARE(name_box()->text(), QStringLiteral("QUIZLET"));
+        QCOMPARE(path_box()->text(), folder_->filePath(QStringLiteral("quizlet.8xp")));
+        QVERIFY(messages_.shown.empty());
+        QVERIFY(messages_.asked.empty());
+    }
+
+    void droppedTextIsTypedAsUsual() {
+        editor()->clear();
+        QMimeData data;
+        data.setText(QStringLiteral("chat"));
+        QVERIFY(drop(editor()->viewport(), &data));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat"));
+        QCOMPARE(name_box()->text(), QStringLiteral("QDECK"));
+    }
+
+    void droppingOnChangedCardsAsksFirst() {
+        editor()->setPlainText(QStringLiteral("my own\ncards\n"));
+        messages_.answer = false;  // Cancel
+        drop_file(editor()->viewport(), fixture(QUIZDECK_UI_FIXTURES "/quizlet.txt"));
+        QCOMPARE(messages_.asked.size(), 1u);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("my own\ncards\n"));
+        messages_.answer = true;  // OK
+        drop_file(editor()->viewport(), fixture(QUIZDECK_UI_FIXTURES "/quizlet.txt"));
+        QCOMPARE(messages_.asked.size(), 2u);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat\ncat\nchien\ndog\n"));
+    }
+
+    void droppingAFileThatIsNoCardsShowsWhyAndKeepsTheCards() {
+        QVERIFY(drop_file(editor()->viewport(), fixture(QUIZDECK_UI_FIXTURES "/notes.pdf")));
+        QCOMPARE(messages_.shown.size(), 1u);
+        QVERIFY2(qt(messages_.shown[0].text).startsWith(QStringLiteral("notes.pdf: this is a PDF document")),
+                 messages_.shown[0].text.c_str());
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);
+    }
+
+    // A package of several decks: the real list dialog, with card counts.
+    void aPackageOfSeveralDecksOpensTheDeckChosenInTheList() {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            offered = dialog->comboBoxItems();
+            dialog->setTextValue(QStringLiteral("Spanish::Verbs (4 cards)"));
+            dialog->accept();
+        });
+        QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
+                                                ui::WindowController::Replace::Always));
+        QCOMPARE(offered, QStringList({QStringLiteral("Spanish::Nouns (6 cards)"),
+                                       QStringLiteral("Spanish::Verbs (4 cards)")}));
+        QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
+        QCOMPARE(name_box()->text(), QStringLiteral("CURRENT"));
+    }
+
+    // Started with a deck, the window saves that deck: unchanged, the same bytes.
+    void aDeckOpenedAndWrittenUnchangedKeepsItsBytes() {
+        editor()->setPlainText(QString::fromUtf8("le chat\nthe cat\nété\nsummer\n"));
+        name_box()->setText(QStringLiteral("FRENCH"));
+        QVERIFY(write().empty());
+        const QByteArray written = deck();
+
+        window_ = std::make_unique<ui::Form1>(ui::WindowSeams{{}, &messages_});
+        QVERIFY(window_->controller().open_file(deck_path().toStdString(), ui::WindowController::Replace::Always));
+        QCOMPARE(editor()->toPlainText(), QString::fromUtf8("le chat\nthe cat\nété\nsummer\n"));
+        QCOMPARE(name_box()->text(), QStringLiteral("FRENCH"));
+        QCOMPARE(path_box()->text(), deck_path());
+        QFile::remove(deck_path());
+        QTest::mouseClick(write_button(), Qt::LeftButton);
+        QVERIFY(messages_.shown.empty());
+        QCOMPARE(deck(), written);
     }
 
     void theWindowIconIsBuiltIntoTheProgram() {

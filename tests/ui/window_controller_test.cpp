@@ -22,6 +22,13 @@ using testing_support::FakeWindow;
 using testing_support::RecordingWindowMessageBox;
 using testing_support::TempFolder;
 
+class NoDecks final : public ui::DeckChooser {
+public:
+    std::optional<std::size_t> choose(const std::string&, const std::vector<ui::DeckChoice>&) override {
+        return std::nullopt;
+    }
+};
+
 class WindowControllerTest : public testing::Test {
 protected:
     WindowControllerTest() { window.path_text = folder / "deck.8xp"; }
@@ -39,7 +46,8 @@ protected:
     TempFolder scratch;
     FakeWindow window;
     RecordingWindowMessageBox messages;
-    ui::WindowController controller{window, window, messages, options()};
+    NoDecks decks;
+    ui::WindowController controller{window, window, messages, decks, options()};
 };
 
 TEST_F(WindowControllerTest, WriteWithTheSampleCardsWritesTheTwoCardDeckSilently) {

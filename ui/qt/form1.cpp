@@ -1,6 +1,11 @@
 #include "ui/qt/form1.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,11 +67,26 @@ QFont window_font() {
     return font;
 }
 
+// The first local file a drag carries, if any: dragged text and links stay
+// the boxes' own business.
+std::optional<QString> dropped_file(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path native_path(const QString& file) {
+    const QByteArray bytes = QFile::encodeName(file);
+    return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent) : Form1(WindowSeams{}, parent) {}
 
-Form1::Form1(WindowSeams seams, QWidget* parent) : QWidget(parent), messages_(this) {
+Form1::Form1(WindowSeams seams, QWidget* parent) : QWidget(parent), messages_(this), decks_(this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
     resize(kClientWidth, kClientHeight);
@@ -108,10 +128,24 @@ Form1::Form1(WindowSeams seams, QWidget* parent) : QWidget(parent), messages_(th
     }
     findChild<QWidget*>(utf8(layout::kFocusOrder.front()->name), Qt::FindDirectChildrenOnly)->setFocus();
 
+    // A screen reader names each box after its label; the card editor has
+    // none on the screen.
+    for (const layout::LabelFor& each : layout::kLabelsFor) {
+        findChild<QLabel*>(utf8(each.label->name), Qt::FindDirectChildrenOnly)
+            ->setBuddy(findChild<QWidget*>(utf8(each.box->name), Qt::FindDirectChildrenOnly));
+    }
+    Text3->setAccessibleName(utf8(layout::kCardEditorName));
+
+    // Files dropped on the window or on any of its boxes open.
+    setAcceptDrops(true);
+    for (QObject* target : std::initializer_list<QObject*>{Text3->viewport(), Text2, Text1}) {
+        target->installEventFilter(this);
+    }
+
     editor_ = std::make_unique<QtCardEditor>(*Text3);
     boxes_ = std::make_unique<QtWindowBoxes>(*Text3, *Text2, *Text1);
     controller_ = std::make_unique<WindowController>(*editor_, *boxes_, seams.messages ? *seams.messages : messages_,
-                                                     std::move(seams.write));
+                                                     seams.decks ? *seams.decks : decks_, std::move(seams.write));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -122,6 +156,40 @@ Form1::~Form1() = default;
 void Form1::Command1_Click() { controller_->press_write(); }
 
 void Form1::Command2_Click() { controller_->press_about(); }
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (dropped_file(event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) {
+    if (dropped_file(event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const auto file = dropped_file(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    controller_->open_file(native_path(*file), WindowController::Replace::AskIfChanged);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (!dropped_file(drag->mimeData())) break;  // text: the box takes it as usual
+            if (event->type() == QEvent::Drop) {
+                dropEvent(drag);
+            } else {
+                drag->acceptProposedAction();
+            }
+            return true;
+        }
+        default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     controller_->close();

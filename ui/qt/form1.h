@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/qt/qt_card_editor.h"
+#include "ui/qt/qt_deck_chooser.h"
 #include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_window_boxes.h"
 #include "ui/window_controller.h"
@@ -40,6 +41,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped anywhere on the window opens, as it does on the boxes.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Command1_Click();  // Write
@@ -57,6 +63,7 @@ private:
     std::unique_ptr<QtCardEditor> editor_;
     std::unique_ptr<QtWindowBoxes> boxes_;
     QtMessageBox messages_;
+    QtDeckChooser decks_;
     std::unique_ptr<WindowController> controller_;
 };
 

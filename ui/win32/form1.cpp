@@ -1,21 +1,25 @@
 #include "ui/win32/form1.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/utf8.h"
 #include "ui/window_controller.h"
 #include "ui/window_layout.h"
 #include "ui/window_texts.h"
+#include "ui/win32/box_names.h"
 #include "ui/win32/caption_font.h"
 #include "ui/win32/default_output_path.h"
 #include "ui/win32/edit_card_editor.h"
+#include "ui/win32/win32_deck_chooser.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/win32_message_box.h"
 
@@ -118,7 +122,7 @@ private:
 
 class Form1 {
 public:
-    explicit Form1(HWND window) : window_(window), boxes_(window), messages_(window) {}
+    explicit Form1(HWND window) : window_(window), boxes_(window), messages_(window), decks_(window) {}
     ~Form1() {
         if (font_) DeleteObject(font_);
     }
@@ -126,6 +130,13 @@ public:
     void create_controls(HINSTANCE instance);
     void lay_out(UINT dpi);
     WindowController& controller() { return *controller_; }
+    void open_at_start(const std::filesystem::path& file) { at_start_ = file; }
+    void open_what_was_given() {
+        if (!at_start_) return;
+        const std::filesystem::path file = *std::exchange(at_start_, std::nullopt);
+        controller_->open_file(file, WindowController::Replace::Always);
+    }
+    void name_boxes_for_screen_readers();
     void remember_focus() { focus_ = GetFocus(); }
     void restore_focus() {
         if (focus_ && IsChild(window_, focus_)) SetFocus(focus_);
@@ -139,8 +150,13 @@ private:
     std::unique_ptr<EditCardEditor> editor_;
     Win32WindowBoxes boxes_;
     Win32MessageBox messages_;
+    Win32DeckChooser decks_;
     std::unique_ptr<WindowController> controller_;
+    std::optional<std::filesystem::path> at_start_;
 };
+
+// Posted to open the file the program was given.
+constexpr UINT kOpenAtStart = WM_APP + 1;
 
 void Form1::create_controls(HINSTANCE instance) {
     // Created in the layout's order.
@@ -172,8 +188,21 @@ void Form1::create_controls(HINSTANCE instance) {
     focus_ = control(id_of(layout::kFocusOrder.front()));
     SetFocus(focus_);
 
+    name_boxes_for_screen_readers();
+    // Files dropped on the window or any of its controls open.
+    DragAcceptFiles(window_, TRUE);
+
     editor_ = std::make_unique<EditCardEditor>(control(kText3));
-    controller_ = std::make_unique<WindowController>(*editor_, boxes_, messages_);
+    controller_ = std::make_unique<WindowController>(*editor_, boxes_, messages_, decks_);
+}
+
+// A screen reader names the path and name boxes after their labels, and the
+// card editor, which has none, "Cards".
+void Form1::name_boxes_for_screen_readers() {
+    for (const layout::LabelFor& each : layout::kLabelsFor) {
+        give_accessible_name(control(id_of(each.box)), utf8_to_utf16(each.label->text));
+    }
+    give_accessible_name(control(id_of(&layout::Text3)), utf8_to_utf16(layout::kCardEditorName));
 }
 
 void Form1::lay_out(UINT dpi) {
@@ -239,6 +268,28 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
                 form->restore_focus();
             }
             return 0;
+        case WM_DROPFILES: {
+            const auto drop = reinterpret_cast<HDROP>(wparam);
+            std::wstring file;
+            if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+                file.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+                file.resize(DragQueryFileW(drop, 0, file.data(), static_cast<UINT>(file.size())));
+            }
+            DragFinish(drop);
+            if (form && !file.empty()) {
+                form->controller().open_file(std::filesystem::path(file), WindowController::Replace::AskIfChanged);
+            }
+            return 0;
+        }
+        case kOpenAtStart:
+            if (form) form->open_what_was_given();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // nothing to save: the deck is written when the user says
+        case WM_ENDSESSION:
+            // The session ends and the program with it, without a WM_DESTROY.
+            if (wparam && form) form->controller().close();
+            return 0;
         case WM_DPICHANGED: {
             if (form) form->lay_out(HIWORD(wparam));
             const auto* suggested = reinterpret_cast<const RECT*>(lparam);
@@ -260,7 +311,7 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-HWND create_form1(HINSTANCE instance, int show) {
+HWND create_form1(HINSTANCE instance, int show, const std::optional<std::filesystem::path>& file) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -290,10 +341,52 @@ HWND create_form1(HINSTANCE instance, int show) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, show);
     UpdateWindow(window);
+    if (file) {
+        // Opened from the message loop, once the window is on the screen:
+        // its messages and the list of decks then show over it.
+        auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        form->open_at_start(*file);
+        PostMessageW(window, kOpenAtStart, 0, 0);
+    }
     return window;
 }
 
+void drop_file_on_form1(HWND form, const std::filesystem::path& file) {
+    if (auto* each = reinterpret_cast<Form1*>(GetWindowLongPtrW(form, GWLP_USERDATA))) {
+        each->controller().open_file(file, WindowController::Replace::AskIfChanged);
+    }
+}
+
+namespace {
+
+HWND g_closing_form = nullptr;
+HANDLE g_closed = nullptr;  // set once the window has gone, its cleanup run
+
+// The system calls this on a thread of its own and ends the program when it
+// returns (for a closed console, a logoff or a shutdown): close the window on
+// its own thread first and wait for it.
+BOOL WINAPI close_form_on_console_event(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            PostMessageW(g_closing_form, WM_CLOSE, 0, 0);
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            PostMessageW(g_closing_form, WM_CLOSE, 0, 0);
+            WaitForSingleObject(g_closed, 4000);  // the system allows 5 s
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace
+
 int run_message_loop(HWND form) {
+    g_closing_form = form;
+    g_closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(close_form_on_console_event, TRUE);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab and Shift+Tab move the focus along the tab order.
@@ -301,6 +394,7 @@ int run_message_loop(HWND form) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    if (g_closed) SetEvent(g_closed);
     return static_cast<int>(message.wParam);
 }
 

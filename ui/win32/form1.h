@@ -5,6 +5,9 @@
 
 #include "ui/win32/windows_api.h"
 
+#include <filesystem>
+#include <optional>
+
 namespace ui::win32 {
 
 // The controls' identifiers, in the order the window creates them.
@@ -22,9 +25,17 @@ enum ControlId : int {
 inline constexpr const wchar_t* kForm1ClassName = L"QuizdeckForm1";
 
 // Registers the window class and opens Form1, shown; nullptr on failure.
-HWND create_form1(HINSTANCE instance, int show);
+// With `file` (a card file, deck or Anki package given to the program, as
+// "Open With" and a drop on its icon do), the window opens it.
+HWND create_form1(HINSTANCE instance, int show, const std::optional<std::filesystem::path>& file = std::nullopt);
 
-// Runs the window's messages until it is closed; the exit code.
+// Opens `file` in the window as a drop does: cards changed since the last
+// open or Write are replaced only after asking.
+void drop_file_on_form1(HWND form, const std::filesystem::path& file);
+
+// Runs the window's messages until it is closed; the exit code. Ctrl-C,
+// Ctrl-Break and a closed console (when the program has one), a logoff and a
+// shutdown close the window as the user would, so its exit cleanup runs.
 int run_message_loop(HWND form);
 
 }  // namespace ui::win32

@@ -94,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 // A text export without HTML reads its clozes through the same reader.
-TEST(ClozeInText, AnkiPlainTextExportShowsTheSharedDeletion) {
+TEST(ClozeInText, AnkiPlainTextExportAsksEachCardOfASharedDeletion) {
     const auto imported = quizdeck::import_cards("#separator:tab\n#html:false\n{{c1,2::Paris}} est\tcapitale\n",
                                                  quizdeck::ImportOptions{});
     ASSERT_TRUE(imported.problems.empty());
-    EXPECT_EQ(imported.cards, (std::vector<quizdeck::Card>{{"Paris est", "capitale"}}));
+    EXPECT_EQ(imported.cards, (std::vector<quizdeck::Card>{{"[...] est", "Paris"}, {"[...] est", "Paris"}}));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 //   editor <the card editor's text, as hex of its UTF-8>
 //   selection 3 3
 //   messagebox none | messagebox <title>|<has icon 0/1>|<text>
+//   accname Text1 Path  (what MSAA names each box, as a screen reader asks)
+//   decklist A (2 cards)|B (1 card)  (the list of a package's decks, when it shows)
 //
 // A caption fits when its extent in the control's own font
 // (GetTextExtentPoint32W, or DrawTextW wrapped at words for the instructions)
@@ -22,11 +24,14 @@
 // part left of any control drawn over its right end.
 #include "ui/win32/windows_api.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "ui/win32/form1.h"
+#include "ui/win32/win32_deck_chooser.h"
 
 namespace {
 
@@ -157,6 +162,42 @@ std::string message_box_line() {
     return "messagebox " + utf8(text_of(box)) + "|" + (icon ? "1" : "0") + "|" + hex(text);
 }
 
+// The items of the list of decks, when it shows.
+std::string deck_list_line() {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_message_box, reinterpret_cast<LPARAM>(&box));
+    const HWND list = box ? GetDlgItem(box, kDeckList) : nullptr;
+    if (!list) return "decklist none";
+    std::string items;
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        item.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        items += (i ? "|" : "") + utf8(item);
+    }
+    return "decklist " + items;
+}
+
+// The name MSAA gives the control, as a screen reader asks for it.
+std::string accessible_name(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return "-";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string out = "-";
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name) {
+        out = utf8(std::wstring(name, SysStringLen(name)));
+        SysFreeString(name);
+    }
+    accessible->Release();
+    return out;
+}
+
 void write_report() {
     std::string report = "title " + utf8(text_of(g_form)) + "\n";
     RECT client{};
@@ -192,6 +233,11 @@ void write_report() {
     SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     report += "selection " + std::to_string(start) + " " + std::to_string(end) + "\n";
     report += message_box_line() + "\n";
+    report += deck_list_line() + "\n";
+    for (const Named& named : kNames) {
+        if (class_of(GetDlgItem(g_form, named.id)) != "Edit") continue;
+        report += std::string("accname ") + named.name + " " + accessible_name(GetDlgItem(g_form, named.id)) + "\n";
+    }
 
     // Whole or not at all: the test reads the file while it is rewritten.
     const std::wstring partial = g_path + L".part";

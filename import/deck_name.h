@@ -1,4 +1,5 @@
-// The calculator name written into a deck's variable entry.
+// The deck a build makes of an input, and the calculator name written into
+// its variable entry: the same for the command-line tool and the windows.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,10 @@
 namespace quizdeck {
 
 inline constexpr std::string_view kFallbackName = "QDECK";
+
+// The deck written for `input` unless told otherwise: beside it, with its
+// extension replaced by ".8xp" (a deck's own path for a deck).
+std::filesystem::path default_deck_path(const std::filesystem::path& input);
 
 // The output file's stem, ASCII letters and digits only, upper-cased, cut to
 // 8 characters; "QDECK" when nothing is left.

@@ -1,4 +1,4 @@
-#include "cli/input_file.h"
+#include "import/input_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "import/file_kind.h"
 #include "platform/file_channels.h"
 #include "platform/native_path.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 
@@ -44,6 +46,24 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     }
     if (std::ferror(file)) throw InputFileError(std::strerror(errno));
     return content;
+}
+
+bool is_deck_file(const std::string& path) {
+    std::FILE* file = nullptr;
+    try {
+        file = platform::open_file_for_reading(platform::path_from_utf8(path));
+    } catch (const platform::FileError&) {
+        return false;
+    }
+    char start[8];
+    const std::size_t n = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    return non_text_kind(std::string_view(start, n)) == FileKind::Deck;
+}
+
+bool names_anki_package(const std::string& path) {
+    const std::string extension = text::ascii_lower(std::filesystem::path(path).extension().string());
+    return extension == ".apkg" || extension == ".colpkg";
 }
 
 std::string display_name(const std::string& path) { return path == kStandardStream ? "<stdin>" : path; }

@@ -1,4 +1,4 @@
-#include "cli/deck_name.h"
+#include "import/deck_name.h"
 
 #include "calcfile/program_file_layout.h"
 #include "platform/native_path.h"
@@ -13,6 +13,10 @@ bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::filesystem::path default_deck_path(const std::filesystem::path& input) {
+    return std::filesystem::path(input).replace_extension(".8xp");
+}
 
 std::string default_deck_name(const std::filesystem::path& output) {
     std::string name;

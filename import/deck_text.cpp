@@ -1,4 +1,4 @@
-#include "cli/deck_text.h"
+#include "import/deck_text.h"
 
 #include <algorithm>
 

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The Win32 window under Wine given files as Explorer gives them: started
+# with a card file (what "Open With" and a drop on the program's icon do),
+# and with a file dropped on the window (a WM_DROPFILES). Each time the card
+# editor holds the file's cards, one line a side, the name box the name
+# `quizdeck build` would give and the path box the deck beside the file.
+# A package of several decks opens the deck picked from the list. Also what
+# MSAA names each box, as a screen reader asks.
+#
+# Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
+#          open_files_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
+set -euo pipefail
+source_dir=$1 probe=$2 prefix=$3 work=$4
+wine_run=$source_dir/scripts/wine-run
+
+fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+wait_for() {
+  local tenths=$1; shift
+  for ((i = 0; i < tenths; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/app" "$work/cards"
+cp "$probe" "$work/app/quizdeck-gui.exe"
+cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" "$work/cards/"
+/usr/bin/python3 "$source_dir/tests/ui/make_window_packages.py" "$work/cards" || fail "could not write the test packages"
+report=$work/report.txt
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
+control() { sed -n "s/^control $1 //p" "$report" | head -n 1; }
+utf8_hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
+
+# Starts the window with ARG..., waits for its report to show CARDS in the
+# editor, then checks the name and path boxes and closes it.
+expect_opened() {  # WHAT CARDS NAME DECK ARG...
+  local what=$1 cards=$2 name=$3 deck=$4
+  shift 4
+  rm -f "$report"
+  "$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" "$@" \
+    >"$work/window.log" 2>&1 &
+  gui_pid=$!
+  pids+=($gui_pid)
+  editor_is() { [[ -s $report && $(field editor) == $(utf8_hex "$cards") ]]; }
+  wait_for 300 editor_is || { cat "$work/window.log"; fail "$what: the editor does not hold the file's cards"; }
+  [[ $(control Text2) == *" $name" ]] || fail "$what: the name box is '$(control Text2)', not $name"
+  [[ $(control Text1) == *" $deck" ]] || fail "$what: the path box is '$(control Text1)', not $deck"
+  [[ $(field messagebox) == none ]] || fail "$what: a message showed: $(field messagebox)"
+  echo "ok: $what: the cards, the name $name and the deck beside the file"
+}
+
+close_window() {
+  local window
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+  [[ -n $window ]] || fail "no window Form1 to close"
+  xdotool mousemove --window "$window" 150 360 click 1
+  xdotool key alt+F4
+  wait_for 100 gui_ended || fail "the window did not close on Alt+F4"
+  wait "$gui_pid" || fail "the program ended with status $?"
+}
+
+quizlet=$(windows_path "$work/cards/quizlet.txt")
+expect_opened "started with a Quizlet export" $'chat\r\ncat\r\nchien\r\ndog\r\n' QUIZLET \
+  "$(windows_path "$work/cards/quizlet.8xp")" "$quizlet"
+
+# What a screen reader hears for each box.
+for pair in "Text1 Path" "Text2 On Calc Name" "Text3 Cards"; do
+  box=${pair%% *} name=${pair#* }
+  [[ $(field "accname $box") == "$name" ]] ||
+    fail "MSAA names $box '$(field "accname $box")', not '$name'"
+done
+echo "ok: MSAA names the boxes Path, On Calc Name and Cards"
+close_window
+
+expect_opened "an Anki export dropped on the window" $'chat\r\ncat\r\nchien le chien\r\ndog\r\n' ANKI \
+  "$(windows_path "$work/cards/anki.8xp")" --drop "$(windows_path "$work/cards/anki.txt")"
+close_window
+
+# A package of two decks: the list shows them with their card counts, the
+# first chosen; Down then Return opens the second.
+rm -f "$report"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" \
+  "$(windows_path "$work/cards/two-decks.apkg")" >"$work/window.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+question=$(utf8_hex 'two-decks.apkg holds several decks. Open which one?')
+chooser_up() { [[ -s $report && $(field messagebox) == "Quizdeck|0|$question" ]]; }
+wait_for 300 chooser_up || { cat "$work/window.log"; fail "no list of the package's decks showed"; }
+[[ $(field decklist) == "Spanish::Nouns (1 card)|Spanish::Verbs (2 cards)" ]] ||
+  fail "the list shows '$(field decklist)'"
+chooser=$(xdotool search --onlyvisible --name '^Quizdeck$' 2>/dev/null | head -n 1)
+[[ -n $chooser ]] || fail "no window of the list to type into"
+xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus "$chooser"
+xdotool key --window "$chooser" Down Return
+editor_is() { [[ $(field editor) == $(utf8_hex $'comer\r\nto eat\r\nhablar\r\nto speak\r\n') ]]; }
+wait_for 100 editor_is || fail "the deck chosen is not in the editor"
+[[ $(control Text2) == *" TWODECKS" ]] || fail "the name box is '$(control Text2)', not TWODECKS"
+echo "ok: the package's decks listed with their card counts; the one picked opened"
+close_window
+
+# The end of the session (wineboot --end-session sends every window
+# WM_QUERYENDSESSION and WM_ENDSESSION, as a logoff does) after a Write:
+# the scratch files, which hold the cards, go with the window.
+rm -f "$report"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" \
+  --drop "$(windows_path "$work/cards/quizlet.txt")" >"$work/window.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+editor_is() { [[ -s $report && $(field editor) == $(utf8_hex $'chat\r\ncat\r\nchien\r\ndog\r\n') ]]; }
+wait_for 300 editor_is || fail "the window for the session's end did not open the file"
+window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+xdotool mousemove --window "$window" 76 318 click 1
+wait_for 100 test -f "$work/cards/quizlet.8xp" || fail "clicking Write wrote no deck beside the file"
+[[ -f $work/app/~tmp1.tmp ]] || fail "Write left no scratch files to clean up"
+"$wine_run" "$prefix" wineboot --end-session >/dev/null 2>&1 || true
+scratch_gone() { [[ ! -e $work/app/~tmp1.tmp && ! -e $work/app/~tmp2.tmp ]]; }
+wait_for 100 scratch_gone || fail "the session ended and left the scratch files: $(ls -A "$work/app")"
+echo "ok: the end of the session removed the scratch files"
+kill "$gui_pid" 2>/dev/null || true

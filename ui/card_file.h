@@ -1,0 +1,57 @@
+// Opening a file in the window: the start-up argument and a file dropped on
+// it. The file is read as `quizdeck build FILE` reads it (the same import
+// layer, format detection and problems), and comes back as the editor's
+// text, one line a side, with the name and deck path a build would give it.
+// A deck (.8xp) comes back as its own cards, name and path, so that Write
+// saves it where it was.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/window_messages.h"
+
+namespace ui {
+
+// One deck of an Anki package, as `--list-decks` shows it.
+struct DeckChoice {
+    std::string name;   // as Anki shows it: "Spanish::Verbs" (UTF-8)
+    std::size_t notes;  // its notes, each a card
+    bool operator==(const DeckChoice&) const = default;
+};
+
+// How a list of decks shows one: "Spanish::Verbs (12 cards)".
+std::string deck_choice_text(const DeckChoice& deck);
+
+// Asks which deck of a package to open.
+class DeckChooser {
+public:
+    virtual ~DeckChooser() = default;
+    // The index of the deck chosen, or nothing when the user cancels.
+    // `file` is the package's name as messages show it.
+    virtual std::optional<std::size_t> choose(const std::string& file, const std::vector<DeckChoice>& decks) = 0;
+};
+
+// The problems listed by name and line in the one message box; the rest are
+// counted.
+inline constexpr std::size_t kProblemsShown = 5;
+
+struct OpenedFile {
+    enum class Outcome {
+        Opened,     // the cards below are the file's; `message` lists its problems, if any
+        NotRead,    // nothing could be read; `message` says why
+        Cancelled,  // the user chose no deck
+    };
+    Outcome outcome = Outcome::NotRead;
+    std::string cards;  // UTF-8, each side a line ended by CR LF
+    std::string name;   // the calculator name (UTF-8)
+    std::filesystem::path deck;
+    std::optional<WindowMessage> message;
+};
+
+OpenedFile read_card_file(const std::filesystem::path& file, DeckChooser& decks);
+
+}  // namespace ui

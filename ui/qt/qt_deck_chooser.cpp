@@ -1,0 +1,26 @@
+#include "ui/qt/qt_deck_chooser.h"
+
+#include <QInputDialog>
+#include <QStringList>
+
+#include "ui/window_texts.h"
+
+namespace ui {
+
+std::optional<std::size_t> QtDeckChooser::choose(const std::string& file, const std::vector<DeckChoice>& decks) {
+    QStringList items;
+    for (const DeckChoice& deck : decks) items << QString::fromStdString(deck_choice_text(deck));
+    QInputDialog dialog(parent_);
+    dialog.setObjectName(QStringLiteral("DeckChooser"));
+    dialog.setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    dialog.setLabelText(QString::fromStdString(file + " holds several decks. Open which one?"));
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(items);
+    dialog.setTextValue(items.front());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const auto index = items.indexOf(dialog.textValue());
+    if (index < 0) return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
+}  // namespace ui
