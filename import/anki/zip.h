@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unzip.h>
 
@@ -27,6 +28,17 @@ struct MemoryFile {
 
 // minizip's file functions over `file`, which must outlive their use.
 zlib_filefunc64_def memory_file_functions(MemoryFile& file);
+
+// A file read through minizip's own file functions (`inner`) with a buffer
+// of its own; zip.cpp reads it.
+struct BufferedFile {
+    zlib_filefunc64_def inner{};
+    voidpf stream = nullptr;
+    std::uint64_t at = 0;         // where the next read starts
+    std::uint64_t buffer_at = 0;  // where the buffered bytes are in the file
+    std::size_t buffered = 0;
+    std::vector<char> buffer = std::vector<char>(1u << 16);
+};
 
 // Where an entry's header sits in the zip's directory.
 using EntryPlace = unz64_file_pos;
@@ -77,6 +89,7 @@ private:
 
     unzFile zip_ = nullptr;
     std::unique_ptr<MemoryFile> memory_;
+    std::unique_ptr<BufferedFile> file_;
     std::map<std::string, std::optional<EntryPlace>, std::less<>> looked_up_;
 };
 
