@@ -1,9 +1,7 @@
 #include "import/anki/package.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "import/anki/collection.h"
 #include "import/anki/collection_bytes.h"
@@ -18,8 +16,8 @@ static_assert(kCollectionEntries[0].version == kNewestPackageVersion, "the newes
 
 // The meta entry's version, then the newest collection entry present, its
 // bytes, and the notes and decks of the database they hold, within the
-// memory and work a package of `package_bytes` is given.
-Package read_package_from(Zip& zip, std::uint64_t package_bytes) {
+// memory a package of the zip's size is given.
+Package read_package_from(Zip& zip) {
     zip.look_up({"meta", kCollectionEntries[0].name, kCollectionEntries[1].name, kCollectionEntries[2].name});
     const auto version = package_version(zip);
     if (version && (*version == 0 || *version > kNewestPackageVersion)) fail(PackageFault::NewerFormat, "", *version);
@@ -30,7 +28,7 @@ Package read_package_from(Zip& zip, std::uint64_t package_bytes) {
         if (version == kNewestPackageVersion && entry.version != kNewestPackageVersion) {
             damaged(std::string(kCollectionEntries[0].name) + " is missing");
         }
-        const HeapLimit limit(memory_for_package(package_bytes));
+        const HeapLimit limit(memory_for_package(zip.size()));
         SqliteBuffer bytes(entry.name);
         read_collection_bytes(zip, *place, entry, bytes);
         Collection collection(bytes, entry.name);
@@ -41,7 +39,7 @@ Package read_package_from(Zip& zip, std::uint64_t package_bytes) {
 
 }  // namespace
 
-Package read_package(std::string_view bytes) { return read_package_from(*Zip::from_bytes(bytes), bytes.size()); }
+Package read_package(std::string_view bytes) { return read_package_from(*Zip::from_bytes(bytes)); }
 
 Package read_package_file(const std::string& path) {
     // Only the first bytes tell a cut-off zip from something else entirely.
@@ -51,10 +49,7 @@ Package read_package_file(const std::string& path) {
         file.read(start.data(), static_cast<std::streamsize>(start.size()));
         start.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     }
-    const auto zip = Zip::from_file(path, looks_like_zip(start));
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return read_package_from(*zip, error ? 0 : size);
+    return read_package_from(*Zip::from_file(path, looks_like_zip(start)));
 }
 
 }  // namespace quizdeck::anki

@@ -57,7 +57,11 @@ int ZCALLBACK memory_close(voidpf, voidpf) { return 0; }
 voidpf ZCALLBACK buffered_open(voidpf opaque, const void* name, int mode) {
     auto* file = static_cast<BufferedFile*>(opaque);
     file->stream = file->inner.zopen64_file(file->inner.opaque, name, mode);
-    return file->stream ? file : nullptr;
+    if (!file->stream) return nullptr;
+    if (file->inner.zseek64_file(file->inner.opaque, file->stream, 0, ZLIB_FILEFUNC_SEEK_END) == 0) {
+        file->size = file->inner.ztell64_file(file->inner.opaque, file->stream);
+    }
+    return file;
 }
 
 uLong ZCALLBACK buffered_read(voidpf, voidpf stream, void* into, uLong size) {
@@ -197,6 +201,8 @@ std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zi
     }
     return zip;
 }
+
+std::uint64_t Zip::size() const { return memory_ ? memory_->bytes.size() : file_->size; }
 
 Zip::~Zip() {
     if (zip_) unzClose(zip_);

@@ -34,6 +34,7 @@ zlib_filefunc64_def memory_file_functions(MemoryFile& file);
 struct BufferedFile {
     zlib_filefunc64_def inner{};
     voidpf stream = nullptr;
+    std::uint64_t size = 0;       // the file's, found as it opens
     std::uint64_t at = 0;         // where the next read starts
     std::uint64_t buffer_at = 0;  // where the buffered bytes are in the file
     std::size_t buffered = 0;
@@ -73,6 +74,8 @@ public:
     Zip& operator=(const Zip&) = delete;
     ~Zip();
 
+    // The zip's size in bytes.
+    std::uint64_t size() const;
     // Finds the entries named `names` in one pass over the directory, so
     // that locating them takes no pass of its own: a zip may hold a million.
     void look_up(std::initializer_list<const char*> names);
