@@ -1,5 +1,6 @@
 // Packages made to cost: a schema that computes its fields, a field far
-// larger than its package, a zip of many entries, a query that never ends.
+// larger than its package, half a million notes, a zip of many entries, a
+// query that never ends.
 // Each is refused in bounded memory and time, or read as it should be; the
 // figures for the large ones are in bench/anki_package_bench.cpp.
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ constexpr bool kAddressSpaceLimitsWork = true;
 constexpr bool kAddressSpaceLimitsWork = true;
 #endif
 
-// Far below the gigabytes these packages took before, far above the 64 MiB
-// and twice the package they may take.
-constexpr long kAddressSpaceKib = 256 * 1024;
+// Far below the gigabytes these packages took before (the half a million
+// notes: 149 MB), above the 64 MiB and twice the package they may take.
+constexpr long kAddressSpaceKib = 100 * 1024;
 
 struct Limited {
     const char* name;
@@ -48,7 +49,7 @@ void PrintTo(const Limited& c, std::ostream* out) { *out << c.file; }
 
 class UnderAnAddressSpaceLimit : public ::testing::TestWithParam<Limited> {};
 
-TEST_P(UnderAnAddressSpaceLimit, IsRefusedWithOneLineAndNothingWritten) {
+TEST_P(UnderAnAddressSpaceLimit, IsToldInOneLineAndNothingWritten) {
     if (!kAddressSpaceLimitsWork) GTEST_SKIP() << "an address-space limit cannot hold a sanitized program";
     const Limited& c = GetParam();
     testing_support::TempFolder work, logs;
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 200 MB of one letter, compressed into 200 KB.
         Limited{"a field of 200 MB", "big-field.apkg",
                 "the collection asks more than quizdeck gives a package of this size: collection.anki21b needs "
-                "more than 48 MiB of memory; export only the deck you need"}),
+                "more than 48 MiB of memory; export only the deck you need"},
+        // Read to the end, each note's text let go once its cards are taken.
+        Limited{"half a million notes", "half-a-million-notes.apkg",
+                "500000 cards, more than the 250 a deck holds; give --split to write them as several decks"}),
     [](const ::testing::TestParamInfo<Limited>& param) { return testing_support::test_name(param.param.name); });
 
 // A zip's directory is read once, whatever the number of entries before

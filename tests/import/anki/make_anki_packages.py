@@ -450,6 +450,11 @@ def main():
     # Honest but large: one field of 200 MB in a package of half a megabyte.
     package(w("big-field.apkg"),
             current([(1600000000001, BASIC, ["x" * (200 << 20), "big"], [(VERBS, 0)])], wal=False))
+    # Half a million short notes: their collection fits its package's memory, their text would not.
+    notes = [(i, BASIC, ["q%d" % i, "a%d" % i], [(VERBS, 0)]) for i in range(1, 500001)]
+    package(w("half-a-million-notes.apkg"),
+            current(notes, {DEFAULT: "Default", VERBS: "Verbs"}, wal=False,
+                    notes_sql="DROP INDEX ix_cards_nid; DROP INDEX ix_notes_csum;"))
     # The collection among 100,000 other entries.
     notes, decks = many_notes()
     many_entries(w("many-entries.apkg"), 100000, current(notes, decks, wal=False))
