@@ -206,7 +206,7 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
 
 struct PackageCardMaker::State {
     State(const CardChoice& choice, const ImportOptions& options) : choice(choice), importer(options) {}
-    const CardChoice& choice;
+    const CardChoice choice;
     HtmlNoteImporter importer;
     PackageCards out;
     // --fields, looked up once for each note type (the last for a note of

@@ -54,7 +54,7 @@ PackageCards import_package(const Package& package, const CardChoice& choice, co
 // (PackageQuery::each_note): each note's cards are converted as it comes and
 // its text is let go, and past the most cards asked for
 // (ImportOptions::max_cards) a card is only counted, so memory follows the
-// cards a deck can hold, not the notes. `choice` and `options` must outlive it.
+// cards a deck can hold, not the notes. `options` must outlive it.
 class PackageCardMaker {
 public:
     PackageCardMaker(const CardChoice& choice, const ImportOptions& options);
