@@ -536,6 +536,37 @@ private slots:
         QVERIFY(messages_.asked.empty());
     }
 
+    // A card the calculator cannot take opens too, listed in the message;
+    // Write stops at it until the student fixes it in the editor.
+    void aCardWithAProblemOpensForTheStudentToFixInPlace() {
+        QFile cards(folder_->filePath(QStringLiteral("beetles.txt")));
+        QVERIFY(cards.open(QIODevice::WriteOnly));
+        cards.write("chat\ncat\nbeetle\n\xD0\x96uk\n");
+        cards.close();
+        QVERIFY(drop_file(editor()->viewport(), cards.fileName()));
+        QCOMPARE(editor()->toPlainText(), QString::fromUtf8("chat\ncat\nbeetle\n\xD0\x96uk\n"));
+        QCOMPARE(messages_.shown.size(), 1u);
+        QVERIFY2(qt(messages_.shown[0].text).contains(QStringLiteral("beetles.txt:4: answer")),
+                 messages_.shown[0].text.c_str());
+
+        auto seen = write();
+        QCOMPARE(seen.size(), 1u);
+        QVERIFY2(qt(seen[0].text).contains(QString::fromUtf8("\"\xD0\x96\" (U+0416) on card line 4")),
+                 seen[0].text.c_str());
+        QVERIFY(!QFile::exists(deck_path()));
+
+        editor()->setFocus();
+        QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor(), Qt::Key_Up);
+        QTest::keyClick(editor(), Qt::Key_Home);
+        QTest::keyClick(editor(), Qt::Key_Delete);
+        QTest::keyClicks(editor(), QStringLiteral("Z"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat\ncat\nbeetle\nZuk\n"));
+        seen = write();
+        QVERIFY2(seen.empty(), seen.empty() ? "" : seen.front().text.c_str());
+        QVERIFY(QFile::exists(deck_path()));
+    }
+
     void droppedTextIsTypedAsUsual() {
         editor()->clear();
         QMimeData data;
