@@ -67,8 +67,10 @@ CLI::Option* add_separator(CLI::App& command, const std::string& name, std::opti
 
 // How an Anki package becomes cards, told under INPUT.
 constexpr const char* kPackageInputs =
-    " An Anki package (.apkg, .colpkg, or any zip) gives one card a note: its first field the question, its "
-    "second the answer, in the order the notes were created, as Anki brings a deck's new cards by default.";
+    " An Anki package (.apkg, .colpkg, or any zip) gives its cards as Anki asks them: the question is the first "
+    "field the card's front shows, the answer the first field its back adds; one card a note (its first), "
+    "and a cloze note one card for each cloze number, asking the text with [...] for the deletion; in the "
+    "order the notes were created, as Anki brings a deck's new cards by default.";
 
 void add_inputs(CLI::App& command, BuildRequest& request, const std::string& help) {
     command.add_option("INPUT", request.inputs, help + kPackageInputs)->required();
@@ -83,9 +85,14 @@ void add_input_options(CLI::App& command, BuildRequest& request) {
     add_choice(command, "--encoding", request.encoding, kEncodings,
                "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252");
     command.add_option("--deck", request.deck,
-                       "Anki packages: read only the notes of the deck NAME, as Anki shows it "
-                       "(Spanish::Verbs), matched exactly, its subdecks not included; default: every note")
+                       "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
+                       "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
+                       "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
+                       "when no output is named; default: every note")
         ->type_name("NAME");
+    command.add_flag("--all-cards", request.all_cards,
+                     "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
+                     "front is not empty), not only the first");
     command.add_flag("--list-decks", request.list_decks,
                      "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
                      "build nothing");
@@ -98,8 +105,9 @@ void add_input_options(CLI::App& command, BuildRequest& request) {
     command.add_option("--fields", request.fields,
                        "Which columns are the question and the answer, by number from 1 or by name from an Anki "
                        "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
-                       "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); default: "
-                       "the first two")
+                       "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
+                       "package's note fields, in place of its card templates, one card a note; default: the "
+                       "first two (a package: its card templates)")
         ->type_name("Q,A");
     command.add_flag("--html", request.html,
                      "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
@@ -166,7 +174,8 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request) {
                   "  quizdeck build quizlet.txt --separator \" - \" --row-separator semicolon\n"
                   "  quizdeck build words.txt --split       words-1.8xp, words-2.8xp..., 250 each\n"
                   "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
-                  "  quizdeck build --deck \"Spanish::Verbs\" Spanish.apkg   one deck of a package");
+                  "  quizdeck build --deck Spanish::Verbs Spanish.apkg   Verbs.8xp, VERBS\n"
+                  "  quizdeck build --all-cards Vocab.apkg  reversed cards too");
     return build;
 }
 

@@ -24,12 +24,13 @@ struct BuildRequest {
     std::optional<Encoding> encoding;    // default: detected for each input
     std::optional<std::string> separator;      // a list with its own separators (UTF-8)
     std::optional<std::string> row_separator;
-    std::optional<std::string> fields;   // "Q,A": the question's and the answer's column, by number or name
+    std::optional<std::string> fields;   // "Q,A": the question's and the answer's column or field, by number or name
     bool html = false;                   // fields are HTML
     bool keep_signs = false;             // keep typographic signs as typed
     bool split = false;                  // more than 250 cards: several decks
     bool write = true;                   // false: check only, report the card counts
     std::optional<std::string> deck;     // Anki packages: the one deck to read
+    bool all_cards = false;              // Anki packages: every card of each note, not one a note
     bool list_decks = false;             // Anki packages: print their decks, build nothing
     bool quiet = false;                  // true: no "wrote ..." line per deck
     platform::Durability durability = platform::Durability::FlushReplaced;

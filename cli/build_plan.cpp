@@ -16,9 +16,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string deck_beside(const std::string& input) {
+// A file name from a deck's last level (an Anki deck's levels are split by "::"): characters no file system takes
+// become "_", and the ends are trimmed of spaces and dots.
+std::string file_stem_of_deck(const std::string& deck) {
+    const std::size_t level = deck.rfind("::");
+    std::string stem;
+    for (const char c : level == std::string::npos ? deck : deck.substr(level + 2)) {
+        const bool forbidden = static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        stem.push_back(forbidden ? '_' : c);
+    }
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+    while (!stem.empty() && (stem.front() == ' ' || stem.front() == '.')) stem.erase(stem.begin());
+    return stem;
+}
+
+// INPUT with .8xp; for one deck of a package, that deck's last level beside
+// INPUT: Spanish::Verbs gives Verbs.8xp.
+std::string deck_beside(const std::string& input, const std::optional<std::string>& deck) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    return platform::utf8_from_path(default_deck_path(platform::path_from_utf8(input)));
+    auto path = platform::path_from_utf8(input);
+    if (deck) {
+        const std::string stem = file_stem_of_deck(*deck);
+        if (!stem.empty()) return platform::utf8_from_path(path.replace_filename(platform::path_from_utf8(stem + ".8xp")));
+    }
+    return platform::utf8_from_path(default_deck_path(path));
 }
 
 // "/dev/stdout" is standard output by another name: written to like "-", not
@@ -65,6 +86,9 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
         return usage(request, "--fields takes columns of tsv, csv and Anki exports, not of a list read with "
                               "--separator or --row-separator");
     }
+    if (request.fields && request.all_cards) {
+        return usage(request, "--fields and --all-cards cannot go together: --fields makes one card a note");
+    }
     std::size_t from_stdin = 0;
     for (const auto& input : request.inputs) from_stdin += input == kStandardStream;
     if (from_stdin > 1) return usage(request, "standard input (-) can be read only once");
@@ -94,9 +118,9 @@ std::optional<BuildRefusal> clashing_decks(const BuildRequest& request) {
     BuildRefusal clash{{}, kExitProblems};
     for (const std::string& input : request.inputs) {
         if (input == kStandardStream) continue;
-        const auto [it, added] = first_input_of.emplace(file_identity(deck_beside(input)), input);
+        const auto [it, added] = first_input_of.emplace(file_identity(deck_beside(input, request.deck)), input);
         if (!added) {
-            clash.lines.push_back(display_name(input) + ": would write " + deck_beside(input) + " as " +
+            clash.lines.push_back(display_name(input) + ": would write " + deck_beside(input, request.deck) + " as " +
                                   it->second + " does; build one of them on its own with -o");
         }
     }
@@ -150,6 +174,7 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     if (request.name) plan.name = explicit_deck_name(*request.name);
     plan.typed_name = request.name;
     plan.deck = request.deck;
+    plan.all_cards = request.all_cards;
     plan.list_decks = request.list_decks;
     plan.split = request.split;
     plan.write = request.write;
@@ -157,7 +182,7 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     plan.durability = request.durability;
     const auto output = output_as_given(request.output);
     for (const std::string& input : request.inputs) {
-        PlannedInput planned{input, display_name(input), output ? *output : deck_beside(input), std::nullopt};
+        PlannedInput planned{input, display_name(input), output ? *output : deck_beside(input, request.deck), std::nullopt};
         if (plan.write && replaces_input(input, planned.output)) {
             // "quizdeck build french.8xp": a deck given as input is told as such first.
             planned.refusal = input != kStandardStream && is_deck_file(input)

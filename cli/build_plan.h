@@ -26,7 +26,8 @@ struct BuildPlan {
     ImportOptions options;                 // for every input; each gives its own path
     std::optional<std::string> name;       // the calculator name, Windows-1252
     std::optional<std::string> typed_name; // the same as the user typed it (UTF-8)
-    std::optional<std::string> deck;       // Anki packages: the one deck to read
+    std::optional<std::string> deck;       // Anki packages: the one deck to read, with its subdecks
+    bool all_cards = false;                // Anki packages: every card of each note
     bool list_decks = false;
     bool split = false;
     bool write = true;

@@ -31,8 +31,8 @@ std::optional<CardSource> read_source(const BuildPlan& plan, const PlannedInput&
         }
     }
     source.package = source.from_file || (!plan.options.format && looks_like_package(source.bytes));
-    if (!source.package && (plan.deck || plan.list_decks)) {
-        const std::string option = plan.list_decks ? "--list-decks" : "--deck";
+    if (!source.package && (plan.deck || plan.list_decks || plan.all_cards)) {
+        const std::string option = plan.list_decks ? "--list-decks" : plan.deck ? "--deck" : "--all-cards";
         print(err, input.shown + ": " +
                        (kReadsAnkiPackages ? "not an Anki package: " + option + " is for .apkg and .colpkg files"
                                            : option + " is for Anki packages, which this build of quizdeck does "
@@ -47,8 +47,8 @@ std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInpu
                                         std::FILE* err) {
     const ImportOptions options = options_for(plan, input);
     if (source.package) {
-        return read_package_cards(input.path, input.shown, source.from_file ? nullptr : &source.bytes, plan.deck,
-                                  options, err);
+        return read_package_cards(input.path, input.shown, source.from_file ? nullptr : &source.bytes,
+                                  PackageChoice{plan.deck, plan.all_cards}, options, err);
     }
     ImportedCards imported = import_cards(source.bytes, options);
     std::string().swap(source.bytes);  // the cards are all that is needed now

@@ -7,6 +7,7 @@
 #include "cli/standard_output.h"
 #include "core/card_set_body.h"
 #include "import/anki/package.h"
+#include "import/anki/deck_names.h"
 #include "import/anki/package_cards.h"
 #include "import/input_file.h"
 #include "import/package_message.h"
@@ -16,37 +17,25 @@ namespace quizdeck {
 namespace {
 
 std::optional<anki::Package> open_package(const std::string& path, const std::string& shown,
-                                          const std::string* bytes, std::FILE* err) {
+                                          const std::string* bytes, const anki::PackageQuery& query, std::FILE* err) {
     try {
-        return bytes ? anki::read_package(*bytes) : anki::read_package_file(path);
+        return bytes ? anki::read_package(*bytes, query) : anki::read_package_file(path, query);
     } catch (const anki::PackageError& e) {
         print(err, shown + ": " + describe(e));
         return std::nullopt;
     }
 }
 
-// A deck name, as typed in --deck: the package's names in the message when
-// it is not there.
-std::optional<std::size_t> chosen_deck(const anki::Package& package, const std::string& name,
-                                       const std::string& shown, std::FILE* err) {
-    if (const auto index = anki::find_deck(package, name)) {
-        if (package.decks[*index].notes > 0) return index;
-        std::string message = shown + ": deck \"" + terminal_safe(name) + "\" holds no notes of its own";
-        std::vector<std::string> below;
-        for (const auto& deck : package.decks) {
-            if (deck.notes > 0 && deck.name.starts_with(name + "::")) below.push_back(deck.name);
-        }
-        if (!below.empty()) {
-            message += "; pick one of its subdecks:";
-            for (const auto& deck : below) message += " \"" + terminal_safe(deck) + "\"";
-        }
-        print(err, message);
-        return std::nullopt;
+// A --deck name the package has no deck for, with the deck meant when one is near.
+void no_such_deck(const anki::Package& package, const std::string& name, const std::string& shown, std::FILE* err) {
+    std::string message = shown + ": no deck named \"" + terminal_safe(name) + "\"";
+    if (const auto nearest = anki::nearest_deck_name(package.decks, name)) {
+        message += "; did you mean \"" + terminal_safe(*nearest) + "\"?";
     }
-    print(err, shown + ": no deck named \"" + terminal_safe(name) + "\" (names are matched exactly, \"::\" between levels); " +
-                   "quizdeck check --list-decks " + shown + " lists them");
-    return std::nullopt;
+    print(err, message + " (\"::\" between levels, in any case); quizdeck check --list-decks " + shown +
+                   " lists them");
 }
+
 
 }  // namespace
 
@@ -55,20 +44,24 @@ bool looks_like_package(std::string_view bytes) { return anki::looks_like_zip(by
 bool is_package_path(const std::string& path) { return names_anki_package(path); }
 
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
-                                                const std::string* bytes, const std::optional<std::string>& deck_name,
+                                                const std::string* bytes, const PackageChoice& choice,
                                                 const ImportOptions& options, std::FILE* err) {
-    const auto package = open_package(path, shown, bytes, err);
+    // Every note is read without a deck; counting them by deck is cheap then.
+    const auto package = open_package(path, shown, bytes, {choice.deck, !choice.deck}, err);
     if (!package) return std::nullopt;
-    std::optional<std::size_t> deck;
-    if (deck_name) {
-        deck = chosen_deck(*package, *deck_name, shown, err);
-        if (!deck) return std::nullopt;
+    if (choice.deck && package->chosen.empty()) {
+        no_such_deck(*package, *choice.deck, shown, err);
+        return std::nullopt;
     }
-    anki::PackageCards found = anki::import_package(*package, deck, options);
+    anki::CardChoice cards;
+    cards.all_cards = choice.all_cards;
+    cards.fields = options.fields;
+    anki::PackageCards found = anki::import_package(*package, cards, options);
     ImportedCards& imported = found.imported;
-    const std::string where = deck_name ? "deck \"" + terminal_safe(*deck_name) + "\"" : "the package";
+    const std::string where =
+        choice.deck ? "deck \"" + terminal_safe(package->decks[package->chosen.front()].name) + "\"" : "the package";
 
-    for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + warning);
+    for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + terminal_safe(warning));
     if (const auto reason = no_cards_reason(found, where)) {
         print(err, shown + ": " + *reason);
         return std::nullopt;
@@ -76,14 +69,14 @@ std::optional<ImportedCards> read_package_cards(const std::string& path, const s
     const auto holding = std::count_if(package->decks.begin(), package->decks.end(),
                                        [](const anki::Deck& d) { return d.notes > 0; });
     const std::string hint =
-        !deck_name && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
+        !choice.deck && holding > 1 ? ", or pick one deck with --deck NAME (--list-decks lists them)" : "";
     if (!report_problems(shown, imported, ProblemPlace::Note, err, hint)) return std::nullopt;
     return std::move(imported);
 }
 
 bool list_package_decks(const std::string& path, const std::string& shown, const std::string* bytes,
                         std::FILE* out, std::FILE* err) {
-    const auto package = open_package(path, shown, bytes, err);
+    const auto package = open_package(path, shown, bytes, {std::nullopt, true}, err);
     if (!package) return false;
     for (const auto& deck : package->decks) {
         if (deck.notes == 0) continue;

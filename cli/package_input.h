@@ -23,12 +23,18 @@ bool is_package_path(const std::string& path);
 // Bytes that are a zip, as every package is.
 bool looks_like_package(std::string_view bytes);
 
+// Which cards of a package.
+struct PackageChoice {
+    std::optional<std::string> deck;  // only the cards of that deck and its subdecks, named as in Anki
+    bool all_cards = false;           // every card of each note, not only its first
+};
+
 // Reads a package from `path`, or from `bytes` when given (standard input,
-// or an input whose bytes showed a zip). `deck`: only the notes of that deck,
-// named as Anki shows it. Problems, notes and errors go to `err` as
-// "SHOWN: ..."; the cards are returned only when there is no problem.
+// or an input whose bytes showed a zip); options.fields, when given, names
+// the question's and the answer's note field in place of the templates. Problems, notes and errors go to
+// `err` as "SHOWN: ..."; the cards are returned only when there is no problem.
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
-                                                const std::string* bytes, const std::optional<std::string>& deck,
+                                                const std::string* bytes, const PackageChoice& choice,
                                                 const ImportOptions& options, std::FILE* err);
 
 // Prints the decks of a package that hold notes, one a line: the note

@@ -9,7 +9,7 @@ bool is_package_path(const std::string&) { return false; }
 bool looks_like_package(std::string_view) { return false; }
 
 std::optional<ImportedCards> read_package_cards(const std::string&, const std::string&, const std::string*,
-                                                const std::optional<std::string>&, const ImportOptions&,
+                                                const PackageChoice&, const ImportOptions&,
                                                 std::FILE*) {
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "core/code_lookups.h"
 
+#include <string>
+
 namespace core {
 
 std::uint8_t stb(std::string_view Inp) {

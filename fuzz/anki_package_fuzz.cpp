@@ -3,8 +3,8 @@
 // into a zip as its collection, so that the fuzzer reaches the database
 // reader without having to find a zip's checksums. Whatever comes in, the
 // reader either gives a package or says what is wrong with it; its notes
-// are each counted once, as a card or as skipped, and the cards it gives
-// fit the calculator.
+// each give cards or are counted once as skipped, and the cards it gives
+// fit the calculator; a deck read on its own gives notes with cards there.
 #include <zip.h>  // minizip's writer
 
 #include <cstdint>
@@ -64,22 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < package.notes.size(); ++i) {
         require(package.notes[i - 1].id < package.notes[i].id, "notes by id, each once");
     }
-    std::size_t in_decks = 0;
     for (const auto& note : package.notes) {
-        for (const std::size_t deck : note.decks) require(deck < package.decks.size(), "a note's deck exists");
-        in_decks += note.decks.size();
+        require(note.type == quizdeck::anki::kNoNoteType || note.type < package.note_types.size(),
+                "a note's type exists");
     }
-    std::size_t counted = 0;
-    for (const auto& deck : package.decks) counted += deck.notes;
-    require(counted == in_decks, "deck note counts add up");
 
     quizdeck::ImportOptions options;
-    const auto all = quizdeck::anki::import_package(package, std::nullopt, options);
-    require(all.notes == package.notes.size(), "every note looked at");
-    if (all.imported.card_count <= options.max_cards) {
-        require(all.imported.card_count + all.one_field + all.empty == all.notes,
-                "every note a card or counted as skipped");
+    quizdeck::anki::CardChoice every;
+    every.all_cards = true;
+    for (const bool all_cards : {false, true}) {
+        const auto found = quizdeck::anki::import_package(package, all_cards ? every : quizdeck::anki::CardChoice{},
+                                                          options);
+        require(found.notes == package.notes.size(), "every note looked at");
+        require(found.with_cards + found.one_field + found.empty + found.media_only + found.image_occlusion +
+                        found.no_such_field ==
+                    found.notes,
+                "every note gives cards or is counted once as skipped");
+        require(found.imported.card_count >= found.with_cards, "a note that gives cards gives at least one");
     }
+    const auto all = quizdeck::anki::import_package(package, {}, options);
     if (all.imported.problems.empty()) {
         require(all.imported.cards.size() == all.imported.card_count, "every card counted");
         require(all.imported.cards.size() <= options.max_cards, "no more cards than a deck holds");
@@ -94,9 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(problem.line >= last, "problems in note order");
         last = problem.line;
     }
-    for (std::size_t deck = 0; deck < package.decks.size(); ++deck) {
-        const auto some = quizdeck::anki::import_package(package, deck, options);
-        require(some.notes == package.decks[deck].notes, "a deck gives the notes it counts");
+    // Each deck read on its own gives only notes of the whole, each with its cards there.
+    for (std::size_t deck = 0; deck < package.decks.size() && deck < 8; ++deck) {
+        quizdeck::anki::Package some;
+        try {
+            some = quizdeck::anki::read_package(bytes, {package.decks[deck].name});
+        } catch (const quizdeck::anki::PackageError&) {
+            continue;  // the deck's cards are damaged where the whole package did not need them
+        }
+        require(!some.chosen.empty(), "a deck's own name picks it");
+        require(some.notes.size() <= package.notes.size(), "a deck holds no more notes than the package");
+        for (const auto& note : some.notes) require(!note.cards.empty(), "a note of a deck has a card there");
     }
     return 0;
 }

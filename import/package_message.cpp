@@ -34,20 +34,27 @@ std::string describe(const anki::PackageError& e) {
 
 std::vector<std::string> skipped_notes_warnings(const anki::PackageCards& found) {
     std::vector<std::string> warnings;
-    if (found.one_field) {
-        warnings.push_back("warning: " + plural(found.one_field, "note", "notes") +
-                           " skipped: a note type of one field gives no answer");
-    }
-    if (found.empty) {
-        warnings.push_back("warning: " + plural(found.empty, "note", "notes") + " skipped: both fields empty");
-    }
+    const auto warn = [&](std::size_t count, const std::string& why) {
+        if (count) warnings.push_back("warning: " + plural(count, "note", "notes") + " skipped: " + why);
+    };
+    const auto quoted = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const auto& name : names) out += (out.empty() ? "\"" : " or \"") + name + "\"";
+        return out;
+    };
+    warn(found.one_field, "a note type of one field gives no answer");
+    warn(found.empty, "the fields its card shows are empty");
+    warn(found.media_only, "a side held only sounds or images, which cannot go on the calculator");
+    warn(found.image_occlusion, "Image Occlusion (note type " + quoted(found.image_occlusion_types) +
+                                    ") asks about parts of a picture, which the calculator cannot show");
+    warn(found.no_such_field, "the note type has no field " + quoted(found.missing_fields) + ", which --fields names");
     return warnings;
 }
 
 std::optional<std::string> no_cards_reason(const anki::PackageCards& found, const std::string& where) {
     if (found.imported.card_count != 0) return std::nullopt;
     if (found.notes == 0) return "no cards: " + where + " holds no notes";
-    return "no cards: every note of " + where + " is empty or has a single field; a card needs a question and an answer";
+    return "no cards: no note of " + where + " gives a card with a question and an answer";
 }
 
 }  // namespace quizdeck

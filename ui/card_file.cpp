@@ -130,7 +130,8 @@ OpenedFile read_package(const std::filesystem::path& file, const std::string& sh
     namespace anki = quizdeck::anki;
     anki::Package package;
     try {
-        package = bytes ? anki::read_package(*bytes) : anki::read_package_file(platform::utf8_from_path(file));
+        package = bytes ? anki::read_package(*bytes, {std::nullopt, true})
+                        : anki::read_package_file(platform::utf8_from_path(file), {std::nullopt, true});
     } catch (const anki::PackageError& e) {
         return not_read(shown, quizdeck::describe(e));
     }
@@ -142,15 +143,21 @@ OpenedFile read_package(const std::filesystem::path& file, const std::string& sh
         holding.push_back(i);
         choices.push_back({package.decks[i].name, package.decks[i].notes});
     }
-    std::optional<std::size_t> deck;
     std::string where = "the package";
     if (holding.size() > 1) {
         const auto chosen = chooser.choose(shown, choices);
         if (!chosen || *chosen >= holding.size()) return {OpenedFile::Outcome::Cancelled, {}, {}, {}, {}};
-        deck = holding[*chosen];
-        where = "deck \"" + package.decks[*deck].name + "\"";
+        const std::string name = package.decks[holding[*chosen]].name;
+        where = "deck \"" + name + "\"";
+        // The deck's cards alone, as --deck reads them.
+        try {
+            package = bytes ? anki::read_package(*bytes, {name})
+                            : anki::read_package_file(platform::utf8_from_path(file), {name});
+        } catch (const anki::PackageError& e) {
+            return not_read(shown, quizdeck::describe(e));
+        }
     }
-    const anki::PackageCards found = anki::import_package(package, deck, editor_import_options());
+    const anki::PackageCards found = anki::import_package(package, {}, editor_import_options());
     if (const auto reason = quizdeck::no_cards_reason(found, where)) return not_read(shown, *reason);
     const std::filesystem::path output = quizdeck::default_deck_path(file);
     return opened(output, editor_text(found.imported.as_read), quizdeck::default_deck_name(output),
@@ -164,6 +171,10 @@ OpenedFile read_package(const std::filesystem::path& file, const std::string& sh
 #endif
 
 }  // namespace
+
+std::string deck_choice_question(const std::string& file) {
+    return file + " holds several decks. Open which one?";
+}
 
 std::string deck_choice_text(const DeckChoice& deck) {
     return deck.name + " (" + std::to_string(deck.notes) + (deck.notes == 1 ? " card)" : " cards)");

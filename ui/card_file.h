@@ -28,6 +28,9 @@ struct DeckChoice {
 // How a list of decks shows one: "Spanish::Verbs (12 cards)".
 std::string deck_choice_text(const DeckChoice& deck);
 
+// What the list of decks asks: "Spanish.apkg holds several decks. Open which one?"
+std::string deck_choice_question(const std::string& file);
+
 // Asks which deck of a package to open.
 class DeckChooser {
 public:

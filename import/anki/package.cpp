@@ -16,7 +16,7 @@ static_assert(kCollectionEntries[0].version == kNewestPackageVersion, "the newes
 
 // The meta entry's version, then the newest collection entry present, its
 // bytes, and the notes and decks of the database they hold.
-Package read_package_from(Zip& zip) {
+Package read_package_from(Zip& zip, const PackageQuery& query) {
     const auto version = package_version(zip);
     if (version && (*version == 0 || *version > kNewestPackageVersion)) fail(PackageFault::NewerFormat, "", *version);
     for (const CollectionEntry& entry : kCollectionEntries) {
@@ -29,16 +29,18 @@ Package read_package_from(Zip& zip) {
         SqliteBuffer bytes;
         read_collection_bytes(zip, *place, entry, bytes);
         Collection collection(bytes, entry.name);
-        return read_notes_and_decks(collection);
+        return read_notes_and_decks(collection, query);
     }
     fail(PackageFault::NotPackage, "");
 }
 
 }  // namespace
 
-Package read_package(std::string_view bytes) { return read_package_from(*Zip::from_bytes(bytes)); }
+Package read_package(std::string_view bytes, const PackageQuery& query) {
+    return read_package_from(*Zip::from_bytes(bytes), query);
+}
 
-Package read_package_file(const std::string& path) {
+Package read_package_file(const std::string& path, const PackageQuery& query) {
     // Only the first bytes tell a cut-off zip from something else entirely.
     std::string start(4, '\0');
     {
@@ -46,7 +48,7 @@ Package read_package_file(const std::string& path) {
         file.read(start.data(), static_cast<std::streamsize>(start.size()));
         start.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     }
-    return read_package_from(*Zip::from_file(path, looks_like_zip(start)));
+    return read_package_from(*Zip::from_file(path, looks_like_zip(start)), query);
 }
 
 }  // namespace quizdeck::anki

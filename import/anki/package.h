@@ -11,10 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/anki/card_template.h"
 #include "import/anki/package_error.h"
 
 namespace quizdeck::anki {
@@ -22,31 +24,61 @@ namespace quizdeck::anki {
 // The package format versions this reader knows (the `meta` entry's number).
 inline constexpr std::uint64_t kNewestPackageVersion = 3;
 
+// A card template: what the front and the back of its cards show.
+struct CardTemplate {
+    std::string name;
+    // Nothing where Anki could not render the side either.
+    std::optional<std::vector<TemplateNode>> front, back;
+};
+
+struct NoteType {
+    std::int64_t id = 0;
+    std::string name;
+    bool cloze = false;            // one card for each cloze number, from the first template
+    bool image_occlusion = false;  // Anki's Image Occlusion: its cards are pictures
+    std::vector<std::string> fields;      // by their order in the note
+    std::vector<CardTemplate> templates;  // by their order: card 1, card 2...
+};
+
+inline constexpr std::size_t kNoNoteType = static_cast<std::size_t>(-1);
+
 struct Note {
-    std::int64_t id = 0;           // creation time in milliseconds: Anki's default order
-    std::size_t field_count = 0;   // fields are separated by 0x1F in the collection
-    std::string first, second;     // the first two fields as stored: UTF-8 HTML
-    std::vector<std::size_t> decks;  // indexes into Package::decks of the decks its cards are in
+    std::int64_t id = 0;                // creation time in milliseconds: Anki's default order
+    std::size_t type = kNoNoteType;     // an index into Package::note_types; kNoNoteType when it is missing
+    std::vector<std::string> fields;    // as stored: UTF-8 HTML
+    std::vector<std::uint16_t> cards;   // read for a deck: the cards it has there (0 for card 1), ascending
 };
 
 struct Deck {
     std::int64_t id = 0;
     std::string name;         // as Anki shows it: "Spanish::Verbs"
-    std::size_t notes = 0;    // notes with at least one card in this deck itself
+    std::size_t notes = 0;    // notes with a card in this deck itself, when counted
+};
+
+// What to read of a collection.
+struct PackageQuery {
+    // Only the notes with a card in this deck or one of its subdecks, the
+    // name matched as Anki matches deck names (deck_names.h).
+    std::optional<std::string> deck;
+    bool count_notes = false;  // each deck's notes, for a list of decks
 };
 
 struct Package {
-    std::string collection;   // the entry read, e.g. "collection.anki21b"
-    std::vector<Note> notes;  // by id
-    std::vector<Deck> decks;  // by name
+    std::string collection;           // the entry read, e.g. "collection.anki21b"
+    std::vector<Deck> decks;          // by name
+    std::vector<NoteType> note_types;
+    std::vector<Note> notes;          // by id: all of them, or those of the deck asked for
+    // With a deck asked for: the decks read (it and its subdecks, indexes
+    // into decks); empty when no deck has that name, and no note is read.
+    std::vector<std::size_t> chosen;
 };
 
 // Reads a package held in memory. Throws PackageError.
-Package read_package(std::string_view bytes);
+Package read_package(std::string_view bytes, const PackageQuery& query = {});
 
 // Reads a package from a file; only the collection is brought into memory,
 // not the media beside it. Throws PackageError.
-Package read_package_file(const std::string& path);
+Package read_package_file(const std::string& path, const PackageQuery& query = {});
 
 // The zip's local header signature: what a package starts with.
 bool looks_like_zip(std::string_view bytes);

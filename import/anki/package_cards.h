@@ -1,30 +1,52 @@
-// The cards a package gives: one for each note, its first field the question
-// and its second the answer, through the rules of HTML fields; by note id,
-// the order in which Anki brings a deck's new cards by default. A problem's
-// line is the note's place among all the package's notes (1 for the first).
+// The cards a package gives, as Anki asks them: each card's question is the
+// first field its front shows, its answer the first field its back shows
+// that the front did not ({{type:Field}} on the front names the answer); a
+// cloze card asks its text with its own deletions hidden and expects what
+// they hide. By note id, then card, the order in which Anki brings a deck's
+// new cards by default. Every side then goes through the rules of HTML
+// fields. A problem's line is the note's place among the notes read (1 for
+// the first).
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "import/anki/package.h"
 #include "import/card_import.h"
+#include "import/delimited_reader.h"
 
 namespace quizdeck::anki {
 
-struct PackageCards {
-    ImportedCards imported;
-    std::size_t notes = 0;      // the notes looked at: all, or those of the deck
-    std::size_t one_field = 0;  // skipped: a note type of one field has no answer
-    std::size_t empty = 0;      // skipped: both fields empty once the HTML is off
+// Which cards of each note.
+struct CardChoice {
+    // Every card Anki makes of a note (each template whose front shows a
+    // field, each cloze number); otherwise one card a note, from the first
+    // template that makes one, or each cloze number, as Anki adds them.
+    // Read for a deck, the cards there: every one, or the first of each
+    // note unless it is a cloze.
+    bool all_cards = false;
+    // The question's field and the answer's, each a number from 1 or a
+    // field's name, as the text readers take columns (--fields), in place
+    // of the templates: one card a note.
+    std::optional<FieldChoice> fields;
 };
 
-// Every note of the package, or only those with a card in deck `deck` (an
-// index into package.decks).
-PackageCards import_package(const Package& package, std::optional<std::size_t> deck, const ImportOptions& options);
+struct PackageCards {
+    ImportedCards imported;
+    std::size_t notes = 0;            // the notes looked at: all, or those of the deck
+    std::size_t with_cards = 0;       // notes that gave at least one card
+    // Notes that gave none, by why (each note once, by its first card):
+    std::size_t one_field = 0;        // a note type of one field has no answer
+    std::size_t empty = 0;            // the fields the card shows are empty once the HTML is off
+    std::size_t media_only = 0;       // a side held only sounds or images
+    std::size_t image_occlusion = 0;  // Anki's Image Occlusion: a picture, no text
+    std::size_t no_such_field = 0;    // --fields names a field its note type does not have
+    std::vector<std::string> image_occlusion_types;  // the note types those were, each once
+    std::vector<std::string> missing_fields;         // the --fields choices some note type lacks, each once
+};
 
-// The index of the deck named exactly `name`, if there is one.
-std::optional<std::size_t> find_deck(const Package& package, std::string_view name);
+PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options);
 
 }  // namespace quizdeck::anki

@@ -130,7 +130,8 @@ void write_temporary(std::intptr_t handle, const PlannedFile& file) {
 }
 
 void start_flush(std::intptr_t handle) noexcept {
-#ifdef SYNC_FILE_RANGE_WRITE
+// Emscripten's headers declare sync_file_range, but its library has none.
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
     ::sync_file_range(fd_of(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
     (void)handle;

@@ -26,11 +26,19 @@ TEST_F(PackageNames, ListedDeckNamesShowTheirControlCharactersEscaped) {
 
 TEST_F(PackageNames, AMissingDeckIsNamedEscaped) {
     quizdeck::BuildRequest request = check_request({package("control-names.apkg")});
-    request.deck = "Verbs\x1B[2J";
+    request.deck = "Nouns\x1B[2J";
     const auto run = build(request);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "control-names.apkg: no deck named \"Verbs\\x1B[2J\" (names are matched exactly, \"::\" "
-                       "between levels); quizdeck check --list-decks control-names.apkg lists them\n");
+    EXPECT_EQ(run.err, "control-names.apkg: no deck named \"Nouns\\x1B[2J\" (\"::\" between levels, in any case); "
+                       "quizdeck check --list-decks control-names.apkg lists them\n");
+}
+
+// Anki leaves control characters out of a deck's name, so a name typed with
+// them finds the deck that holds them.
+TEST_F(PackageNames, ControlCharactersPlayNoPartInADecksName) {
+    quizdeck::BuildRequest request = check_request({package("control-names.apkg")});
+    request.deck = "Verbs\x1B[2J";
+    EXPECT_EQ(build(request).status, 0);
 }
 
 }  // namespace

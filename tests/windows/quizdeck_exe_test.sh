@@ -75,8 +75,9 @@ message=$(cd "$work/windows" && "${exe[@]}" build -o missing/deck.8xp default.tx
   fail "no hint for a missing folder: $message"
 
 # Anki packages: the same fixtures as the Linux tests, each built, checked
-# and its decks listed; then the deck options, one deck, a split, a package
-# named in UTF-8 and one from standard input.
+# and its decks listed; then the deck options, one deck, a split, decks by
+# Anki's name rules, every card, a package named in UTF-8 and one from
+# standard input.
 /usr/bin/python3 "$make_packages" "$work/packages" >/dev/null || fail "the package fixtures could not be made"
 for package in "$work/packages"/*.apkg "$work/packages"/*.colpkg; do
   name=$(basename "$package")
@@ -91,7 +92,12 @@ cp "$work/packages/many.apkg" "$work/linux/" && cp "$work/packages/many.apkg" "$
 both "--deck" build --deck French::Nouns -o nouns.8xp many.apkg
 both "--split" build --split many.apkg
 both "--split of one deck" build --split --deck French::Verbs -n VERBS many.apkg
-both "a deck name matched exactly" check --deck french::verbs many.apkg
+both "a deck name in any case" check --deck french::verbs many.apkg
+both "a near miss of a deck name" check --deck French::Verb many.apkg
+cp "$work/packages/anki-cards.apkg" "$work/linux/" && cp "$work/packages/anki-cards.apkg" "$work/windows/"
+both "a deck of reverse cards, under its last level" build --deck vocab::reverse anki-cards.apkg
+both "a deck name typed decomposed" build --deck $'Espan\xcc\x83ol::Verbos' anki-cards.apkg
+both "every card of each note" build --all-cards -o all.8xp anki-cards.apkg
 cp "$work/packages/current.apkg" "$work/linux/$accented.apkg" && cp "$work/packages/current.apkg" "$work/windows/$accented.apkg"
 both "a package named in UTF-8" build -o package.8xp "$accented.apkg"
 (cd "$work/linux" && "$linux" check - <../packages/current.apkg >../linux.out 2>&1)

@@ -13,7 +13,7 @@ std::optional<std::size_t> QtDeckChooser::choose(const std::string& file, const 
     QInputDialog dialog(parent_);
     dialog.setObjectName(QStringLiteral("DeckChooser"));
     dialog.setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    dialog.setLabelText(QString::fromStdString(file + " holds several decks. Open which one?"));
+    dialog.setLabelText(QString::fromStdString(deck_choice_question(file)));
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(items);
     dialog.setTextValue(items.front());

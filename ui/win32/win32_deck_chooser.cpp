@@ -98,7 +98,7 @@ INT_PTR CALLBACK chooser_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
 
 std::optional<std::size_t> Win32DeckChooser::choose(const std::string& file, const std::vector<DeckChoice>& decks) {
     Choosing choosing;
-    choosing.question = utf8_to_utf16(file + " holds several decks. Open which one?");
+    choosing.question = utf8_to_utf16(deck_choice_question(file));
     for (const DeckChoice& deck : decks) choosing.decks.push_back(utf8_to_utf16(deck_choice_text(deck)));
 
     DialogTemplate dialog(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 140,

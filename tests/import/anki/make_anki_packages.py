@@ -24,6 +24,7 @@ import zipfile
 import zstandard
 
 BASIC, CLOZE, ONE_FIELD = 1342697561419, 1342697561420, 1342697561421
+BASIC_REVERSED, RANKED, TYPING, IMAGE_OCCLUSION = 1342697561422, 1342697561423, 1342697561424, 1342697561425
 DEFAULT, VERBS, NOUNS, FILTERED, SPANISH = 1, 1001, 1002, 1003, 1000
 
 # (id, note type, fields, [(deck, home deck of a filtered card or 0), ...])
@@ -35,16 +36,81 @@ NOTES = [
     (1600000000004, ONE_FIELD, ["solo"], [(NOUNS, 0)]),
     (1600000000005, BASIC, ["el gato [sound:gato.mp3]", 'the cat<img src="cat.jpg">'], [(NOUNS, 0)]),
     (1600000000006, BASIC, ["R&amp;D", "&#233;t&#xE9;"], [(NOUNS, 0)]),
-    # Basic (and reversed): one card in each deck.
-    (1600000000007, BASIC, ["ser", "to be"], [(VERBS, 0), (NOUNS, 0)]),
+    # Basic (and reversed card): card 1 in one deck, card 2 in the other.
+    (1600000000007, BASIC_REVERSED, ["ser", "to be"], [(VERBS, 0), (NOUNS, 0)]),
     # A card moved to a filtered deck keeps its home deck in odid.
     (1600000000008, BASIC, ["tener", "to have"], [(FILTERED, VERBS)]),
     (1600000000009, BASIC, ["", "<br>"], [(NOUNS, 0)]),
 ]
 
 DECKS = {DEFAULT: "Default", SPANISH: "Spanish", VERBS: "Spanish::Verbs", NOUNS: "Spanish::Nouns", FILTERED: "Custom Study Session"}
-NOTETYPES = {BASIC: ("Basic", ["Front", "Back"]), CLOZE: ("Cloze", ["Text", "Back Extra"]),
-             ONE_FIELD: ("Vocabulary", ["Word"])}
+ANSWER = "{{FrontSide}}\n\n<hr id=answer>\n\n"
+# Note types as Anki's stock ones are: (name, fields, [(template, front, back)], kind, original stock kind).
+# Kind 1 is cloze; stock kind 6 is Image Occlusion.
+NOTETYPES = {
+    BASIC: ("Basic", ["Front", "Back"], [("Card 1", "{{Front}}", ANSWER + "{{Back}}")], 0, 1),
+    BASIC_REVERSED: ("Basic (and reversed card)", ["Front", "Back"],
+                     [("Card 1", "{{Front}}", ANSWER + "{{Back}}"), ("Card 2", "{{Back}}", ANSWER + "{{Front}}")], 0, 2),
+    TYPING: ("Basic (type in the answer)", ["Front", "Back"],
+             [("Card 1", "{{Front}}\n\n{{type:Back}}", "{{Front}}\n\n<hr id=answer>\n\n{{type:Back}}")], 0, 4),
+    CLOZE: ("Cloze", ["Text", "Back Extra"], [("Cloze", "{{cloze:Text}}", "{{cloze:Text}}<br>\n{{Back Extra}}")], 1, 5),
+    ONE_FIELD: ("Vocabulary", ["Word"], [("Card 1", "{{Word}}", ANSWER)], 0, 0),
+    # A shared frequency deck: its rank first, the word asked, a comment and a filter on the way.
+    RANKED: ("French Frequency", ["Rank", "French", "English", "Notes"],
+             [("Recognition", "<!-- {{Rank}} -->{{text:French}}",
+               ANSWER + "{{#English}}<div>{{English}}</div>{{/English}}{{Rank}}"),
+              ("Production", "{{English}}", ANSWER + "{{furigana:French}}")], 0, 0),
+    IMAGE_OCCLUSION: ("Image Occlusion", ["Occlusion", "Image", "Header", "Back Extra", "Comments"],
+                      [("Image Occlusion",
+                        "{{#Header}}<div>{{Header}}</div>{{/Header}}\n<div style=\"display: none\">"
+                        "{{cloze:Occlusion}}</div>\n<div id=\"image-occlusion-container\">{{Image}}</div>",
+                        "{{#Header}}<div>{{Header}}</div>{{/Header}}\n<div style=\"display: none\">"
+                        "{{cloze:Occlusion}}</div>\n<div id=\"image-occlusion-container\">{{Image}}</div>"
+                        "\n{{#Back Extra}}<div>{{Back Extra}}</div>{{/Back Extra}}")], 1, 6),
+}
+
+
+def varint(n):
+    out = bytearray()
+    while True:
+        byte = n & 0x7F
+        n >>= 7
+        out.append(byte | (0x80 if n else 0))
+        if not n:
+            return bytes(out)
+
+
+def pb_varint(number, value):
+    """A proto3 varint field; zero is not written, as protobuf leaves defaults out."""
+    return varint(number << 3) + varint(value) if value else b""
+
+
+def pb_bytes(number, data):
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    return varint(number << 3 | 2) + varint(len(data)) + data if data else b""
+
+FREQUENCY, FORWARD, REVERSE, CLOZES, ESPANOL, PICTURES = 4001, 4002, 4003, 4004, 4005, 4006
+CARD_DECKS = {DEFAULT: "Default", FREQUENCY: "Frequency", 4010: "Vocab", FORWARD: "Vocab::Forward",
+              REVERSE: "Vocab::Reverse", CLOZES: "Clozes", 4011: "Espa\u00f1ol", ESPANOL: "Espa\u00f1ol::Verbos",
+              PICTURES: "Pictures"}
+CARD_NOTES = [
+    (1700000000001, RANKED, ["1", "le", "the", ""], [(FREQUENCY, 0, 0)]),
+    (1700000000002, RANKED, ["2", "<b>de</b>", "of", "also: from"], [(FREQUENCY, 0, 0), (FREQUENCY, 0, 1)]),
+    (1700000000003, BASIC_REVERSED, ["chat", "cat"], [(FORWARD, 0, 0), (REVERSE, 0, 1)]),
+    (1700000000004, BASIC_REVERSED, ["chien", "dog"], [(FORWARD, 0, 0), (REVERSE, 0, 1)]),
+    (1700000000005, CLOZE, ["{{c1::Rome::ville}} IT", "capitale"], [(CLOZES, 0, 0)]),
+    (1700000000006, CLOZE, ["{{c1::un}} {{c2::deux}}", ""], [(CLOZES, 0, 0), (CLOZES, 0, 1)]),
+    (1700000000007, TYPING, ["oui", "yes"], [(ESPANOL, 0, 0)]),
+    (1700000000008, BASIC, ["hablar", "to speak"], [(ESPANOL, 0, 0)]),
+    (1700000000009, ONE_FIELD, ["solo"], [(PICTURES, 0, 0)]),
+    (1700000000010, BASIC, ["", "<div><br></div>"], [(PICTURES, 0, 0)]),
+    (1700000000011, BASIC, ['<img src="cat.jpg">', "cat"], [(PICTURES, 0, 0)]),
+    (1700000000012, BASIC, ["dog", "[sound:dog.mp3]"], [(PICTURES, 0, 0)]),
+    (1700000000013, IMAGE_OCCLUSION,
+     ["{{c1::image-occlusion:rect:left=.1:top=.2:width=.3:height=.1:oi=1}}", '<img src="map.png">', "", "", ""],
+     [(PICTURES, 0, 0)]),
+]
 
 PLACEHOLDER = [(1, BASIC, ["This file requires a newer version of Anki.", ""], [(DEFAULT, 0)])]
 
@@ -77,6 +143,9 @@ CREATE TABLE config (KEY text NOT NULL PRIMARY KEY, usn integer NOT NULL,
 CREATE TABLE fields (ntid integer NOT NULL, ord integer NOT NULL, name text NOT NULL COLLATE unicase,
   config blob NOT NULL, PRIMARY KEY (ntid, ord)) without rowid;
 CREATE UNIQUE INDEX idx_fields_name_ntid ON fields (name, ntid);
+CREATE TABLE templates (ntid integer NOT NULL, ord integer NOT NULL, name text NOT NULL COLLATE unicase,
+  mtime_secs integer NOT NULL, usn integer NOT NULL, config blob NOT NULL, PRIMARY KEY (ntid, ord)) without rowid;
+CREATE UNIQUE INDEX idx_templates_name_ntid ON templates (name, ntid);
 CREATE TABLE notetypes (id integer NOT NULL PRIMARY KEY, name text NOT NULL COLLATE unicase,
   mtime_secs integer NOT NULL, usn integer NOT NULL, config blob NOT NULL);
 CREATE UNIQUE INDEX idx_notetypes_name ON notetypes (name);
@@ -100,9 +169,18 @@ def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
         db.execute("PRAGMA page_size=%d" % page_size)
         db.create_collation("unicase", unicase)
         db.executescript(SCHEMA11)
-        models = {str(ntid): {"id": ntid, "name": name, "type": 1 if ntid == CLOZE else 0,
-                              "flds": [{"name": f, "ord": i} for i, f in enumerate(fields)]}
-                  for ntid, (name, fields) in NOTETYPES.items()}
+        models = {}
+        for ntid, (name, fields, templates, kind, stock) in NOTETYPES.items():
+            model = {"id": ntid, "name": name, "type": kind, "mod": 0, "usn": 0, "sortf": 0, "did": None,
+                     "tmpls": [{"name": t, "ord": i, "qfmt": q, "afmt": a, "bqfmt": "", "bafmt": "", "did": None,
+                                "bfont": "", "bsize": 0} for i, (t, q, a) in enumerate(templates)],
+                     "flds": [{"name": f, "ord": i, "sticky": False, "rtl": False, "font": "Arial", "size": 20}
+                              for i, f in enumerate(fields)],
+                     "css": ".card {}", "latexPre": "", "latexPost": "", "latexsvg": False,
+                     "req": [[0, "any", [0]]]}
+            if stock:
+                model["originalStockKind"] = stock
+            models[str(ntid)] = model
         deck_json = {str(did): {"id": did, "name": name} for did, name in decks.items()}
         if schema == 11:
             db.execute("INSERT INTO col VALUES (1, 0, 0, 0, 11, 0, 0, 0, '{}', ?, ?, '{}', '{}')",
@@ -110,17 +188,24 @@ def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
         else:
             db.executescript(SCHEMA18)
             db.execute("INSERT INTO col VALUES (1, 0, 0, 0, 18, 0, 0, 0, '', '', '', '', '')")
-            for ntid, (name, fields) in NOTETYPES.items():
-                db.execute("INSERT INTO notetypes VALUES (?, ?, 0, 0, x'')", (ntid, name))
+            for ntid, (name, fields, templates, kind, stock) in NOTETYPES.items():
+                config = pb_varint(1, kind) + pb_bytes(3, ".card {}") + pb_varint(9, stock)
+                db.execute("INSERT INTO notetypes VALUES (?, ?, 0, 0, ?)", (ntid, name, config))
                 for i, field in enumerate(fields):
-                    db.execute("INSERT INTO fields VALUES (?, ?, ?, x'')", (ntid, i, field))
+                    db.execute("INSERT INTO fields VALUES (?, ?, ?, ?)",
+                               (ntid, i, field, pb_bytes(3, "Arial") + pb_varint(4, 20)))
+                for i, (template, front, back) in enumerate(templates):
+                    db.execute("INSERT INTO templates VALUES (?, ?, ?, 0, 0, ?)",
+                               (ntid, i, template, pb_bytes(1, front) + pb_bytes(2, back)))
             for did, name in decks.items():
                 db.execute("INSERT INTO decks VALUES (?, ?, 0, 0, x'', x'')", (did, name.replace("::", "\x1f")))
         card_id = 1
         for nid, mid, fields, cards in notes:
             db.execute("INSERT INTO notes VALUES (?, ?, ?, 0, 0, '', ?, ?, 0, 0, '')",
                        (nid, "g%d" % nid, mid, "\x1f".join(fields), fields[0]))
-            for ord_, (did, odid) in enumerate(cards):
+            for ord_, card in enumerate(cards):
+                did, odid = card[0], card[1]
+                ord_ = card[2] if len(card) > 2 else ord_
                 db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?, 0, '')",
                            (card_id, nid, did, ord_, odid))
                 card_id += 1
@@ -234,6 +319,14 @@ def main():
             [("meta", meta(3), True), ("collection.anki21b", zstd(full)[:-40], True)])
     package(w("not-a-database.apkg"),
             [("meta", meta(3), True), ("collection.anki21b", zstd(b"SQLite format 3\0" + b"\xff" * 4080), True)])
+    # Cards as Anki asks them: a rank first, reverse cards in a deck of their own,
+    # cloze with a hint and with two numbers, a type-in answer, and notes that are
+    # no card. (id, note type, fields, [(deck, 0, card number from 0)]).
+    package(w("anki-cards.apkg"), current(CARD_NOTES, CARD_DECKS))
+    legacy_cards = collection(CARD_NOTES, CARD_DECKS, 11)
+    package(w("anki-cards-legacy.apkg"), [("meta", meta(2), True), ("collection.anki21", legacy_cards, False),
+                                          ("collection.anki2", collection(PLACEHOLDER, {DEFAULT: "Default"}, 11), True),
+                                          ("media", b"{}", False)])
     empty_notes = [(1600000000001, BASIC, ["", "<div><br></div>"], [(VERBS, 0)]),
                    (1600000000002, ONE_FIELD, ["solo"], [(VERBS, 0)]),
                    (1600000000003, BASIC, ["&nbsp;", " "], [(NOUNS, 0)])]

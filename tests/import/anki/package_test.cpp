@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "import/anki/package.h"
@@ -33,22 +34,25 @@ using quizdeck::Card;
 using quizdeck::ImportNote;
 using quizdeck::NoteKind;
 
-PackageCards import_all(const Package& package, std::optional<std::size_t> deck = std::nullopt) {
-    return import_package(package, deck, quizdeck::ImportOptions{});
+PackageCards import_all(const Package& package, bool all_cards = false) {
+    CardChoice choice;
+    choice.all_cards = all_cards;
+    return import_package(package, choice, quizdeck::ImportOptions{});
 }
 
 // The nine notes of the fixture, by id: HTML, a cloze, a one-field note type,
 // media, entities, a note in both decks, a card in a filtered deck, an empty
 // note. Sides in Windows-1252, as the deck holds them.
 const std::vector<Card> kAllCards = {
-    {"comer", "to eat (food)"}, {"Paris est", "capitale"}, {"hablar", "to speak"}, {"el gato", "the cat"},
+    {"comer", "to eat (food)"}, {"[...] est", "Paris"}, {"hablar", "to speak"}, {"el gato", "the cat"},
     {"R&D", "\xE9t\xE9"},       {"ser", "to be"},         {"tener", "to have"},
 };
 
 class EveryLayout : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryLayout, GivesTheSameCardsAndDecks) {
-    const Package package = read_package_file((kPackages / GetParam()).string());
+    const std::string path = (kPackages / GetParam()).string();
+    const Package package = read_package_file(path, {std::nullopt, true});
     const PackageCards found = import_all(package);
     EXPECT_TRUE(found.imported.problems.empty());
     EXPECT_EQ(found.imported.cards, kAllCards);
@@ -64,11 +68,12 @@ TEST_P(EveryLayout, GivesTheSameCardsAndDecks) {
         {"Custom Study Session", 0}, {"Default", 0}, {"Spanish", 0}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}};
     EXPECT_EQ(decks, expected);
 
-    const auto verbs = find_deck(package, "Spanish::Verbs");
-    ASSERT_TRUE(verbs);
     const std::vector<Card> verb_cards = {
         {"comer", "to eat (food)"}, {"hablar", "to speak"}, {"ser", "to be"}, {"tener", "to have"}};
-    EXPECT_EQ(import_all(package, verbs).imported.cards, verb_cards);
+    EXPECT_EQ(import_all(read_package_file(path, {"Spanish::Verbs"})).imported.cards, verb_cards);
+    // The reverse card of "ser" is in Nouns: asked back to front.
+    const auto nouns = import_all(read_package_file(path, {"Spanish::Nouns"})).imported.cards;
+    EXPECT_NE(std::find(nouns.begin(), nouns.end(), Card{"to be", "ser"}), nouns.end());
 }
 
 // current: zstd collection.anki21b beside the placeholder collection.anki2,
@@ -174,6 +179,102 @@ TEST(AnkiPackage, EmptyNotesGiveNoCards) {
     EXPECT_EQ(found.empty, 2u);
 }
 
+// ---- Cards as Anki asks them -----------------------------------------------
+
+struct AnkiCards {
+    const char* name;
+    std::optional<std::string> deck;
+    bool all_cards;
+    std::vector<Card> cards;
+    std::optional<std::pair<std::string, std::string>> fields{};  // --fields
+};
+
+void PrintTo(const AnkiCards& c, std::ostream* out) { *out << c.name; }
+
+class CardsAsAnkiAsks : public ::testing::TestWithParam<AnkiCards> {};
+
+// The same notes in the current schema (note types, fields and templates in
+// tables, the templates' text in protocol buffers) and in the models JSON.
+TEST_P(CardsAsAnkiAsks, InBothSchemas) {
+    const AnkiCards& c = GetParam();
+    for (const char* file : {"anki-cards.apkg", "anki-cards-legacy.apkg"}) {
+        SCOPED_TRACE(file);
+        const Package package = read_package_file((kPackages / file).string(), {c.deck});
+        CardChoice choice;
+        choice.all_cards = c.all_cards;
+        if (c.fields) choice.fields = quizdeck::FieldChoice{c.fields->first, c.fields->second};
+        const PackageCards found = import_package(package, choice, quizdeck::ImportOptions{});
+        EXPECT_TRUE(found.imported.problems.empty());
+        EXPECT_EQ(found.imported.cards, c.cards);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnkiPackages, CardsAsAnkiAsks,
+    ::testing::Values(
+        // Rank / French / English, the front {{text:French}}: the rank is no side.
+        AnkiCards{"rank_first", "Frequency", false, {{"le", "the"}, {"de", "of"}}},
+        AnkiCards{"rank_first_every_card", "Frequency", true, {{"le", "the"}, {"de", "of"}, {"of", "de"}}},
+        AnkiCards{"forward_deck", "Vocab::Forward", false, {{"chat", "cat"}, {"chien", "dog"}}},
+        AnkiCards{"reverse_deck_asks_reversed", "Vocab::Reverse", false, {{"cat", "chat"}, {"dog", "chien"}}},
+        AnkiCards{"parent_deck_first_card_of_each", "Vocab", false, {{"chat", "cat"}, {"chien", "dog"}}},
+        AnkiCards{"parent_deck_every_card", "VOCAB", true,
+                  {{"chat", "cat"}, {"cat", "chat"}, {"chien", "dog"}, {"dog", "chien"}}},
+        AnkiCards{"cloze_hint_and_two_numbers", "Clozes", false,
+                  {{"[ville] IT", "Rome"}, {"[...] deux", "un"}, {"un [...]", "deux"}}},
+        AnkiCards{"fields_by_name", "Frequency", false, {{"le", "the"}, {"de", "of"}}, {{"French", "english"}}},
+        AnkiCards{"fields_by_number", "Frequency", false, {{"the", "le"}, {"of", "de"}}, {{"3", "2"}}},
+        AnkiCards{"fields_of_a_cloze_note_as_text", "Clozes", false, {{"Rome IT", "capitale"}, {"un deux", ""}}, {{"1", "2"}}},
+        AnkiCards{"type_in_answer", "Espa\xC3\xB1ol::Verbos", false, {{"oui", "yes"}, {"hablar", "to speak"}}},
+        AnkiCards{"whole_package",
+                  std::nullopt,
+                  false,
+                  {{"le", "the"},
+                   {"de", "of"},
+                   {"chat", "cat"},
+                   {"chien", "dog"},
+                   {"[ville] IT", "Rome"},
+                   {"[...] deux", "un"},
+                   {"un [...]", "deux"},
+                   {"oui", "yes"},
+                   {"hablar", "to speak"}}},
+        AnkiCards{"whole_package_every_card",
+                  std::nullopt,
+                  true,
+                  {{"le", "the"},
+                   {"the", "le"},
+                   {"de", "of"},
+                   {"of", "de"},
+                   {"chat", "cat"},
+                   {"cat", "chat"},
+                   {"chien", "dog"},
+                   {"dog", "chien"},
+                   {"[ville] IT", "Rome"},
+                   {"[...] deux", "un"},
+                   {"un [...]", "deux"},
+                   {"oui", "yes"},
+                   {"hablar", "to speak"}}}),
+    [](const ::testing::TestParamInfo<AnkiCards>& param) { return std::string(param.param.name); });
+
+TEST(AnkiPackage, NotesThatAreNoCardAreCountedOnceByKind) {
+    const Package package = read_package_file((kPackages / "anki-cards.apkg").string(), {"Pictures"});
+    const PackageCards found = import_all(package);
+    EXPECT_EQ(found.notes, 5u);
+    EXPECT_EQ(found.with_cards, 0u);
+    EXPECT_EQ(found.one_field, 1u);
+    EXPECT_EQ(found.empty, 1u);
+    EXPECT_EQ(found.media_only, 2u);
+    EXPECT_EQ(found.image_occlusion, 1u);
+    EXPECT_EQ(found.image_occlusion_types, std::vector<std::string>{"Image Occlusion"});
+}
+
+TEST(AnkiPackage, DeckReadsOnlyItsNotes) {
+    const Package package = read_package_file((kPackages / "anki-cards.apkg").string(), {"vocab::reverse"});
+    ASSERT_EQ(package.notes.size(), 2u);
+    EXPECT_EQ(package.notes[0].cards, std::vector<std::uint16_t>{1});
+    EXPECT_TRUE(read_package_file((kPackages / "anki-cards.apkg").string(), {"Vocab::Sideways"}).notes.empty());
+}
+
 // ---- The executable --------------------------------------------------------
 
 struct ToolRun {
@@ -220,14 +321,14 @@ TEST_F(PackageTool, BuildsTheDeckOfAPackage) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
               "current.apkg: warning: 1 note skipped: a note type of one field gives no answer\n"
-              "current.apkg: warning: 1 note skipped: both fields empty\n"
+              "current.apkg: warning: 1 note skipped: the fields its card shows are empty\n"
               "current.apkg: warning: 1 side held line breaks or blocks, joined with a space: the calculator "
               "shows each side on one line\n"
               "current.apkg: warning: 2 sounds and images left out: media cannot go on the calculator\n"
               "wrote current.8xp: 7 cards, calculator name CURRENT\n");
     const auto dump = quizdeck({"dump", "--format", "tsv", "current.8xp"});
     EXPECT_EQ(dump.out,
-              "comer\tto eat (food)\nParis est\tcapitale\nhablar\tto speak\nel gato\tthe cat\nR&D\t\xC3\xA9t\xC3\xA9\n"
+              "comer\tto eat (food)\n[...] est\tParis\nhablar\tto speak\nel gato\tthe cat\nR&D\t\xC3\xA9t\xC3\xA9\n"
               "ser\tto be\ntener\tto have\n");
     EXPECT_EQ(quizdeck({"dump", "--info", "current.8xp"}).out.find("CURRENT") != std::string::npos, true);
 }
@@ -254,7 +355,8 @@ TEST_F(PackageTool, DeckPicksOneDeck) {
     const auto input = fixture("many.apkg");
     const auto run = quizdeck({"build", "--deck", "French::Nouns", input});
     EXPECT_EQ(run.status, 0) << run.err;
-    const auto dump = quizdeck({"dump", "many.8xp"});
+    EXPECT_EQ(run.err, "wrote Nouns.8xp: 150 cards, calculator name NOUNS\n");
+    const auto dump = quizdeck({"dump", "Nouns.8xp"});
     EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 300);
     EXPECT_EQ(dump.out.substr(0, 10), "q450\na450\n");
 }
@@ -296,25 +398,76 @@ TEST_F(PackageTool, SplitWritesDecksOf250InNoteOrder) {
     fs::remove_all(work_.path() / "many-3.8xp");
     const auto verbs = quizdeck({"build", "--split", "--deck", "French::Verbs", input, "-n", "VERBS"});
     EXPECT_EQ(verbs.status, 0) << verbs.err;
-    EXPECT_EQ(decks_written(), (std::vector<std::string>{"many-1.8xp", "many-2.8xp"}));
-    const auto second = quizdeck({"dump", "many-2.8xp"});
+    EXPECT_EQ(decks_written(), (std::vector<std::string>{"Verbs-1.8xp", "Verbs-2.8xp"}));
+    const auto second = quizdeck({"dump", "Verbs-2.8xp"});
     EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 400);  // 200 cards
     EXPECT_EQ(second.out.substr(0, 10), "q250\na250\n");
-    EXPECT_NE(quizdeck({"dump", "--info", "many-2.8xp"}).out.find("VERBS2"), std::string::npos);
+    EXPECT_NE(quizdeck({"dump", "--info", "Verbs-2.8xp"}).out.find("VERBS2"), std::string::npos);
 }
 
-TEST_F(PackageTool, DeckNamesAreMatchedExactly) {
+TEST_F(PackageTool, DeckNamesAreMatchedAsAnkiMatchesThem) {
     const auto input = fixture("current.apkg");
+    // A parent deck holds its subdecks, in note order.
     const auto parent = quizdeck({"check", "--deck", "Spanish", input});
-    EXPECT_EQ(parent.status, 1);
-    EXPECT_EQ(parent.err,
-              "current.apkg: deck \"Spanish\" holds no notes of its own; pick one of its subdecks: "
-              "\"Spanish::Nouns\" \"Spanish::Verbs\"\n");
-    const auto other_case = quizdeck({"check", "--deck", "spanish::verbs", input});
-    EXPECT_EQ(other_case.status, 1);
-    EXPECT_EQ(other_case.err,
-              "current.apkg: no deck named \"spanish::verbs\" (names are matched exactly, \"::\" between levels); "
-              "quizdeck check --list-decks current.apkg lists them\n");
+    EXPECT_EQ(parent.status, 0) << parent.err;
+    EXPECT_EQ(parent.out, "current.apkg: 7 cards\n");
+    const auto other_case = quizdeck({"check", "--deck", "spanish::VERBS", input});
+    EXPECT_EQ(other_case.status, 0) << other_case.err;
+    EXPECT_EQ(other_case.out, "current.apkg: 4 cards\n");
+    const auto near = quizdeck({"check", "--deck", "Spanish::Verb", input});
+    EXPECT_EQ(near.status, 1);
+    EXPECT_EQ(near.err, "current.apkg: no deck named \"Spanish::Verb\"; did you mean \"Spanish::Verbs\"? (\"::\" "
+                        "between levels, in any case); quizdeck check --list-decks current.apkg lists them\n");
+    const auto level = quizdeck({"check", "--deck", "nouns", input});
+    EXPECT_EQ(level.status, 1);
+    EXPECT_NE(level.err.find("did you mean \"Spanish::Nouns\"?"), std::string::npos) << level.err;
+    const auto far = quizdeck({"check", "--deck", "Chemistry", input});
+    EXPECT_EQ(far.err.find("did you mean"), std::string::npos) << far.err;
+}
+
+TEST_F(PackageTool, EachDeckIsWrittenUnderItsOwnName) {
+    const auto input = fixture("anki-cards.apkg");
+    // Typed decomposed (n + combining tilde), stored composed.
+    const auto verbos = quizdeck({"build", "--deck", "Espan\xCC\x83ol::verbos", input});
+    EXPECT_EQ(verbos.status, 0) << verbos.err;
+    EXPECT_EQ(verbos.err, "wrote verbos.8xp: 2 cards, calculator name VERBOS\n");
+    const auto reverse = quizdeck({"build", "--deck", "Vocab::Reverse", input});
+    EXPECT_EQ(reverse.status, 0) << reverse.err;
+    EXPECT_EQ(decks_written(), (std::vector<std::string>{"Reverse.8xp", "verbos.8xp"}));
+    EXPECT_EQ(quizdeck({"dump", "--format", "tsv", "Reverse.8xp"}).out, "cat\tchat\ndog\tchien\n");
+}
+
+TEST_F(PackageTool, NotesThatAreNoCardAreCountedByKind) {
+    const auto input = fixture("anki-cards.apkg");
+    const auto run = quizdeck({"check", "--deck", "Pictures", input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "anki-cards.apkg: warning: 1 note skipped: a note type of one field gives no answer\n"
+              "anki-cards.apkg: warning: 1 note skipped: the fields its card shows are empty\n"
+              "anki-cards.apkg: warning: 2 notes skipped: a side held only sounds or images, which cannot go on the "
+              "calculator\n"
+              "anki-cards.apkg: warning: 1 note skipped: Image Occlusion (note type \"Image Occlusion\") asks about "
+              "parts of a picture, which the calculator cannot show\n"
+              "anki-cards.apkg: no cards: no note of deck \"Pictures\" gives a card with a question and an answer\n");
+}
+
+TEST_F(PackageTool, FieldsNamesFieldsTheNoteTypeHas) {
+    const auto input = fixture("anki-cards.apkg");
+    const auto run = quizdeck({"check", "--deck", "Frequency", "--fields", "French,Nope", input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "anki-cards.apkg: warning: 2 notes skipped: the note type has no field \"Nope\", which --fields names\n"
+              "anki-cards.apkg: no cards: no note of deck \"Frequency\" gives a card with a question and an answer\n");
+    const auto both = quizdeck({"check", "--fields", "2,3", "--all-cards", input});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "quizdeck check: --fields and --all-cards cannot go together: --fields makes one card a note\n");
+}
+
+TEST_F(PackageTool, AllCardsNeedsAPackage) {
+    std::ofstream(work_.path() / "cards.txt") << "chat\ncat\n";
+    const auto run = quizdeck({"check", "--all-cards", "cards.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cards.txt: not an Anki package: --all-cards is for .apkg and .colpkg files\n");
 }
 
 TEST_F(PackageTool, DeckOptionsNeedAPackage) {
@@ -363,8 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "the package is damaged or truncated: collection.anki21b is damaged (database disk image is "
                     "malformed); download or export it again"},
         ToolRefusal{"all_notes_empty", "empty-notes.apkg",
-                    "no cards: every note of the package is empty or has a single field; a card needs a question "
-                    "and an answer"},
+                    "no cards: no note of the package gives a card with a question and an answer"},
         ToolRefusal{"side_too_long_names_its_note", "long-side.apkg",
                     "note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"},
         ToolRefusal{"over_the_cap", "huge.apkg",
