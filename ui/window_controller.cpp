@@ -142,7 +142,11 @@ void WindowController::press_about() {
 bool WindowController::try_close() noexcept {
     if (closed_) return true;
     // The Write pressed last is made, or fails, before the files go.
-    if (write_deadline_ && !press_write()) return false;
+    try {
+        if (write_deadline_ && !press_write()) return false;
+    } catch (...) {
+        write_deadline_.reset();  // out of memory, say: the window still closes
+    }
     if (!close_deadline_) close_deadline_ = std::chrono::steady_clock::now() + options_.lock_patience;
     return close_unless_held(*close_deadline_);
 }
