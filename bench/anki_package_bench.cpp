@@ -3,7 +3,11 @@
 // Each run is a child process, timed from spawn to exit; its peak memory is
 // the kernel's account of it (wait4). A measurement, not a test.
 //
-//   anki_package_bench [RUNS]   (default 200)
+//   anki_package_bench [RUNS [LARGE]]   (default 200 runs)
+//
+// With LARGE, a folder that `make_anki_packages.py --large LARGE` has
+// written: also `check` once on the packages made to cost, refused or read,
+// 3,000,000 notes and a zip of 1,000,000 entries among them.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -30,7 +34,7 @@ struct Run {
     long peak_kib;
 };
 
-Run run_once(const std::vector<std::string>& args) {
+Run run_once(const std::vector<std::string>& args, bool may_refuse = false) {
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -49,7 +53,7 @@ Run run_once(const std::vector<std::string>& args) {
     wait4(child, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !(may_refuse && WEXITSTATUS(status) == 1))) {
         std::fprintf(stderr, "%s failed\n", args[1].c_str());
         std::exit(2);
     }
@@ -100,6 +104,16 @@ int main(int argc, char** argv) {
             {quizdeck, "build", "--deck", "Bench::Unit 07", (packages / "bench-5000.apkg").string(), "-o",
              out.string()},
             runs, collection_mib(packages / "bench-5000.collection-bytes"));
+    if (argc > 2) {
+        const fs::path large = argv[2];
+        for (const fs::path& package : {packages / "generated-column.apkg", packages / "big-field.apkg",
+                                        large / "notes-3000000.apkg", large / "entries-1000000.apkg"}) {
+            const Run run = run_once({quizdeck, "check", package.string()}, true);
+            std::printf("check %-28s %8.2f s  peak %7.1f MiB  (package %.1f MiB)\n", package.filename().c_str(),
+                        run.milliseconds / 1000, static_cast<double>(run.peak_kib) / 1024,
+                        static_cast<double>(fs::file_size(package)) / (1 << 20));
+        }
+    }
     fs::remove(out);
     fs::remove(text);
     return 0;

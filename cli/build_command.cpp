@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <map>
+#include <new>
 
 #include "cli/build_plan.h"
 #include "cli/card_source.h"
@@ -200,8 +201,16 @@ int run_build(const BuildRequest& request, std::FILE* out, std::FILE* err) {
     const BuildPlan& plan = std::get<BuildPlan>(planned);
     DeckTargets targets;
     int status = kExitSuccess;
-    for (const PlannedInput& input : plan.inputs) {
-        if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
+    const PlannedInput* reading = nullptr;
+    try {
+        for (const PlannedInput& input : plan.inputs) {
+            reading = &input;
+            if (!build_input(plan, input, targets, out, err)) status = kExitProblems;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the call stops before any deck is written.
+        report_out_of_memory(reading ? &reading->shown : nullptr, err);
+        return kExitProblems;
     }
     if (plan.write && !write_decks(plan, targets, out, err)) status = kExitProblems;
     return status;

@@ -11,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/help_page.h"
 #include "cli/standard_output.h"
+#include "platform/wildcards.h"
 
 namespace quizdeck {
 namespace {
@@ -237,8 +238,11 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
         }
         return kExitSuccess;
     }
-    if (*build) return run_build(build_request, out, err);
-    if (*check) return run_build(check_request, out, err);
+    if (*build || *check) {
+        BuildRequest& request = *build ? build_request : check_request;
+        request.inputs = platform::expand_wildcards(request.inputs);  // Windows' shells leave * and ? to us
+        return run_build(request, out, err);
+    }
     return run_dump(dump_request, out, err);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <span>
 
 #include "calcfile/program_file_layout.h"
@@ -93,31 +94,8 @@ std::string misreading(const std::string& text, const std::vector<TextCard>& car
     return "build would read some cards otherwise";
 }
 
-}  // namespace
-
-CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
-    auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
-    dump->add_option("DECK", request.deck, "The .8xp deck to read; - is standard input")->required();
-    dump->add_option_function<std::string>(
-            "--format",
-            // The check below has made the word one of its own, in its case.
-            [&request](const std::string& word) {
-                request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines;
-            },
-            "lines (default) or tsv")
-        ->check(one_of({"lines", "tsv"}))
-        ->type_name("lines|tsv");
-    dump->add_flag("--info", request.info,
-                   "Print the calculator name, variable type, card count, sizes and checksum instead");
-    dump->footer("Examples:\n"
-                 "  quizdeck dump VERBS.8xp                 each question, then its answer\n"
-                 "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
-                 "  quizdeck dump VERBS.8xp --info          its name, card count and checksum");
-    return dump;
-}
-
-int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
-    const std::string shown = display_name(request.deck);
+// The deck read and shown, or its fault told.
+int dump_deck(const DumpRequest& request, const std::string& shown, std::FILE* out, std::FILE* err) {
     std::string content;
     try {
         content = read_input_file(request.deck, kMaxDeckBytes);
@@ -160,6 +138,39 @@ int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
         return kExitSuccess;
     } catch (const core::ReadFault& fault) {
         print(err, fault_text(shown, fault));
+        return kExitProblems;
+    }
+}
+
+}  // namespace
+
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request) {
+    auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
+    dump->add_option("DECK", request.deck, "The .8xp deck to read; - is standard input")->required();
+    dump->add_option_function<std::string>(
+            "--format",
+            // The check below has made the word one of its own, in its case.
+            [&request](const std::string& word) {
+                request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines;
+            },
+            "lines (default) or tsv")
+        ->check(one_of({"lines", "tsv"}))
+        ->type_name("lines|tsv");
+    dump->add_flag("--info", request.info,
+                   "Print the calculator name, variable type, card count, sizes and checksum instead");
+    dump->footer("Examples:\n"
+                 "  quizdeck dump VERBS.8xp                 each question, then its answer\n"
+                 "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
+                 "  quizdeck dump VERBS.8xp --info          its name, card count and checksum");
+    return dump;
+}
+
+int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
+    const std::string shown = display_name(request.deck);
+    try {
+        return dump_deck(request, shown, out, err);
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory(&shown, err);
         return kExitProblems;
     }
 }

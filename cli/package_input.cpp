@@ -46,17 +46,21 @@ bool is_package_path(const std::string& path) { return names_anki_package(path);
 std::optional<ImportedCards> read_package_cards(const std::string& path, const std::string& shown,
                                                 const std::string* bytes, const PackageChoice& choice,
                                                 const ImportOptions& options, std::FILE* err) {
+    anki::CardChoice cards;
+    cards.all_cards = choice.all_cards;
+    cards.fields = options.fields;
+    // Each note becomes its cards as it is read, and only those are kept.
+    anki::PackageCardMaker maker(cards, options);
     // Every note is read without a deck; counting them by deck is cheap then.
-    const auto package = open_package(path, shown, bytes, {choice.deck, !choice.deck}, err);
+    anki::PackageQuery query{choice.deck, !choice.deck,
+                             [&maker](const anki::Package& read, anki::Note&& note) { maker.add(read, note); }};
+    const auto package = open_package(path, shown, bytes, query, err);
     if (!package) return std::nullopt;
     if (choice.deck && package->chosen.empty()) {
         no_such_deck(*package, *choice.deck, shown, err);
         return std::nullopt;
     }
-    anki::CardChoice cards;
-    cards.all_cards = choice.all_cards;
-    cards.fields = options.fields;
-    anki::PackageCards found = anki::import_package(*package, cards, options);
+    anki::PackageCards found = maker.finish();
     ImportedCards& imported = found.imported;
     const std::string where =
         choice.deck ? "deck \"" + terminal_safe(package->decks[package->chosen.front()].name) + "\"" : "the package";

@@ -28,4 +28,9 @@ int finish_standard_output(int status, std::FILE* out, std::FILE* err) {
     return status == kExitSuccess ? kExitProblems : status;
 }
 
+void report_out_of_memory(const std::string* file, std::FILE* err) {
+    // Whatever failed is unwound by now; the line is short.
+    print(err, "quizdeck: " + (file ? *file + ": " : std::string()) + "not enough memory");
+}
+
 }  // namespace quizdeck

@@ -16,4 +16,8 @@ void print(std::FILE* stream, const std::string& line);
 // kExitProblems (or `status`, when that already reports a failure).
 int finish_standard_output(int status, std::FILE* out, std::FILE* err);
 
+// "quizdeck: FILE: not enough memory" (without FILE when none was being
+// read): what a command says when an allocation failed, before it stops.
+void report_out_of_memory(const std::string* file, std::FILE* err);
+
 }  // namespace quizdeck

@@ -92,6 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "sides hold no field separator");
         }
     }
+    // Notes made into cards as they are read give what the notes read whole give.
+    quizdeck::anki::PackageCardMaker maker({}, options);
+    quizdeck::anki::PackageQuery streamed;
+    streamed.each_note = [&maker](const quizdeck::anki::Package& read, quizdeck::anki::Note&& note) {
+        maker.add(read, note);
+    };
+    require(quizdeck::anki::read_package(bytes, streamed).notes.empty(), "notes given as read are not kept");
+    const auto as_read = maker.finish();
+    require(as_read.notes == all.notes && as_read.imported.card_count == all.imported.card_count &&
+                as_read.imported.cards == all.imported.cards &&
+                as_read.imported.problems.size() == all.imported.problems.size(),
+            "notes given as read give the same cards");
     std::size_t last = 0;
     for (const auto& problem : all.imported.problems) {
         require(problem.line >= last, "problems in note order");

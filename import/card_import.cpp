@@ -231,16 +231,36 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     return out;
 }
 
-ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options) {
-    ImportedCards out;
+namespace {
+
+SideRules html_rules(const ImportOptions& options) {
     SideRules rules;
     rules.html = true;
     rules.keep_signs = options.keep_signs;
-    CardCollector collector(options, rules, true, out);
-    for (const HtmlNote& note : notes) collector.card(note.line, note.question, note.line, note.answer);
-    collector.finish();
-    return out;
+    return rules;
 }
+
+}  // namespace
+
+struct HtmlNoteImporter::State {
+    explicit State(const ImportOptions& options) : collector(options, html_rules(options), true, out) {}
+    ImportedCards out;
+    CardCollector collector;
+};
+
+HtmlNoteImporter::HtmlNoteImporter(const ImportOptions& options) : state_(std::make_unique<State>(options)) {}
+
+HtmlNoteImporter::~HtmlNoteImporter() = default;
+
+void HtmlNoteImporter::add(const HtmlNote& note) {
+    state_->collector.card(note.line, note.question, note.line, note.answer);
+}
+
+ImportedCards HtmlNoteImporter::finish() {
+    state_->collector.finish();
+    return std::move(state_->out);
+}
+
 
 ImportedCards import_cards(std::string_view bytes, InputFormat format, std::optional<Encoding> encoding) {
     ImportOptions options;

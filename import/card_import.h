@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,23 @@ struct HtmlNote {
     std::size_t line;
     std::string_view question, answer;  // UTF-8
 };
-ImportedCards import_html_notes(const std::vector<HtmlNote>& notes, const ImportOptions& options);
+
+// The cards of such notes, given a note at a time as they are read: its
+// sides are converted (or, past options.max_cards, counted) as it comes, so
+// nothing of it need be kept after. `options` must outlive the importer.
+class HtmlNoteImporter {
+public:
+    explicit HtmlNoteImporter(const ImportOptions& options);
+    HtmlNoteImporter(const HtmlNoteImporter&) = delete;
+    HtmlNoteImporter& operator=(const HtmlNoteImporter&) = delete;
+    ~HtmlNoteImporter();
+
+    void add(const HtmlNote& note);
+    ImportedCards finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace quizdeck

@@ -28,6 +28,9 @@ std::string describe(const anki::PackageError& e) {
                "you need";
     case PackageFault::CannotRead:
         return "cannot read: " + e.detail();
+    case PackageFault::TooDemanding:
+        return "the collection asks more than quizdeck gives a package of this size: " + e.detail() +
+               "; export only the deck you need";
     }
     return "not an Anki package";
 }

@@ -18,6 +18,12 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // UTF-8 the tool writes. Called once, first thing.
 void prepare_standard_streams();
 
+// Whether the program was started without a console of the user's: the
+// console it writes to was made for it alone (a double-click in Explorer, or
+// files dropped on the program), and closes as soon as the program ends.
+// Never on systems where programs are started from a terminal.
+bool console_is_its_own();
+
 // Whether the stream is an interactive terminal (a console window on Windows).
 bool is_terminal(std::FILE* stream);
 

@@ -49,7 +49,7 @@ struct DctxFree {
 // as it is read.
 void read_zstd(Zip& zip, const EntryPlace& place, const char* name, SqliteBuffer& out) {
     std::unique_ptr<ZSTD_DCtx, DctxFree> context(ZSTD_createDCtx());
-    if (!context) damaged("the collection does not fit in memory");
+    if (!context) memory_exhausted(name);
     ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, kMaxZstdWindowLog);
     const auto file = zip.open_entry(place, name);
 
@@ -102,12 +102,18 @@ void read_zstd(Zip& zip, const EntryPlace& place, const char* name, SqliteBuffer
 
 }  // namespace
 
+void memory_exhausted(const std::string& entry) {
+    const sqlite3_int64 limit = sqlite3_hard_heap_limit64(-1);
+    if (limit <= 0) too_demanding(entry + " does not fit in memory");
+    too_demanding(entry + " needs more than " + std::to_string(limit >> 20) + " MiB of memory");
+}
+
 SqliteBuffer::~SqliteBuffer() { sqlite3_free(data_); }
 
 void SqliteBuffer::reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     auto* grown = static_cast<unsigned char*>(sqlite3_realloc64(data_, capacity));
-    if (!grown) damaged("the collection does not fit in memory");
+    if (!grown) memory_exhausted(entry_);
     data_ = grown;
     capacity_ = capacity;
 }

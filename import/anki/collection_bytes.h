@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "import/anki/zip.h"
 
@@ -27,7 +28,8 @@ inline constexpr CollectionEntry kCollectionEntries[] = {
 // A buffer from SQLite's allocator, so that the database can take it over.
 class SqliteBuffer {
 public:
-    SqliteBuffer() = default;
+    // `entry` names the bytes when they do not fit in SQLite's heap.
+    explicit SqliteBuffer(const char* entry = "the collection") : entry_(entry) {}
     SqliteBuffer(const SqliteBuffer&) = delete;
     SqliteBuffer& operator=(const SqliteBuffer&) = delete;
     ~SqliteBuffer();
@@ -43,13 +45,18 @@ public:
     unsigned char* release();
 
 private:
+    const char* entry_;
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
 
-// The entry's bytes, at most kMaxCollectionBytes of them. Throws PackageError
-// (CollectionTooLarge, Damaged).
+// SQLite's heap limit reached while reading `entry`. Throws PackageError
+// (TooDemanding).
+[[noreturn]] void memory_exhausted(const std::string& entry);
+
+// The entry's bytes, at most kMaxCollectionBytes of them, held in SQLite's
+// heap. Throws PackageError (CollectionTooLarge, Damaged, TooDemanding).
 void read_collection_bytes(Zip& zip, const EntryPlace& place, const CollectionEntry& entry, SqliteBuffer& out);
 
 }  // namespace quizdeck::anki

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 
 #include "import/anki/deck_names.h"
@@ -184,8 +185,10 @@ std::vector<NoteType> read_note_types(Collection& collection) {
 
 // The notes by id, with their fields; with decks chosen, only those with
 // cards there, and which cards. A card in a filtered deck counts in its home deck.
+// With `each`, every note goes there once its last card is read, and none is kept.
 std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>& types,
-                             const std::optional<std::vector<std::int64_t>>& decks) {
+                             const std::optional<std::vector<std::int64_t>>& decks,
+                             const std::function<void(Note&&)>& each) {
     std::map<std::int64_t, std::size_t> type_index;
     for (std::size_t i = 0; i < types.size(); ++i) type_index[types[i].id] = i;
     std::vector<Note> notes;
@@ -228,7 +231,15 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
             const auto ord = collection.integer(statement.get(), 3, "a card's number");
             if (ord >= 0 && ord < 65535) note.cards.push_back(static_cast<std::uint16_t>(ord));
         }
+        if (each && !notes.empty()) {
+            each(std::move(notes.back()));
+            notes.clear();
+        }
         notes.push_back(std::move(note));
+    }
+    if (each && !notes.empty()) {
+        each(std::move(notes.back()));
+        notes.clear();
     }
     return notes;
 }
@@ -269,7 +280,9 @@ Package read_notes_and_decks(Collection& collection, const PackageQuery& query) 
         deck_ids.emplace();
         for (const std::size_t i : package.chosen) deck_ids->push_back(package.decks[i].id);
     }
-    package.notes = read_notes(collection, package.note_types, deck_ids);
+    std::function<void(Note&&)> each;
+    if (query.each_note) each = [&](Note&& note) { query.each_note(package, std::move(note)); };
+    package.notes = read_notes(collection, package.note_types, deck_ids, each);
     return package;
 }
 

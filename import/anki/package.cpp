@@ -15,8 +15,10 @@ namespace {
 static_assert(kCollectionEntries[0].version == kNewestPackageVersion, "the newest entry comes first");
 
 // The meta entry's version, then the newest collection entry present, its
-// bytes, and the notes and decks of the database they hold.
+// bytes, and the notes and decks of the database they hold, within the
+// memory a package of the zip's size is given.
 Package read_package_from(Zip& zip, const PackageQuery& query) {
+    zip.look_up({"meta", kCollectionEntries[0].name, kCollectionEntries[1].name, kCollectionEntries[2].name});
     const auto version = package_version(zip);
     if (version && (*version == 0 || *version > kNewestPackageVersion)) fail(PackageFault::NewerFormat, "", *version);
     for (const CollectionEntry& entry : kCollectionEntries) {
@@ -26,7 +28,8 @@ Package read_package_from(Zip& zip, const PackageQuery& query) {
         if (version == kNewestPackageVersion && entry.version != kNewestPackageVersion) {
             damaged(std::string(kCollectionEntries[0].name) + " is missing");
         }
-        SqliteBuffer bytes;
+        const HeapLimit limit(memory_for_package(zip.size()));
+        SqliteBuffer bytes(entry.name);
         read_collection_bytes(zip, *place, entry, bytes);
         Collection collection(bytes, entry.name);
         return read_notes_and_decks(collection, query);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +57,17 @@ struct Deck {
 };
 
 // What to read of a collection.
+struct Package;
+
 struct PackageQuery {
     // Only the notes with a card in this deck or one of its subdecks, the
     // name matched as Anki matches deck names (deck_names.h).
     std::optional<std::string> deck;
     bool count_notes = false;  // each deck's notes, for a list of decks
+    // When given, each note goes here as it is read, by id, and is not kept
+    // in Package::notes: a collection of a million notes need not be held
+    // twice. The package's decks, note types and chosen decks are read by then.
+    std::function<void(const Package&, Note&&)> each_note;
 };
 
 struct Package {

@@ -204,63 +204,80 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
 
 }  // namespace
 
-PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options) {
+struct PackageCardMaker::State {
+    State(const CardChoice& choice, const ImportOptions& options) : choice(choice), importer(options) {}
+    const CardChoice choice;
+    HtmlNoteImporter importer;
     PackageCards out;
-    const bool read_for_deck = !package.chosen.empty();
-    std::vector<CardSides> kept;  // owns the sides the notes below point into
-    std::vector<std::size_t> lines;
-    // --fields, looked up once for each note type (the last for a note of none).
-    std::vector<ChosenFields> chosen;
-    if (choice.fields) {
-        for (const NoteType& type : package.note_types) chosen.push_back(chosen_fields(&type, *choice.fields));
-        chosen.push_back(chosen_fields(nullptr, *choice.fields));
-    }
-    for (std::size_t i = 0; i < package.notes.size(); ++i) {
-        const Note& note = package.notes[i];
-        ++out.notes;
-        const NoteType* type = note.type < package.note_types.size() ? &package.note_types[note.type] : nullptr;
-        std::optional<Skip> first_skip;
-        bool any = false;
-        const ChosenFields* fields =
-            chosen.empty() ? nullptr : &chosen[type ? note.type : package.note_types.size()];
-        for (CardSides& card : note_cards(note, type, read_for_deck, choice, fields)) {
-            if (card.skip == Skip::None) card.skip = skip_of(card);
-            if (card.skip != Skip::None) {
-                if (!first_skip) first_skip = card.skip;
-                if (card.skip == Skip::NoSuchField &&
-                    std::find(out.missing_fields.begin(), out.missing_fields.end(), card.missing) ==
-                        out.missing_fields.end()) {
-                    out.missing_fields.push_back(card.missing);
-                }
-                continue;
-            }
-            any = true;
-            kept.push_back(std::move(card));
-            lines.push_back(i + 1);
+    // --fields, looked up once for each note type (the last for a note of
+    // none), at the first note: the note types are read by then.
+    std::optional<std::vector<ChosenFields>> chosen;
+};
+
+PackageCardMaker::PackageCardMaker(const CardChoice& choice, const ImportOptions& options)
+    : state_(std::make_unique<State>(choice, options)) {}
+
+PackageCardMaker::~PackageCardMaker() = default;
+
+void PackageCardMaker::add(const Package& package, const Note& note) {
+    State& s = *state_;
+    PackageCards& out = s.out;
+    if (!s.chosen) {
+        s.chosen.emplace();
+        if (s.choice.fields) {
+            for (const NoteType& type : package.note_types) s.chosen->push_back(chosen_fields(&type, *s.choice.fields));
+            s.chosen->push_back(chosen_fields(nullptr, *s.choice.fields));
         }
-        if (any) {
-            ++out.with_cards;
+    }
+    const bool read_for_deck = !package.chosen.empty();
+    const std::size_t line = ++out.notes;
+    const NoteType* type = note.type < package.note_types.size() ? &package.note_types[note.type] : nullptr;
+    std::optional<Skip> first_skip;
+    bool any = false;
+    const ChosenFields* fields =
+        s.chosen->empty() ? nullptr : &(*s.chosen)[type ? note.type : package.note_types.size()];
+    for (CardSides& card : note_cards(note, type, read_for_deck, s.choice, fields)) {
+        if (card.skip == Skip::None) card.skip = skip_of(card);
+        if (card.skip != Skip::None) {
+            if (!first_skip) first_skip = card.skip;
+            if (card.skip == Skip::NoSuchField &&
+                std::find(out.missing_fields.begin(), out.missing_fields.end(), card.missing) ==
+                    out.missing_fields.end()) {
+                out.missing_fields.push_back(card.missing);
+            }
             continue;
         }
-        switch (first_skip.value_or(Skip::Empty)) {
-        case Skip::OneField: ++out.one_field; break;
-        case Skip::MediaOnly: ++out.media_only; break;
-        case Skip::NoSuchField: ++out.no_such_field; break;
-        case Skip::ImageOcclusion:
-            ++out.image_occlusion;
-            if (std::find(out.image_occlusion_types.begin(), out.image_occlusion_types.end(), type->name) ==
-                out.image_occlusion_types.end()) {
-                out.image_occlusion_types.push_back(type->name);
-            }
-            break;
-        default: ++out.empty; break;
-        }
+        any = true;
+        s.importer.add({line, card.question, card.answer});
     }
-    std::vector<HtmlNote> notes;
-    notes.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) notes.push_back({lines[i], kept[i].question, kept[i].answer});
-    out.imported = import_html_notes(notes, options);
-    return out;
+    if (any) {
+        ++out.with_cards;
+        return;
+    }
+    switch (first_skip.value_or(Skip::Empty)) {
+    case Skip::OneField: ++out.one_field; break;
+    case Skip::MediaOnly: ++out.media_only; break;
+    case Skip::NoSuchField: ++out.no_such_field; break;
+    case Skip::ImageOcclusion:
+        ++out.image_occlusion;
+        if (std::find(out.image_occlusion_types.begin(), out.image_occlusion_types.end(), type->name) ==
+            out.image_occlusion_types.end()) {
+            out.image_occlusion_types.push_back(type->name);
+        }
+        break;
+    default: ++out.empty; break;
+    }
+}
+
+PackageCards PackageCardMaker::finish() {
+    state_->out.imported = state_->importer.finish();
+    return std::move(state_->out);
+}
+
+PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options) {
+    PackageCardMaker maker(choice, options);
+    for (const Note& note : package.notes) maker.add(package, note);
+    return maker.finish();
 }
 
 }  // namespace quizdeck::anki

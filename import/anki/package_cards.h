@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,5 +49,26 @@ struct PackageCards {
 };
 
 PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options);
+
+// The same for notes given one at a time as they are read
+// (PackageQuery::each_note): each note's cards are converted as it comes and
+// its text is let go, and past the most cards asked for
+// (ImportOptions::max_cards) a card is only counted, so memory follows the
+// cards a deck can hold, not the notes. `options` must outlive it.
+class PackageCardMaker {
+public:
+    PackageCardMaker(const CardChoice& choice, const ImportOptions& options);
+    PackageCardMaker(const PackageCardMaker&) = delete;
+    PackageCardMaker& operator=(const PackageCardMaker&) = delete;
+    ~PackageCardMaker();
+
+    // A note of `package`, whose note types and chosen decks are read.
+    void add(const Package& package, const Note& note);
+    PackageCards finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace quizdeck::anki

@@ -19,6 +19,7 @@ enum class PackageFault {
     Damaged,             // a damaged or truncated zip, collection or database; `detail` says where
     CollectionTooLarge,  // the collection is larger than kMaxCollectionBytes uncompressed
     CannotRead,          // the file itself cannot be read; `detail` is the system's reason
+    TooDemanding,        // reading the collection takes more memory or work than its package's size allows
 };
 
 class PackageError : public std::runtime_error {
@@ -42,5 +43,7 @@ private:
 }
 
 [[noreturn]] inline void damaged(std::string detail) { fail(PackageFault::Damaged, std::move(detail)); }
+
+[[noreturn]] inline void too_demanding(std::string detail) { fail(PackageFault::TooDemanding, std::move(detail)); }
 
 }  // namespace quizdeck::anki

@@ -51,6 +51,68 @@ long ZCALLBACK memory_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 
 int ZCALLBACK memory_close(voidpf, voidpf) { return 0; }
 
+// A file through minizip's own functions, with a buffer that a seek into
+// it keeps: the directory is read in small pieces with a seek before each
+// entry, a system call each without it (two million for a million entries).
+voidpf ZCALLBACK buffered_open(voidpf opaque, const void* name, int mode) {
+    auto* file = static_cast<BufferedFile*>(opaque);
+    file->stream = file->inner.zopen64_file(file->inner.opaque, name, mode);
+    if (!file->stream) return nullptr;
+    if (file->inner.zseek64_file(file->inner.opaque, file->stream, 0, ZLIB_FILEFUNC_SEEK_END) == 0) {
+        file->size = file->inner.ztell64_file(file->inner.opaque, file->stream);
+    }
+    return file;
+}
+
+uLong ZCALLBACK buffered_read(voidpf, voidpf stream, void* into, uLong size) {
+    auto* file = static_cast<BufferedFile*>(stream);
+    auto* out = static_cast<char*>(into);
+    uLong given = 0;
+    while (given < size) {
+        if (file->at >= file->buffer_at && file->at - file->buffer_at < file->buffered) {
+            const std::size_t from = static_cast<std::size_t>(file->at - file->buffer_at);
+            const std::size_t n = std::min<std::size_t>(size - given, file->buffered - from);
+            std::memcpy(out + given, file->buffer.data() + from, n);
+            given += static_cast<uLong>(n);
+            file->at += n;
+            continue;
+        }
+        if (file->inner.zseek64_file(file->inner.opaque, file->stream, file->at, ZLIB_FILEFUNC_SEEK_SET) != 0) break;
+        file->buffer_at = file->at;
+        file->buffered = file->inner.zread_file(file->inner.opaque, file->stream, file->buffer.data(),
+                                                static_cast<uLong>(file->buffer.size()));
+        if (file->buffered == 0) break;
+    }
+    return given;
+}
+
+uLong ZCALLBACK buffered_write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK buffered_tell(voidpf, voidpf stream) { return static_cast<BufferedFile*>(stream)->at; }
+
+long ZCALLBACK buffered_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<BufferedFile*>(stream);
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: file->at = offset; return 0;
+    case ZLIB_FILEFUNC_SEEK_CUR: file->at += offset; return 0;
+    case ZLIB_FILEFUNC_SEEK_END:
+        if (file->inner.zseek64_file(file->inner.opaque, file->stream, offset, origin) != 0) return -1;
+        file->at = file->inner.ztell64_file(file->inner.opaque, file->stream);
+        return 0;
+    default: return -1;
+    }
+}
+
+int ZCALLBACK buffered_close(voidpf, voidpf stream) {
+    auto* file = static_cast<BufferedFile*>(stream);
+    return file->inner.zclose_file(file->inner.opaque, file->stream);
+}
+
+int ZCALLBACK buffered_error(voidpf, voidpf stream) {
+    auto* file = static_cast<BufferedFile*>(stream);
+    return file->inner.zerror_file(file->inner.opaque, file->stream);
+}
+
 int ZCALLBACK memory_error(voidpf, voidpf) { return 0; }
 
 std::string read_error(int code) {
@@ -122,7 +184,11 @@ std::unique_ptr<Zip> Zip::from_bytes(std::string_view bytes) {
 
 std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zip) {
     std::unique_ptr<Zip> zip(new Zip());
-    zip->zip_ = unzOpen64(path.c_str());
+    zip->file_ = std::make_unique<BufferedFile>();
+    fill_fopen64_filefunc(&zip->file_->inner);
+    zlib_filefunc64_def functions = {buffered_open, buffered_read, buffered_write, buffered_tell,
+                                     buffered_seek, buffered_close, buffered_error, zip->file_.get()};
+    zip->zip_ = unzOpen2_64(path.c_str(), &functions);
     if (!zip->zip_) {
         // Say why the file cannot be opened if that is what failed.
         errno = 0;
@@ -136,11 +202,33 @@ std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zi
     return zip;
 }
 
+std::uint64_t Zip::size() const { return memory_ ? memory_->bytes.size() : file_->size; }
+
 Zip::~Zip() {
     if (zip_) unzClose(zip_);
 }
 
+void Zip::look_up(std::initializer_list<const char*> names) {
+    for (const char* name : names) looked_up_.emplace(name, std::nullopt);
+    std::size_t left = looked_up_.size();
+    char name[256];  // longer names are none of those looked up
+    for (int at = unzGoToFirstFile(zip_); at != UNZ_END_OF_LIST_OF_FILE && left > 0; at = unzGoToNextFile(zip_)) {
+        unz_file_info64 info{};
+        if (at != UNZ_OK || unzGetCurrentFileInfo64(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            damaged("the zip's directory is damaged");
+        }
+        if (info.size_filename >= sizeof name) continue;
+        const auto wanted = looked_up_.find(std::string_view(name, info.size_filename));
+        if (wanted == looked_up_.end() || wanted->second) continue;
+        EntryPlace place{};
+        if (unzGetFilePos64(zip_, &place) != UNZ_OK) damaged("the zip's directory is damaged");
+        wanted->second = place;
+        --left;
+    }
+}
+
 std::optional<EntryPlace> Zip::locate(const char* name) {
+    if (const auto known = looked_up_.find(std::string_view(name)); known != looked_up_.end()) return known->second;
     const int found = unzLocateFile(zip_, name, 1);  // 1: names match case and all
     if (found == UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
     if (found != UNZ_OK) damaged("the zip's directory is damaged");

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unzip.h>
 
@@ -25,6 +28,18 @@ struct MemoryFile {
 
 // minizip's file functions over `file`, which must outlive their use.
 zlib_filefunc64_def memory_file_functions(MemoryFile& file);
+
+// A file read through minizip's own file functions (`inner`) with a buffer
+// of its own; zip.cpp reads it.
+struct BufferedFile {
+    zlib_filefunc64_def inner{};
+    voidpf stream = nullptr;
+    std::uint64_t size = 0;       // the file's, found as it opens
+    std::uint64_t at = 0;         // where the next read starts
+    std::uint64_t buffer_at = 0;  // where the buffered bytes are in the file
+    std::size_t buffered = 0;
+    std::vector<char> buffer = std::vector<char>(1u << 16);
+};
 
 // Where an entry's header sits in the zip's directory.
 using EntryPlace = unz64_file_pos;
@@ -59,7 +74,12 @@ public:
     Zip& operator=(const Zip&) = delete;
     ~Zip();
 
-    // The entry named exactly `name`, if there is one.
+    // The zip's size in bytes.
+    std::uint64_t size() const;
+    // Finds the entries named `names` in one pass over the directory, so
+    // that locating them takes no pass of its own: a zip may hold a million.
+    void look_up(std::initializer_list<const char*> names);
+    // The entry named exactly `name`, if there is one (the first, if more).
     std::optional<EntryPlace> locate(const char* name);
     // The size the directory declares: only a hint, checked as it is read.
     std::uint64_t declared_size(const EntryPlace& place, const char* name);
@@ -72,6 +92,8 @@ private:
 
     unzFile zip_ = nullptr;
     std::unique_ptr<MemoryFile> memory_;
+    std::unique_ptr<BufferedFile> file_;
+    std::map<std::string, std::optional<EntryPlace>, std::less<>> looked_up_;
 };
 
 }  // namespace quizdeck::anki

@@ -45,6 +45,13 @@ void prepare_standard_streams() {
     }
 }
 
+bool console_is_its_own() {
+    // A console that a shell (cmd, PowerShell, Windows Terminal) runs in
+    // counts the shell too; one made for this program counts it alone.
+    DWORD processes[2] = {};
+    return ::GetConsoleProcessList(processes, 2) == 1 && is_terminal(stdout);
+}
+
 bool is_terminal(std::FILE* stream) {
     // A character device is not enough: NUL is one too.
     const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));

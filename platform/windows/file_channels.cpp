@@ -57,7 +57,7 @@ HANDLE open_handle(const std::filesystem::path& path, int flags, const char* ope
     // is only read; deleting it under us is allowed, as on Linux.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE | (writing ? 0 : FILE_SHARE_WRITE);
     const DWORD disposition = (flags & O_CREAT) != 0 ? OPEN_ALWAYS : OPEN_EXISTING;
-    const HANDLE handle = ::CreateFileW(path.c_str(), access, share, nullptr, disposition,
+    const HANDLE handle = ::CreateFileW(win32::long_path(path).c_str(), access, share, nullptr, disposition,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) win32::raise_last_error(operation, path);
     try {
@@ -106,17 +106,23 @@ void FileChannels::sync(int channel) {
 
 void delete_file(const std::filesystem::path& path) {
     // DeleteFileW takes no wildcards: exactly the one file named goes.
-    if (!::DeleteFileW(path.c_str())) win32::raise_last_error("delete", path);
+    if (!::DeleteFileW(win32::long_path(path).c_str())) win32::raise_last_error("delete", path);
 }
 
-void delete_file_quietly(const std::filesystem::path& path) noexcept { ::DeleteFileW(path.c_str()); }
+void delete_file_quietly(const std::filesystem::path& path) noexcept { ::DeleteFileW(win32::long_path(path).c_str()); }
 
 std::FILE* open_file_for_reading(const std::filesystem::path& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    // A reserved name is a device in every folder: the console (CON) would
+    // wait for typing, a port for a line. NUL reads as an empty file, as
+    // /dev/null does.
+    if (const std::wstring device = win32::reserved_device(path); !device.empty() && device != L"NUL") {
+        throw FileError("open", path, ENODEV, "it is the device " + win32::narrow(device) + ", not a file");
+    }
+    const DWORD attributes = ::GetFileAttributesW(win32::long_path(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         throw FileError("open", path, EISDIR);
     }
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE handle = ::CreateFileW(win32::long_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) win32::raise_last_error("open", path);
     return stream_on(handle, _O_RDONLY, "rb", path, "open");

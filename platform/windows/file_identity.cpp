@@ -21,7 +21,7 @@ std::optional<FileIdentity> identity_of(HANDLE handle) {
 
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noexcept {
     // Folders open only with backup semantics; links are followed.
-    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = ::CreateFileW(win32::long_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -32,7 +32,7 @@ fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.
 // and the link itself stays as it is.
 fs::path followed_through_links(const fs::path& target, DWORD attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return target;
-    const HANDLE handle = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) win32::raise_last_error("follow the link", target);
@@ -53,7 +53,8 @@ fs::path followed_through_links(const fs::path& target, DWORD attributes) {
 // NUL or COM1) is under the target's name.
 bool is_not_ordinary_file(const fs::path& target, DWORD attributes) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
-    const HANDLE handle = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+    if (!win32::reserved_device(target).empty()) return true;
+    const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;  // nothing there yet, or the write will say why
@@ -67,7 +68,7 @@ bool is_not_ordinary_file(const fs::path& target, DWORD attributes) {
 // move does finds that case before anything is written, so the user hears
 // what to close.
 void check_replaceable(const fs::path& target, const fs::path& given) {
-    const HANDLE handle = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE handle = ::CreateFileW(win32::long_path(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         ::CloseHandle(handle);
@@ -96,9 +97,16 @@ fs::path temporary_name(const PlannedFile& file) {
 
 void check_target(PlannedFile& file) {
     if (file.given.filename().empty()) throw FileError("write to", file.given, EISDIR);
-    file.target = followed_through_links(file.given, ::GetFileAttributesW(file.given.c_str()));
+    // Windows drops a final dot or space from a file's name: "deck." would be
+    // written as "deck", under a name the user did not give.
+    const std::wstring name = file.given.filename().native();
+    if (name != L"." && name != L".." && (name.back() == L'.' || name.back() == L' ')) {
+        throw FileError("write to", file.given, EINVAL,
+                        "Windows drops a final dot or space from a file name; give the name without it");
+    }
+    file.target = followed_through_links(file.given, ::GetFileAttributesW(win32::long_path(file.given).c_str()));
     file.folder = folder_of(file.target);
-    const DWORD attributes = ::GetFileAttributesW(file.target.c_str());
+    const DWORD attributes = ::GetFileAttributesW(win32::long_path(file.target).c_str());
     // A folder or a device is never swapped for a file.
     if (is_not_ordinary_file(file.target, attributes)) throw NotRegularFileError(file.given);
     file.replaces = attributes != INVALID_FILE_ATTRIBUTES;
@@ -114,7 +122,7 @@ void check_target(PlannedFile& file) {
 
 void remove_stale_temporaries(const fs::path& folder) noexcept {
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW((folder / L".quizdeck-*.tmp").c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(win32::long_path(folder / L".quizdeck-*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     FILETIME now_time{};
     ::GetSystemTimeAsFileTime(&now_time);
@@ -125,7 +133,7 @@ void remove_stale_temporaries(const fs::path& folder) noexcept {
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
         if (!is_temporary_name(win32::narrow(found.cFileName))) continue;
         if (ticks(now_time) - ticks(found.ftLastWriteTime) < kStaleAfter100ns) continue;
-        ::DeleteFileW((folder / found.cFileName).c_str());
+        ::DeleteFileW(win32::long_path(folder / found.cFileName).c_str());
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
@@ -136,7 +144,7 @@ std::intptr_t create_temporary(PlannedFile& file) {
         DWORD error = ERROR_SUCCESS;
         {
             const InterruptsHeld held;
-            const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            const HANDLE handle = ::CreateFileW(win32::long_path(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
                 remove_on_interrupt(candidate);
@@ -172,7 +180,7 @@ void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush)
     const bool closed = ::CloseHandle(as_handle(handle));
     if (!flushed) throw win32::file_error("write", file.given, error);
     if (!closed) win32::raise_last_error("write", file.given);
-    if (file.kept != 0) ::SetFileAttributesW(file.temporary.c_str(), file.kept);
+    if (file.kept != 0) ::SetFileAttributesW(win32::long_path(file.temporary).c_str(), file.kept);
 }
 
 void close_quietly(std::intptr_t handle) noexcept { ::CloseHandle(as_handle(handle)); }
@@ -185,7 +193,7 @@ void keep_old_copy(PlannedFile& file) noexcept {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = temporary_name(file);
         const InterruptsHeld held;
-        if (::CreateHardLinkW(candidate.c_str(), file.target.c_str(), nullptr)) {
+        if (::CreateHardLinkW(win32::long_path(candidate).c_str(), win32::long_path(file.target).c_str(), nullptr)) {
             remove_on_interrupt(candidate);
             file.old_copy = candidate;
             return;
@@ -198,16 +206,16 @@ void keep_old_copy(PlannedFile& file) noexcept {
 void replace(const PlannedFile& file) {
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (file.flush) flags |= MOVEFILE_WRITE_THROUGH;
-    if (!::MoveFileExW(file.temporary.c_str(), file.target.c_str(), flags)) {
+    if (!::MoveFileExW(win32::long_path(file.temporary).c_str(), win32::long_path(file.target).c_str(), flags)) {
         throw win32::file_error("replace", file.given, why_not_replaced(file.target, ::GetLastError()));
     }
 }
 
 void restore(const PlannedFile& file) noexcept {
     if (!file.old_copy.empty()) {
-        ::MoveFileExW(file.old_copy.c_str(), file.target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        ::MoveFileExW(win32::long_path(file.old_copy).c_str(), win32::long_path(file.target).c_str(), MOVEFILE_REPLACE_EXISTING);
     } else if (!file.replaces) {
-        ::DeleteFileW(file.target.c_str());
+        ::DeleteFileW(win32::long_path(file.target).c_str());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/windows/win32.h"
 
 #include <cerrno>
+#include <cwctype>
 
 namespace platform::win32 {
 
@@ -20,6 +21,38 @@ std::string narrow(std::wstring_view utf16) {
     std::string text(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), length, nullptr, nullptr);
     return text;
+}
+
+std::wstring long_path(const std::filesystem::path& path) {
+    const std::wstring& given = path.native();
+    // A folder's path must leave room for an 8.3 name in it.
+    constexpr std::size_t kLongest = MAX_PATH - 12;
+    if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return given;
+    if (given.size() < kLongest) {
+        // Only a relative path can grow past the limit once made absolute.
+        const bool absolute = given.starts_with(L"\\") || given.starts_with(L"/") ||
+                              (given.size() >= 3 && given[1] == L':' && (given[2] == L'\\' || given[2] == L'/'));
+        if (absolute) return given;
+    }
+    const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return given;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return given;
+    full.resize(length);
+    if (full.size() < kLongest) return given;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring reserved_device(const std::filesystem::path& path) {
+    wchar_t full[16] = {};
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 16, full, nullptr);
+    const std::wstring_view device(full, length < 16 ? length : 0);
+    if (!device.starts_with(L"\\\\.\\")) return {};
+    std::wstring name(device.substr(4));
+    for (wchar_t& c : name) c = static_cast<wchar_t>(::towupper(c));
+    return name;
 }
 
 int errno_for(DWORD code) {
@@ -78,6 +111,11 @@ std::string system_message(DWORD code) {
 }
 
 FileError file_error(std::string operation, const std::filesystem::path& path, DWORD code) {
+    // A name with * or ? is a pattern that matched no file (quizdeck expands
+    // the others): it gets the message of a missing file, not "Invalid name".
+    if (code == ERROR_INVALID_NAME && path.filename().native().find_first_of(L"*?") != std::wstring::npos) {
+        code = ERROR_FILE_NOT_FOUND;
+    }
     return FileError(std::move(operation), path, errno_for(code), system_message(code));
 }
 

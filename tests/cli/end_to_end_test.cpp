@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using testing_support::read_bytes;
 using testing_support::folder_entries;
 using testing_support::read_text;
+using testing_support::run_tool;
 using testing_support::shell_quoted;
 
 const fs::path kFixtures = QUIZDECK_FIXTURES;
@@ -218,6 +219,29 @@ TEST_F(EndToEnd, DevicesAndFifosAreNotReplacedAndDevStdoutIsStandardOutput) {
 
 // `ulimit -f` in the user's shell, the signal it raises not ignored: the
 // tool reports a full disk instead of dying, and leaves no temporary file.
+// Memory running out is one line naming the file, not an abort, and no deck.
+TEST_F(EndToEnd, OutOfMemoryIsOneLineAndNoDeck) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit cannot hold a sanitized program";
+#endif
+    // The program starts in less; holding a 15 MB card file takes more.
+    testing_support::ToolRunOptions limited;
+    limited.address_space_kib = 16 * 1024;
+    if (run_tool(QUIZDECK_EXECUTABLE, work_.path(), {"--version"}, logs_.path(), limited).status != 0) {
+        GTEST_SKIP() << "quizdeck does not start in 16 MiB of address space here";
+    }
+    std::string cards;
+    for (int i = 0; i < 700000; ++i) cards += "question..\nanswer....\n";
+    testing_support::write_bytes(work_ / "big.txt", std::vector<std::uint8_t>(cards.begin(), cards.end()));
+    for (const char* command : {"build", "check"}) {
+        SCOPED_TRACE(command);
+        const auto run = run_tool(QUIZDECK_EXECUTABLE, work_.path(), {command, "big.txt", "--split"}, logs_.path(), limited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quizdeck: big.txt: not enough memory\n");
+        EXPECT_EQ(entries(), std::vector<std::string>{"big.txt"});
+    }
+}
+
 TEST_F(EndToEnd, AFileSizeLimitIsReportedAsAFullDisk) {
     fixture("largest.txt");
     const std::vector<std::uint8_t> old_deck = default_deck("OLD");

@@ -25,7 +25,9 @@ ToolRun run_tool(const std::string& program, const std::filesystem::path& folder
                  const std::vector<std::string>& args, const std::filesystem::path& logs,
                  const ToolRunOptions& options) {
     const std::string out_file = options.stdout_file.empty() ? (logs / "out").string() : options.stdout_file;
-    std::string command = "cd " + shell_quoted(folder.string()) + " && " + shell_quoted(program);
+    std::string command = "cd " + shell_quoted(folder.string()) + " && ";
+    if (options.address_space_kib > 0) command += "ulimit -v " + std::to_string(options.address_space_kib) + " && ";
+    command += shell_quoted(program);
     for (const auto& arg : args) command += " " + shell_quoted(arg);
     command += " <" + shell_quoted(options.stdin_file) + " >" + shell_quoted(out_file) + " 2>" +
                shell_quoted((logs / "err").string());

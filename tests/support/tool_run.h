@@ -18,6 +18,7 @@ struct ToolRun {
 struct ToolRunOptions {
     std::string stdin_file = "/dev/null";
     std::string stdout_file;  // empty: caught in ToolRun::out
+    long address_space_kib = 0;  // the program's RLIMIT_AS (the shell's ulimit -v); 0: none
 };
 
 // Runs `program` with `args` in `folder`; `logs` is a folder for the caught outputs.

@@ -14,7 +14,7 @@ fi
 fail() { echo "FAILED: $*"; exit 1; }
 pids=()
 cleanup() {
-  [[ -d $work/prefix ]] && WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
+  if [[ -d $work/prefix ]]; then WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -36,15 +36,15 @@ mkdir -p "$downloads"
 app=$downloads/$name
 
 # What the zip holds: the programs, the README with Windows line ends and
-# this version, the licence when the source tree has one.
+# this version, the licence as LICENSE.txt with Windows line ends.
 [[ -f $app/quizdeck.exe ]] || fail "no quizdeck.exe in the zip"
 [[ -f $app/README.txt ]] || fail "no README.txt in the zip"
 version=${name#quizdeck-}
 version=${version%-windows-x64}
 head -n 1 "$app/README.txt" | grep -q "^Quizdeck $version for Windows"$'\r'"$" || fail "README.txt does not start with its version and CR LF"
 if grep -q $'[^\r]$' "$app/README.txt"; then fail "README.txt has a line not ended by CR LF"; fi
-if [[ -f $source_dir/LICENSE ]]; then cmp -s "$source_dir/LICENSE" "$app/LICENSE" || fail "LICENSE missing or not the source tree's"; fi
-extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE' || true)
+sed 's/$/\r/' "$source_dir/LICENSE" | cmp -s - "$app/LICENSE.txt" || fail "LICENSE.txt missing, or not the source tree's LICENSE with CR LF"
+extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE\.txt' || true)
 [[ -z $extra ]] || fail "unexpected files in the zip: $extra"
 
 # The command-line tool, run from the unpacked folder on a card file of the user's.
@@ -62,31 +62,15 @@ if [[ ! -f $app/quizdeck-gui.exe ]]; then
   echo "the zip holds no quizdeck-gui.exe (built without the window): only quizdeck.exe was run"
   exit 0
 fi
-# The window on a private X server: it opens, takes a click and closes. The
-# prefix's Wine processes, started without a display, must be gone first.
-WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display") QUIZDECK_WINE_DISPLAY=:$(cat "$work/display")
+# The window on a private X server: it opens, takes a click and closes.
+source "$(dirname "$0")/private_display.sh"
+start_private_display
 started=$(date +%s%N)
 (cd "$downloads" && exec "$wine_run" "$prefix" "$app/quizdeck-gui.exe") >"$work/window.log" 2>&1 &
 gui=$!
 pids+=($gui)
-window=
-for ((i = 0; i < 300; i++)); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "the window Form1 did not appear: $(cat "$work/window.log")"
-echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( ($(date +%s%N) - started) / 1000000 )) ms to the window shown"
-# A click gives the window the keyboard (there is no window manager).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) click 1
-xdotool key alt+F4
-for ((i = 0; i < 100; i++)); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$gui" 2>/dev/null; then fail "the window did not close on Alt+F4"; fi
+close_form1_when_shown "$work/window.log"
+echo "quizdeck-gui.exe start-up under Wine, from the zip: $(( (shown_at - started) / 1000000 )) ms to the window shown"
+for ((i = 0; i < 600; i++)); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$gui" 2>/dev/null; then fail "the program did not end when its window closed"; fi
 echo "quizdeck-gui.exe from the zip: opened as Form1 and closed"

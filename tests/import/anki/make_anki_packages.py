@@ -3,6 +3,8 @@
 
 Usage: make_anki_packages.py OUTPUT_FOLDER
        make_anki_packages.py --seeds FOLDER   (small seeds for the fuzz target)
+       make_anki_packages.py --large FOLDER   (3,000,000 notes; a zip of 1,000,000
+                                               entries: for the benchmark, by hand)
 
 Current Anki (2.1.50 and later) writes a zip holding `meta` (a protocol
 buffer: field 1, the format version, 3), `collection.anki21b` (the SQLite
@@ -17,6 +19,7 @@ levels.
 import json
 import os
 import sqlite3
+import struct
 import sys
 import tempfile
 import zipfile
@@ -202,7 +205,7 @@ def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
         card_id = 1
         for nid, mid, fields, cards in notes:
             db.execute("INSERT INTO notes VALUES (?, ?, ?, 0, 0, '', ?, ?, 0, 0, '')",
-                       (nid, "g%d" % nid, mid, "\x1f".join(fields), fields[0]))
+                       (nid, "g%d" % nid, mid, "\x1f".join(fields), fields[0][:1000]))
             for ord_, card in enumerate(cards):
                 did, odid = card[0], card[1]
                 ord_ = card[2] if len(card) > 2 else ord_
@@ -212,6 +215,8 @@ def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
         if notes_sql:
             db.executescript(notes_sql)
         db.commit()
+        if notes_sql:
+            db.execute("VACUUM")
         if wal:
             # The live collection of a running Anki is in WAL mode.
             db.execute("PRAGMA journal_mode=wal")
@@ -257,6 +262,70 @@ def sized_notes(count):
     return notes, {DEFAULT: "Default", **{3001 + d: "Bench::Unit %02d" % d for d in range(20)}}
 
 
+def replaced_notes(flds):
+    """SQL giving the notes table a `flds` column declared as `flds`."""
+    return ("ALTER TABLE notes RENAME TO plain_notes;"
+            "CREATE TABLE notes (id integer PRIMARY KEY, guid text NOT NULL, mid integer NOT NULL,"
+            " mod integer NOT NULL, usn integer NOT NULL, tags text NOT NULL, %s,"
+            " sfld integer NOT NULL, csum integer NOT NULL, flags integer NOT NULL, data text NOT NULL);"
+            "INSERT INTO notes (id, guid, mid, mod, usn, tags, sfld, csum, flags, data)"
+            " SELECT id, guid, mid, mod, usn, tags, sfld, csum, flags, data FROM plain_notes;"
+            "DROP TABLE plain_notes;" % flds)
+
+
+def many_entries(path, count, entries):
+    """A zip of `count` empty entries before `entries`, its headers written
+    by hand: the zipfile module takes minutes for a million."""
+    local, central = bytearray(), bytearray()
+    for i in range(count):
+        name = b"m/%d" % i
+        central += struct.pack("<4s6H3L5H2L", b"PK\x01\x02", 20, 20, 0, 0, 0, 0, 0, 0, 0, len(name), 0, 0,
+                               0, 0, 0, len(local)) + name
+        local += struct.pack("<4s5H3L2H", b"PK\x03\x04", 20, 0, 0, 0, 0, 0, 0, 0, len(name), 0) + name
+    import io
+    tail = io.BytesIO()
+    with zipfile.ZipFile(tail, "w") as z:
+        for name, data, stored in entries:
+            z.writestr(name, data, zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED)
+    # The small zip's own headers follow, their offsets moved past the empty entries.
+    small = tail.getvalue()
+    end = small.rindex(b"PK\x05\x06")
+    (_, _, _, n, _, size, start, _) = struct.unpack("<4s4H2LH", small[end:end + 22])
+    directory = bytearray(small[start:start + size])
+    at = 0
+    for _ in range(n):
+        offset = struct.unpack_from("<L", directory, at + 42)[0]
+        struct.pack_into("<L", directory, at + 42, offset + len(local))
+        at += 46 + sum(struct.unpack_from("<3H", directory, at + 28))
+    total = count + n
+    with open(path, "wb") as f:
+        f.write(local + small[:start])
+        f.write(central)
+        f.write(directory)
+        directory_at, directory_size = len(local) + start, len(central) + size
+        if total >= 0xFFFF:
+            # More entries than the end record counts: zip64's end record and its locator.
+            end64_at = directory_at + directory_size
+            f.write(struct.pack("<4sQ2H2L4Q", b"PK\x06\x06", 44, 45, 45, 0, 0, total, total,
+                                directory_size, directory_at))
+            f.write(struct.pack("<4sLQL", b"PK\x06\x07", 0, end64_at, 1))
+        f.write(struct.pack("<4s4H2LH", b"PK\x05\x06", 0, 0, min(total, 0xFFFF), min(total, 0xFFFF),
+                            directory_size, directory_at, 0))
+
+
+def large(out, what=("notes", "entries")):
+    os.makedirs(out, exist_ok=True)
+    if "notes" in what:
+        # Short notes numbered from 1, without the indexes: the collection stays under the 256 MiB cap.
+        notes = [(i, BASIC, ["q%d" % i, "a%d" % i], [(3001 + (i % 20), 0)]) for i in range(1, 3000001)]
+        decks = {DEFAULT: "Default", **{3001 + d: "Bench::Unit %02d" % d for d in range(20)}}
+        package(os.path.join(out, "notes-3000000.apkg"),
+                current(notes, decks, wal=False, notes_sql="DROP INDEX ix_cards_nid; DROP INDEX ix_notes_csum;"))
+    if "entries" in what:
+        notes, decks = sized_notes(250)
+        many_entries(os.path.join(out, "entries-1000000.apkg"), 1000000, current(notes, decks, wal=False))
+
+
 def seeds(out):
     os.makedirs(out, exist_ok=True)
     few = [n for n in NOTES if n[0] in (1600000000001, 1600000000002, 1600000000004, 1600000000007)]
@@ -267,11 +336,28 @@ def seeds(out):
     package(os.path.join(out, "oldest.apkg"), [("collection.anki2", collection(few, DECKS, 11, page_size=512), False)])
     package(os.path.join(out, "current.apkg"),
             [("meta", meta(3), True), ("collection.anki21b", zstd(collection(few, DECKS, 18, page_size=512)), True)])
+    # Schemas that would make SQLite run the package's own SQL, or work long.
+    hostile = {
+        "generated-column": replaced_notes("flds text GENERATED ALWAYS AS (printf('%.*c', 1000, 'x')) VIRTUAL"),
+        "stored-column": replaced_notes("flds text GENERATED ALWAYS AS (guid || char(31) || tags) STORED"),
+        "virtual-notes": "DROP TABLE notes; CREATE VIRTUAL TABLE notes USING fts4(id, mid, flds);",
+        "expression-index": "CREATE INDEX computed ON notes (printf('%.*c', 1000, flds));"
+                            "CREATE INDEX partial ON cards (nid) WHERE printf('%.*c', 1000, did) != '';",
+        "trigger-and-view": "CREATE TRIGGER t AFTER UPDATE ON notes BEGIN SELECT printf('%.*c', 1000, 'x'); END;"
+                            "ALTER TABLE cards RENAME TO plain_cards;"
+                            "CREATE VIEW cards AS SELECT * FROM plain_cards, plain_cards AS again;",
+    }
+    for name, sql in hostile.items():
+        with open(os.path.join(out, "hostile-%s.anki2" % name), "wb") as f:
+            f.write(collection(few, DECKS, 18, notes_sql=sql, page_size=512))
 
 
 def main():
     if sys.argv[1] == "--seeds":
         seeds(sys.argv[2])
+        return
+    if sys.argv[1] == "--large":
+        large(sys.argv[2], sys.argv[3:] or ("notes", "entries"))
         return
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -351,6 +437,27 @@ def main():
     legacy_huge.writestr("collection.anki2", huge)
     legacy_huge.close()
     del huge
+
+    # A schema that makes SQLite work: a field computed as 100 MB for each
+    # note, a virtual table in the place of notes.
+    package(w("generated-column.apkg"),
+            current(NOTES, notes_sql=replaced_notes(
+                "flds text GENERATED ALWAYS AS (printf('%.*c', 100000000, 'x')) VIRTUAL")))
+    package(w("stored-generated-column.apkg"),
+            current(NOTES, notes_sql=replaced_notes("flds text GENERATED ALWAYS AS (guid || char(31) || tags) STORED")))
+    package(w("virtual-notes.apkg"),
+            current(NOTES, notes_sql="DROP TABLE notes; CREATE VIRTUAL TABLE notes USING fts4(id, mid, flds);"))
+    # Honest but large: one field of 200 MB in a package of half a megabyte.
+    package(w("big-field.apkg"),
+            current([(1600000000001, BASIC, ["x" * (200 << 20), "big"], [(VERBS, 0)])], wal=False))
+    # Half a million short notes: their collection fits its package's memory, their text would not.
+    notes = [(i, BASIC, ["q%d" % i, "a%d" % i], [(VERBS, 0)]) for i in range(1, 500001)]
+    package(w("half-a-million-notes.apkg"),
+            current(notes, {DEFAULT: "Default", VERBS: "Verbs"}, wal=False,
+                    notes_sql="DROP INDEX ix_cards_nid; DROP INDEX ix_notes_csum;"))
+    # The collection among 100,000 other entries.
+    notes, decks = many_notes()
+    many_entries(w("many-entries.apkg"), 100000, current(notes, decks, wal=False))
 
     # A damaged entry: one byte changed inside the stored collection.
     with open(w("current.colpkg"), "rb") as f:

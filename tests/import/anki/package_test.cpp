@@ -155,8 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"null_fields", "null-fields.apkg", PackageFault::Damaged, "field"},
                       Refusal{"notes_a_view", "view-notes.apkg", PackageFault::Damaged, "notes"},
                       Refusal{"zstd_frame_over_the_cap", "huge.apkg", PackageFault::CollectionTooLarge, "256 MiB"},
-                      Refusal{"zstd_stream_over_the_cap", "huge-unsized.apkg", PackageFault::CollectionTooLarge,
-                              "256 MiB"},
+                      // Past what a package of its size is given long before the cap.
+                      Refusal{"zstd_stream_over_the_cap", "huge-unsized.apkg", PackageFault::TooDemanding,
+                              "collection.anki21b needs more than 48 MiB of memory"},
+                      Refusal{"a_field_of_200_mb", "big-field.apkg", PackageFault::TooDemanding,
+                              "collection.anki21b needs more than 48 MiB of memory"},
+                      Refusal{"a_field_computed_by_the_database", "generated-column.apkg", PackageFault::Damaged,
+                              "the column flds of notes is computed by the database"},
+                      Refusal{"a_field_computed_once_and_stored", "stored-generated-column.apkg",
+                              PackageFault::Damaged, "the column flds of notes is computed by the database"},
+                      Refusal{"notes_a_virtual_table", "virtual-notes.apkg", PackageFault::Damaged,
+                              "notes is not a table Anki writes (it is a virtual table)"},
                       Refusal{"plain_collection_over_the_cap", "huge-legacy.apkg",
                               PackageFault::CollectionTooLarge, "256 MiB"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
@@ -521,7 +530,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"},
         ToolRefusal{"over_the_cap", "huge.apkg",
                     "the collection is too large: collection.anki21b is larger than 256 MiB uncompressed, the most "
-                    "quizdeck reads; export only the deck you need"}),
+                    "quizdeck reads; export only the deck you need"},
+        ToolRefusal{"more_memory_than_its_size_accounts_for", "big-field.apkg",
+                    "the collection asks more than quizdeck gives a package of this size: collection.anki21b needs "
+                    "more than 48 MiB of memory; export only the deck you need"},
+        ToolRefusal{"a_column_computed_by_the_database", "generated-column.apkg",
+                    "the package is damaged or truncated: collection.anki21b: the column flds of notes is computed "
+                    "by the database, which Anki never writes; download or export it again"}),
     [](const ::testing::TestParamInfo<ToolRefusal>& param) { return std::string(param.param.name); });
 
 }  // namespace

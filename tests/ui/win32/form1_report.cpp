@@ -11,6 +11,8 @@
 //   ...               (name, class, left top width height in client pixels,
 //                      "tab" or "-", "fits" / "clipped" / "-", its text with
 //                      line breaks as \r and \n)
+//   active Form1 | other | none (the thread's active window: the form, a
+//                  message box over it, or nothing until a click gives it the keyboard)
 //   focus Command1
 //   editor <the card editor's text, as hex of its UTF-8>
 //   selection 3 3
@@ -226,6 +228,8 @@ void write_report() {
                   std::to_string(box.bottom - box.top) + " " + (tab ? "tab" : "-") + " " +
                   caption_fit(control, named.id) + " " + one_line(utf8(text_of(control))) + "\n";
     }
+    const HWND active = GetActiveWindow();
+    report += std::string("active ") + (active == g_form ? "Form1" : active ? "other" : "none") + "\n";
     report += "focus " + name_of(GetFocus()) + "\n";
     const HWND editor = GetDlgItem(g_form, kText3);
     report += "editor " + hex(utf8(text_of(editor))) + "\n";
