@@ -215,8 +215,12 @@ TEST(CardImport, CardsAsReadHoldTheCardsWithProblemsToo) {
 
     // Package notes: their markup removed; a side too large to read whole is left out.
     const std::string huge(70000, 'x');
-    const auto notes = quizdeck::import_html_notes(
-        {{1, "<b>le papillon de nuit</b>", "moth"}, {2, huge, "big"}, {3, "chat", "cat"}}, options);
+    quizdeck::HtmlNoteImporter importer(options);
+    for (const quizdeck::HtmlNote& note : std::vector<quizdeck::HtmlNote>{
+             {1, "<b>le papillon de nuit</b>", "moth"}, {2, huge, "big"}, {3, "chat", "cat"}}) {
+        importer.add(note);
+    }
+    const auto notes = importer.finish();
     EXPECT_EQ(notes.as_read, (std::vector<TextCard>{{U"le papillon de nuit", U"moth"}, {U"chat", U"cat"}}));
     EXPECT_EQ(notes.problems.size(), 2u);
 }
