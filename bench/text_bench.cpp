@@ -1,12 +1,14 @@
 // How fast card text goes through the text layer: NFC on text that needs no
 // work (letters below U+0300, the quick path), on Windows-1252 signs that
 // take the whole algorithm, and on decomposed letters that compose; and the
-// conversion to Windows-1252. Each on 1 Mi characters (items are characters).
+// conversion to Windows-1252; and reading a word list in Windows-1252 and in
+// UTF-8. Each on 1 Mi characters (items are characters).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "text/nfc.h"
+#include "text/text_decoding.h"
 #include "text/typographic_signs.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -43,6 +45,27 @@ void BM_DecodeUtf8(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// A word list saved by an older Windows editor as it is read: whether it is UTF-8, then its UTF-8.
+void BM_ReadWindows1252WordList(benchmark::State& state) {
+    const std::string input = std::get<std::string>(text::to_windows1252(repeated(U"caf\u00E9\nd\u00E9j\u00E0 vu\nm\u00FCde\n")));
+    for (auto _ : state) {
+        std::string bytes = input;
+        bytes.reserve(bytes.size() + bytes.size() / 2);
+        benchmark::DoNotOptimize(text::read_as_utf8(bytes).text().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+// The same word list in UTF-8: the check that it is.
+void BM_ReadUtf8WordList(benchmark::State& state) {
+    const std::string input = text::encode_utf8(repeated(U"caf\u00E9\nd\u00E9j\u00E0 vu\nm\u00FCde\n"));
+    for (auto _ : state) {
+        std::string bytes = input;
+        benchmark::DoNotOptimize(text::read_as_utf8(bytes).text().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 void BM_FoldTypographicSigns(benchmark::State& state) {
     const std::u32string input = repeated(U"it\u2019s \u201Cok\u201D\u2026\n");
     for (auto _ : state) benchmark::DoNotOptimize(text::fold_typographic_signs(input));
@@ -55,5 +78,7 @@ BENCHMARK(BM_NfcDecomposed);
 BENCHMARK(BM_ToWindows1252);
 BENCHMARK(BM_DecodeUtf8);
 BENCHMARK(BM_FoldTypographicSigns);
+BENCHMARK(BM_ReadWindows1252WordList);
+BENCHMARK(BM_ReadUtf8WordList);
 
 }  // namespace

@@ -50,8 +50,8 @@ std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInpu
         return read_package_cards(input.path, input.shown, source.from_file ? nullptr : &source.bytes,
                                   PackageChoice{plan.deck, plan.all_cards}, options, err);
     }
-    ImportedCards imported = import_cards(source.bytes, options);
-    std::string().swap(source.bytes);  // the cards are all that is needed now
+    // The cards are all that is needed afterwards: the bytes are handed over, and freed.
+    ImportedCards imported = import_owned_cards(std::move(source.bytes), options);
     if (!report_problems(input.shown, imported, ProblemPlace::Line, err)) return std::nullopt;
     return imported;
 }

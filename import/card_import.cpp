@@ -17,10 +17,11 @@ namespace {
 
 // The input as UTF-8, or nothing when it cannot be read as asked (the
 // problem is added).
-std::optional<text::Utf8Input> as_utf8(std::string_view bytes, std::optional<Encoding> forced,
+// `owned`, when given, holds `bytes` and may be converted where it is.
+std::optional<text::Utf8Input> as_utf8(std::string_view bytes, std::string* owned, std::optional<Encoding> forced,
                                        std::vector<InputProblem>& problems) {
     try {
-        return text::read_as_utf8(bytes, forced);
+        return owned ? text::read_as_utf8(*owned, forced) : text::read_as_utf8(bytes, forced);
     } catch (const text::InvalidUtf8& e) {
         problems.push_back({.kind = ProblemKind::InvalidUtf8, .line = e.line(), .count = e.offset()});
     } catch (const text::InvalidUtf16& e) {
@@ -181,7 +182,9 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
     return reading;
 }
 
-ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
+namespace {
+
+ImportedCards import_text(std::string_view bytes, std::string* owned, const ImportOptions& options) {
     ImportedCards out;
     // With a format given, a first line that only looks like a file's
     // signature ("**TI83F*", "%PDF-1.4", "PK" and two control characters)
@@ -191,7 +194,7 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
         out.problems.push_back({.kind = ProblemKind::NotCardText, .line = 1, .file_kind = *kind});
         return out;
     }
-    const auto utf8 = as_utf8(bytes, options.encoding, out.problems);
+    const auto utf8 = as_utf8(bytes, owned, options.encoding, out.problems);
     if (!utf8) return out;
     out.encoding = utf8->encoding;
     const std::string_view text = utf8->text();
@@ -229,6 +232,17 @@ ImportedCards import_cards(std::string_view bytes, const ImportOptions& options)
     }
     collector.finish();
     return out;
+}
+
+}  // namespace
+
+ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
+    return import_text(bytes, nullptr, options);
+}
+
+ImportedCards import_owned_cards(std::string&& bytes, const ImportOptions& options) {
+    std::string owned = std::move(bytes);
+    return import_text(owned, &owned, options);
 }
 
 namespace {

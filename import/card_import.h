@@ -88,6 +88,10 @@ struct ImportedCards {
 // every format but the two dump writes: lines and TSV. Past max_cards, sides are no longer converted; the
 // cards are only counted.
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options);
+// The same for bytes that are not needed after: Windows-1252 text becomes
+// UTF-8 where it is, held once, when their capacity has room (see
+// read_input_file).
+ImportedCards import_owned_cards(std::string&& bytes, const ImportOptions& options);
 
 // The same with only the format (and encoding) given.
 ImportedCards import_cards(std::string_view bytes, InputFormat format,

@@ -1,17 +1,38 @@
 #include "import/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "import/card_sides.h"
 
 namespace quizdeck {
+
+namespace {
+
+// The line feeds in `text`, eight bytes at a time: a byte of the word XOR
+// "\n\n..." is zero exactly where a line feed was.
+std::size_t count_line_feeds(std::string_view text) {
+    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full;
+    std::size_t count = 0, i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ kFeeds;
+        const std::uint64_t zero = ~(((x & kLow) + kLow) | x | kLow);  // the top bit of each zero byte
+        count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ull) >> 56);
+    }
+    return count + static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), '\n'));
+}
+
+}  // namespace
 
 std::size_t count_lines(std::string_view text) {
     if (text.find('\r') != std::string_view::npos) {
         return for_each_line(text, [](std::size_t, std::string_view) {});
     }
     if (text.empty() || text == "\n") return 0;
-    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t breaks = count_line_feeds(text);
     return text.back() == '\n' ? breaks : breaks + 1;
 }
 

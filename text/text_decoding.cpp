@@ -155,6 +155,33 @@ Utf8Input read_as_utf8(std::string_view bytes, std::optional<Encoding> forced) {
     return mixed_or_windows1252(content);
 }
 
+Utf8Input read_as_utf8(std::string& bytes, std::optional<Encoding> forced) {
+    // Only Windows-1252 throughout is converted where it is: UTF-16 shrinks, and lines mixed with UTF-8 are rare.
+    const auto in_place = [&](std::size_t size) {
+        windows1252_to_utf8_in_place(bytes, size);
+        Utf8Input input;
+        input.own = bytes;
+        input.encoding = Encoding::Windows1252;
+        return input;
+    };
+    if (forced == Encoding::Windows1252) {
+        const std::size_t size = windows1252_utf8_size(bytes);
+        if (size <= bytes.capacity()) return in_place(size);
+    } else if (!forced && !bytes.starts_with(kUtf16LeMark) && !bytes.starts_with(kUtf16BeMark) &&
+               !bytes.starts_with(kByteOrderMark)) {
+        if (valid_utf8_length(bytes) == bytes.size()) {
+            Utf8Input input;
+            input.own = bytes;
+            return input;
+        }
+        bool holds_utf8 = false;
+        const std::size_t size = windows1252_utf8_size(bytes, &holds_utf8);
+        if (!holds_utf8 && size <= bytes.capacity()) return in_place(size);
+        return mixed_or_windows1252(bytes);
+    }
+    return read_as_utf8(std::string_view(bytes), forced);
+}
+
 DecodedText decode_text(std::string_view bytes, std::optional<Encoding> forced) {
     if (forced == Encoding::Windows1252) return {decode_windows1252(bytes), Encoding::Windows1252};
 

@@ -68,6 +68,9 @@ inline constexpr std::size_t kNamedLines = 10;
 // Throws InvalidUtf8 when `forced` is UTF-8 and the bytes are not, and
 // InvalidUtf16 for broken UTF-16.
 Utf8Input read_as_utf8(std::string_view bytes, std::optional<Encoding> forced = std::nullopt);
+// The same, with Windows-1252 throughout converted in `bytes` itself: the
+// result's text is then a view of `bytes`, which must outlive it.
+Utf8Input read_as_utf8(std::string& bytes, std::optional<Encoding> forced = std::nullopt);
 
 // UTF-16 bytes (no byte order mark) as UTF-8; throws InvalidUtf16.
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian);

@@ -45,9 +45,11 @@ std::size_t valid_utf8_length(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
-        if (n - i >= 8 && eight_ascii_bytes(bytes.data() + i)) {
-            i += 8;
-            continue;
+        if (n - i >= 8) {
+            // The ASCII bytes before the first that is not, skipped at once (eight, when all are).
+            const std::size_t ascii = ascii_bytes_of_eight(bytes.data() + i);
+            i += ascii;
+            if (ascii == 8) continue;
         }
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {

@@ -2,6 +2,7 @@
 // U+10FFFF are invalid, as a text editor or a flash-card app never writes them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,17 @@ inline bool eight_ascii_bytes(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     return (word & 0x8080808080808080ull) == 0;
+}
+
+// How many of the eight bytes at `p` come before the first that is not
+// ASCII (8 when all are ASCII).
+inline std::size_t ascii_bytes_of_eight(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t high = word & 0x8080808080808080ull;
+    if (high == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) return static_cast<std::size_t>(std::countr_zero(high) / 8);
+    return 0;  // counted byte by byte
 }
 
 // How many bytes at the start of `bytes` are valid UTF-8 (all of them when

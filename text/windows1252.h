@@ -29,6 +29,10 @@ std::string windows1252_to_utf8(std::string_view bytes);
 // sign that they are not Windows-1252 throughout).
 std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8 = nullptr);
 char* put_windows1252_as_utf8(char* out, std::string_view bytes);
+// The same where the bytes are: `bytes` becomes its UTF-8 of `utf8_size`
+// bytes (from windows1252_utf8_size), converted from the end so that it is
+// held once, without a copy when its capacity has room.
+void windows1252_to_utf8_in_place(std::string& bytes, std::size_t utf8_size);
 
 // The finding that a text cannot become Windows-1252: its first character
 // without a Windows-1252 form, where it stands (`index`, from 0, in the text

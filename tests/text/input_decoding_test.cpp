@@ -52,8 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xC3\xA9\rx\r\xC3\xA9\r", Encoding::Utf8, {3}},
         InputCase{"windows-1252 asked for", "\xC3\xA9", Encoding::Windows1252, "\xC3\x83\xC2\xA9", Encoding::Windows1252},
         InputCase{"windows-1252 signs 80 to 9f", "\x80\x93\x81", {}, "\xE2\x82\xAC\xE2\x80\x9C\xC2\x81",
-                  Encoding::Windows1252}),
+                  Encoding::Windows1252},
+        InputCase{"long windows-1252 lines", "Caf\xE9 cr\xE8me br\xFBl\xE9" "e \x80 5, \x93na\xEFve\x94 d\xE9j\xE0 vu\r\nplain ascii line\r\n", {},
+                  "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65 \xE2\x82\xAC 5, \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D d\xC3\xA9j\xC3\xA0 vu\r\n"
+                  "plain ascii line\r\n",
+                  Encoding::Windows1252},
+        InputCase{"utf-8 letter across the eighth byte", "1234567\xC3\xA9\nabcdefgh\xE9\n", {},
+                  "1234567\xC3\xA9\nabcdefgh\xC3\xA9\n", Encoding::Utf8, {2}}),
     [](const auto& info) { return testing_support::test_name(info.param.what); });
+
+// An input handed over is read where it is when it has room: the same text.
+TEST_P(InputDecoding, GivesTheSameTextReadWhereItIs) {
+    const auto& c = GetParam();
+    for (const std::size_t room : {std::size_t{0}, c.bytes.size(), 2 * c.bytes.size() + 32}) {
+        std::string bytes;
+        bytes.reserve(c.bytes.size() + room);
+        bytes = c.bytes;
+        const auto input = text::read_as_utf8(bytes, c.forced);
+        EXPECT_EQ(input.text(), c.utf8) << "room " << room;
+        EXPECT_EQ(input.encoding, c.encoding);
+        EXPECT_EQ(input.windows1252_lines, c.windows1252_lines);
+    }
+}
 
 TEST(InputDecoding, NamesTheFirstTenWindows1252LinesAndCountsThemAll) {
     std::string bytes = "\xC3\xA9\n";
