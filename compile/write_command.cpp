@@ -16,16 +16,10 @@ void drop_one_final_line_break(std::string& text) {
     if (text.size() >= 2 && text.ends_with("\r\n")) text.resize(text.size() - 2);
 }
 
-}  // namespace
-
-void avoid_semi_overwrite(WorkingState& state, const std::filesystem::path& output,
-                          platform::Durability durability) {
-    platform::write_file_atomically(output, state.file, durability);
-}
-
-WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::string_view name,
-                           const std::filesystem::path& output, MessageBox& messages,
-                           const WriteOptions& options) {
+// `held`: the scratch folder's lock, when the caller holds it already.
+WriteOutcome run_write(WorkingState& state, std::string& editor_text, std::string_view name,
+                       const std::filesystem::path& output, MessageBox& messages, const platform::ScratchLock* held,
+                       const WriteOptions& options) {
     // Every error from here on ends the run with the one general message.
     try {
         drop_one_final_line_break(editor_text);
@@ -33,10 +27,11 @@ WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::s
         state.counters.fpos = 0;
         state.qtext = editor_text;
 
-        const auto folder = options.scratch_folder ? *options.scratch_folder : platform::scratch_folder();
+        const auto folder = options.folder();
         // Another window using the same scratch files waits until this run
         // is over, and this one until its run is.
-        const auto lock = platform::lock_scratch_folder(folder);
+        platform::ScratchLock lock;
+        if (held == nullptr) lock = platform::lock_scratch_folder(folder, options.lock_patience);
         const auto ncards = split_cards(state, state.qtext, folder, messages);
         if (!ncards) return WriteOutcome::Stopped;
 
@@ -53,6 +48,29 @@ WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::s
         messages.show(unknown_error_message());
         return WriteOutcome::Failed;
     }
+}
+
+}  // namespace
+
+std::filesystem::path WriteOptions::folder() const {
+    return scratch_folder ? *scratch_folder : platform::scratch_folder();
+}
+
+void avoid_semi_overwrite(WorkingState& state, const std::filesystem::path& output,
+                          platform::Durability durability) {
+    platform::write_file_atomically(output, state.file, durability);
+}
+
+WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::string_view name,
+                           const std::filesystem::path& output, MessageBox& messages,
+                           const WriteOptions& options) {
+    return run_write(state, editor_text, name, output, messages, nullptr, options);
+}
+
+WriteOutcome write_command(WorkingState& state, std::string& editor_text, std::string_view name,
+                           const std::filesystem::path& output, MessageBox& messages,
+                           const platform::ScratchLock& held, const WriteOptions& options) {
+    return run_write(state, editor_text, name, output, messages, &held, options);
 }
 
 }  // namespace compile

@@ -30,6 +30,11 @@ std::optional<text::Utf8Input> as_utf8(std::string_view bytes, std::string* owne
     return std::nullopt;
 }
 
+// A side an editor can hold as one line of its own.
+bool one_line(const std::optional<std::u32string>& side) {
+    return side && side->find_first_of(std::u32string_view(U"\r\n\0", 3)) == std::u32string::npos;
+}
+
 // The sink every reader of import_cards hands its questions and answers to:
 // it applies the side rules, keeps the first problems and counts the cards.
 class CardCollector final : public CardSink {
@@ -71,6 +76,9 @@ public:
         }
         for (auto& p : found) problem(std::move(p));
         if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
+        if (options_.keep_cards_as_read && one_line(q.text) && one_line(a.text)) {
+            out_.as_read.push_back({std::move(*q.text), std::move(*a.text)});
+        }
     }
 
     std::size_t max_cards() const override { return options_.max_cards; }

@@ -17,6 +17,7 @@
 #include "import/anki_text.h"
 #include "import/delimited_reader.h"
 #include "import/card_sides.h"
+#include "import/deck_text.h"
 #include "import/input_problem.h"
 #include "text/text_decoding.h"
 
@@ -49,6 +50,10 @@ struct ImportOptions {
     bool html = false;                        // fields are HTML (an Anki export says so itself)
     bool keep_signs = false;                  // keep ’ “ ” – — … and no-break spaces as typed
     std::size_t max_cards = static_cast<std::size_t>(core::kMaxCards);
+    // Also give every card as read, whether its sides keep the calculator's
+    // rules or not (ImportedCards::as_read), for a card editor in which the
+    // user fixes them; the problems are found and kept as always.
+    bool keep_cards_as_read = false;
 };
 
 // Problems kept for one input; the rest are only counted.
@@ -56,6 +61,11 @@ inline constexpr std::size_t kMaxProblemsKept = 1000;
 
 struct ImportedCards {
     std::vector<Card> cards;             // meaningful only when there are no problems
+    // With ImportOptions::keep_cards_as_read: every card up to max_cards, in
+    // order, each side as read (see ConvertedSide::text), problems or not.
+    // A card is left out only where a side cannot be one line of an editor
+    // (it holds a line break or U+0000) or was too large to be read whole.
+    std::vector<TextCard> as_read;
     std::vector<InputProblem> problems;  // in line order, at most kMaxProblemsKept
     std::size_t problems_not_kept = 0;
     std::vector<ImportNote> notes;       // what was done on the way, for the user to know

@@ -32,9 +32,11 @@ std::u32string quoted_start(std::string_view side) {
     return text::nfc(text::decode_text(side.substr(0, cut), text::Encoding::Utf8).text).substr(0, kKeptTextLength);
 }
 
-std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
-                                               std::vector<InputProblem>& problems) {
-    const std::u32string composed = text::nfc(text);
+namespace {
+
+// side_to_windows1252 for a side already in NFC.
+std::optional<std::string> composed_to_windows1252(const std::u32string& composed, std::size_t line, Side side,
+                                                   std::vector<InputProblem>& problems) {
     const std::size_t before = problems.size();
     const auto problem = [&](ProblemKind kind) {
         return InputProblem{.kind = kind, .line = line, .side = side, .text = composed.substr(0, kKeptTextLength)};
@@ -71,6 +73,13 @@ std::optional<std::string> side_to_windows1252(std::u32string_view text, std::si
     }
     if (problems.size() != before) return std::nullopt;
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> side_to_windows1252(std::u32string_view text, std::size_t line, Side side,
+                                               std::vector<InputProblem>& problems) {
+    return composed_to_windows1252(text::nfc(text), line, side, problems);
 }
 
 ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side, const SideRules& rules,
@@ -112,7 +121,10 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     }
     text = text::tidy_spaces(text, {.no_break_is_space = rules.html, .collapse = rules.collapse_spaces || rules.html});
     if (rules.tab_is_problem && text.find(U'\t') != std::u32string::npos) problems.push_back(tab_problem(line, side, text));
-    return {side_to_windows1252(text, line, side, problems), text.empty(), text.empty() && media > 0};
+    text = text::nfc(text);
+    auto bytes = composed_to_windows1252(text, line, side, problems);
+    const bool empty = text.empty();
+    return {std::move(bytes), empty, empty && media > 0, std::move(text)};
 }
 
 std::vector<ImportNote> notes_of(const SideTally& tally) {

@@ -34,6 +34,10 @@ struct ConvertedSide {
     std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems
     bool empty = false;                // the side is empty once converted
     bool media_only = false;           // ... and held sounds or images, left out
+    // The side as read, every rule's text steps taken (markup removed, signs
+    // folded, spaces tidied, NFC) but not the calculator's: what a user would
+    // fix. Nothing for a side too large to be read whole, only measured.
+    std::optional<std::u32string> text;
 };
 
 // A UTF-8 field through every rule: HTML (or cloze marks), sign folding,

@@ -18,6 +18,7 @@ namespace quizdeck {
 struct TextCard {
     std::u32string question;
     std::u32string answer;
+    bool operator==(const TextCard&) const = default;
 };
 
 // Calculator codes -> the characters the calculator shows.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace platform {
 
@@ -38,12 +39,18 @@ private:
 // that is not letting go (a stopped program, another tool holding the file).
 inline constexpr std::chrono::milliseconds kScratchLockPatience{3000};
 
+// One try for the lock of `folder`, never waiting: the lock, or nothing
+// while another process or thread holds it (for a window, which tries again
+// from its event loop). The lock file is created owner-only if missing; a
+// lock file that is a link, or not a regular file, is refused. Raises
+// platform::FileError.
+std::optional<ScratchLock> try_lock_scratch_folder(const std::filesystem::path& folder);
+
 // Holds the lock of `folder` once no other process or thread holds it,
 // trying again and again without blocking, for `patience` at most: the
-// caller is never frozen behind a holder that does not let go. The lock file
-// is created owner-only if missing; a lock file that is a link, or not a
-// regular file, is refused. Raises platform::FileError, also when the lock
-// is still held by the end (error number EAGAIN).
+// caller is never frozen behind a holder that does not let go. Raises
+// platform::FileError as try_lock_scratch_folder does, also when the lock is
+// still held by the end (error number EAGAIN).
 ScratchLock lock_scratch_folder(const std::filesystem::path& folder,
                                 std::chrono::milliseconds patience = kScratchLockPatience);
 

@@ -13,6 +13,7 @@
 #include "import/problem_message.h"
 #include "platform/native_path.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 #include "text/windows1252.h"
 #if QUIZDECK_ANKI_PACKAGES
 #include "import/anki/package.h"
@@ -50,12 +51,21 @@ bool unreadable(const InputProblem& problem) {
            problem.kind == ProblemKind::InvalidUtf8;
 }
 
+// What the window asks of the import layer: every card it can make, those
+// with problems too, so the student fixes them in the editor; Write then
+// stops at each as it would at typed text.
+quizdeck::ImportOptions editor_import_options() {
+    quizdeck::ImportOptions options;
+    options.keep_cards_as_read = true;
+    return options;
+}
+
 // Each side a line, as the editor holds cards.
-std::string editor_text(const std::vector<quizdeck::Card>& cards) {
+std::string editor_text(const std::vector<quizdeck::TextCard>& cards) {
     std::string text;
-    for (const quizdeck::Card& card : cards) {
-        text += text::windows1252_to_utf8(card.question) + "\r\n";
-        text += text::windows1252_to_utf8(card.answer) + "\r\n";
+    for (const quizdeck::TextCard& card : cards) {
+        text += text::encode_utf8(card.question) + "\r\n";
+        text += text::encode_utf8(card.answer) + "\r\n";
     }
     return text;
 }
@@ -147,10 +157,10 @@ OpenedFile read_package(const std::filesystem::path& file, const std::string& sh
             return not_read(shown, quizdeck::describe(e));
         }
     }
-    const anki::PackageCards found = anki::import_package(package, {}, quizdeck::ImportOptions{});
+    const anki::PackageCards found = anki::import_package(package, {}, editor_import_options());
     if (const auto reason = quizdeck::no_cards_reason(found, where)) return not_read(shown, *reason);
     const std::filesystem::path output = quizdeck::default_deck_path(file);
-    return opened(output, editor_text(found.imported.cards), quizdeck::default_deck_name(output),
+    return opened(output, editor_text(found.imported.as_read), quizdeck::default_deck_name(output),
                   problems_message(found.imported, quizdeck::skipped_notes_warnings(found),
                                    [&](const InputProblem& problem) {
                                        return problem.kind == ProblemKind::TooManyCards
@@ -188,14 +198,14 @@ OpenedFile read_card_file(const std::filesystem::path& file, [[maybe_unused]] De
     if (quizdeck::anki::looks_like_zip(bytes)) return read_package(file, shown, &bytes, decks);
 #endif
 
-    quizdeck::ImportOptions options;
+    quizdeck::ImportOptions options = editor_import_options();
     options.path = file;
     const ImportedCards imported = quizdeck::import_cards(bytes, options);
     for (const InputProblem& problem : imported.problems) {
         if (unreadable(problem)) return not_read(shown, describe(problem));
     }
     const std::filesystem::path output = quizdeck::default_deck_path(file);
-    return opened(output, editor_text(imported.cards), quizdeck::default_deck_name(output),
+    return opened(output, editor_text(imported.as_read), quizdeck::default_deck_name(output),
                   problems_message(imported, {}, [&](const InputProblem& problem) {
                       return problem.kind == ProblemKind::TooManyCards ? shown + ": "
                                                                         : shown + ":" + std::to_string(problem.line) + ": ";

@@ -2,7 +2,9 @@
 // it. The file is read as `quizdeck build FILE` reads it (the same import
 // layer, format detection and problems), and comes back as the editor's
 // text, one line a side, with the name and deck path a build would give it.
-// A deck (.8xp) comes back as its own cards, name and path, so that Write
+// Cards with problems a build would refuse (a side too long, a character
+// with no calculator form) come into the editor too, as read, for the user
+// to fix there; the problems are listed in the message. A deck (.8xp) comes back as its own cards, name and path, so that Write
 // saves it where it was.
 #pragma once
 

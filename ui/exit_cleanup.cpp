@@ -17,8 +17,12 @@ void exit_cleanup(const std::filesystem::path& folder) noexcept {
     } catch (...) {
         return;  // better to leave the files than to pull them from under a run
     }
+    exit_cleanup(folder, lock);
+}
+
+void exit_cleanup(const std::filesystem::path& folder, const platform::ScratchLock& held) noexcept {
     for (const char* name : platform::kScratchFileNames) RKill(folder / name);
-    platform::remove_scratch_lock_file(folder, lock);
+    platform::remove_scratch_lock_file(folder, held);
 }
 
 void exit_cleanup() noexcept {

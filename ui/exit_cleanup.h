@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/scratch_lock.h"
+
 namespace ui {
 
 // Deletes the one file `Path`; every error (no such file, no permission,
@@ -20,5 +22,9 @@ void exit_cleanup() noexcept;
 
 // The same in the given scratch folder.
 void exit_cleanup(const std::filesystem::path& folder) noexcept;
+
+// The same with the folder's lock held already (a window that waited for it
+// from its event loop).
+void exit_cleanup(const std::filesystem::path& folder, const platform::ScratchLock& held) noexcept;
 
 }  // namespace ui

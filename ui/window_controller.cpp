@@ -52,7 +52,14 @@ WindowController::WindowController(const CardEditor& editor, WindowBoxes& boxes,
 
 WindowController::~WindowController() = default;
 
-compile::WriteOutcome WindowController::press_write() {
+std::optional<compile::WriteOutcome> WindowController::press_write() {
+    if (!write_deadline_) write_deadline_ = std::chrono::steady_clock::now() + options_.lock_patience;
+    const auto outcome = try_write();
+    if (outcome) write_deadline_.reset();
+    return outcome;
+}
+
+std::optional<compile::WriteOutcome> WindowController::try_write() {
     const auto cards = card_text_to_windows1252(text::encode_utf8(editor_.text()));
     if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
         messages_.show(no_calculator_form(*found, false));
@@ -64,11 +71,31 @@ compile::WriteOutcome WindowController::press_write() {
         return compile::WriteOutcome::Stopped;
     }
 
+    // One try for the lock; the event loop runs on while another program
+    // holds it. A folder or lock file that cannot be had at all is the
+    // Write command's to report, as is giving up the wait.
+    std::optional<platform::ScratchLock> lock;
+    bool failed = false;
+    try {
+        lock = platform::try_lock_scratch_folder(options_.folder());
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!lock && !failed && std::chrono::steady_clock::now() < *write_deadline_) return std::nullopt;
+
     const std::string& before = std::get<std::string>(cards);
     std::string editor_text = before;
     WriteCommandMessages write_messages(messages_);
-    const compile::WriteOutcome outcome = compile::write_command(
-        *state_, editor_text, std::get<std::string>(name), boxes_.path(), write_messages, options_);
+    compile::WriteOutcome outcome;
+    if (lock) {
+        outcome = compile::write_command(*state_, editor_text, std::get<std::string>(name), boxes_.path(),
+                                         write_messages, *lock, options_);
+    } else {
+        compile::WriteOptions no_wait = options_;
+        no_wait.lock_patience = std::chrono::milliseconds(0);
+        outcome = compile::write_command(*state_, editor_text, std::get<std::string>(name), boxes_.path(),
+                                         write_messages, no_wait);
+    }
 
     // The command drops one final line break from the editor: take just that
     // off, so the rest of the text, the caret and the undo history stay.
@@ -112,17 +139,44 @@ void WindowController::press_about() {
     messages_.show({about_text(), compile::MessageIcon::Information, std::string(kAboutTitle)});
 }
 
+bool WindowController::try_close() noexcept {
+    if (closed_) return true;
+    // The Write pressed last is made, or fails, before the files go.
+    try {
+        if (write_deadline_ && !press_write()) return false;
+    } catch (...) {
+        write_deadline_.reset();  // out of memory, say: the window still closes
+    }
+    if (!close_deadline_) close_deadline_ = std::chrono::steady_clock::now() + options_.lock_patience;
+    return close_unless_held(*close_deadline_);
+}
+
 void WindowController::close() noexcept {
     if (closed_) return;
+    write_deadline_.reset();
+    close_unless_held(std::chrono::steady_clock::time_point::min());
+}
+
+bool WindowController::close_unless_held(std::chrono::steady_clock::time_point until) noexcept {
+    try {
+        const std::filesystem::path folder = options_.folder();
+        const auto lock = platform::try_lock_scratch_folder(folder);
+        if (!lock && std::chrono::steady_clock::now() < until) return false;
+        // Never in the middle of another window's Write run, which needs its
+        // scratch files until it ends: held too long, they are left.
+        finish_closing(lock ? &folder : nullptr, lock ? &*lock : nullptr);
+    } catch (...) {
+        finish_closing(nullptr, nullptr);  // no folder or no lock file: no run made files there
+    }
+    return true;
+}
+
+void WindowController::finish_closing(const std::filesystem::path* folder, const platform::ScratchLock* lock) noexcept {
     closed_ = true;
     // A run that stopped early may leave its files open; Windows deletes no
     // file that is still open.
     state_->channels.close_all();
-    if (options_.scratch_folder) {
-        exit_cleanup(*options_.scratch_folder);
-    } else {
-        exit_cleanup();
-    }
+    if (folder && lock) exit_cleanup(*folder, *lock);
 }
 
 }  // namespace ui

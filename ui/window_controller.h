@@ -6,12 +6,15 @@
 // controller with recording fakes.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "compile/write_command.h"
+#include "platform/scratch_lock.h"
 #include "ui/card_editor.h"
 #include "ui/card_file.h"
 #include "ui/window_messages.h"
@@ -49,6 +52,10 @@ struct WindowSeams {
     DeckChooser* decks = nullptr;
 };
 
+// How soon a window tries the scratch folder's lock again while another
+// program holds it: another window's Write takes a fraction of a second.
+inline constexpr std::chrono::milliseconds kLockRetryInterval{25};
+
 class WindowController {
 public:
     // `options` says where the Write command keeps its scratch files (and the
@@ -62,7 +69,17 @@ public:
     // (a character with no calculator form stops it with one warning), then
     // the Write command with its one message or none, and the final line
     // break it drops taken off the editor.
-    compile::WriteOutcome press_write();
+    //
+    // The scratch folder's lock is tried once, never waited for in here:
+    // while another program holds it (another window's Write, say), nothing
+    // is done and nothing comes back. The window then keeps its event loop
+    // running and calls press_write() again after kLockRetryInterval, until
+    // an outcome comes: the run made with the cards the editor then holds,
+    // or, once the lock has been held for the options' lock_patience,
+    // "UNKNOWN ERROR!" and Failed.
+    std::optional<compile::WriteOutcome> press_write();
+    // A Write waits for the lock: another press of the button adds nothing.
+    bool write_waiting() const { return write_deadline_.has_value(); }
 
     // The About button: the About box.
     void press_about();
@@ -79,9 +96,21 @@ public:
     // The question asked before a drop replaces changed cards.
     static WindowMessage replace_question(const std::filesystem::path& file);
 
-    // The window closes: the files a stopped run left open are closed and
-    // the scratch files deleted. Shows nothing; runs once, however often it
-    // is called (a close after a signal, say).
+    // The user closes the window: a Write still waiting for the lock is
+    // finished first, then the files a stopped run left open are closed and
+    // the scratch files deleted, under the scratch folder's lock. Shows
+    // nothing but that Write's message, if any. False while another program
+    // holds the lock: nothing is done yet, and the window stays open, its
+    // event loop running, and asks again after kLockRetryInterval until true
+    // comes back: the files deleted, or, once the lock has been held for the
+    // options' lock_patience, left where they are (another window's own exit
+    // cleanup takes them). Once true, true at once.
+    bool try_close() noexcept;
+
+    // The program ends now (a signal, the end of the session): the same as
+    // try_close, but with one try for the lock and no waiting; a Write still
+    // waiting is given up. Shows nothing; runs once, however often it is
+    // called, and not at all after try_close() gave true.
     void close() noexcept;
 
 private:
@@ -94,7 +123,16 @@ private:
     std::u32string unchanged_;
     // Lives as long as the window: every Write run works in it.
     std::unique_ptr<compile::WorkingState> state_;
+    // Until when a Write, and a close, wait for the scratch folder's lock.
+    std::optional<std::chrono::steady_clock::time_point> write_deadline_, close_deadline_;
     bool closed_ = false;
+
+    std::optional<compile::WriteOutcome> try_write();
+    // One try at closing; false while another program holds the lock and
+    // `until` has not passed.
+    bool close_unless_held(std::chrono::steady_clock::time_point until) noexcept;
+    // Closes the files, and deletes the scratch files when `lock` is held.
+    void finish_closing(const std::filesystem::path* folder, const platform::ScratchLock* lock) noexcept;
 };
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 // the process ends however it ends.
 #include "platform/scratch_lock.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_error.h"
@@ -11,10 +10,6 @@
 
 namespace platform {
 namespace {
-
-// Between two tries for a held lock: short, so that a window waiting behind
-// another's quick runs gets its turn between them.
-constexpr std::chrono::milliseconds kLongestPause{10};
 
 HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -46,12 +41,9 @@ ScratchLock::~ScratchLock() {
     if (held()) ::CloseHandle(as_handle(handle_));
 }
 
-ScratchLock lock_scratch_folder(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
+std::optional<ScratchLock> try_lock_scratch_folder(const std::filesystem::path& folder) {
     const auto path = folder / kScratchLockFileName;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    // A lock file deleted by the holder before us (the exit cleanup deletes
-    // it) cannot be opened until its last handle closes: that is waited out.
-    for (int pending = 0;;) {
+    for (;;) {
         const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -65,10 +57,10 @@ ScratchLock lock_scratch_folder(const std::filesystem::path& folder, std::chrono
             if (error == ERROR_ACCESS_DENIED && !delete_pending && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 throw FileError("use the lock file", path, EISDIR, "it is a folder");
             }
-            if (error == ERROR_ACCESS_DENIED && delete_pending && ++pending < 500) {
-                ::Sleep(10);
-                continue;
-            }
+            // A lock file deleted by the holder before us (the exit cleanup
+            // deletes it) cannot be opened until its last handle closes: as
+            // good as held.
+            if (error == ERROR_ACCESS_DENIED && delete_pending) return std::nullopt;
             throw win32::file_error("open the lock file", path, error);
         }
         ScratchLock lock(reinterpret_cast<std::intptr_t>(handle));
@@ -77,15 +69,11 @@ ScratchLock lock_scratch_folder(const std::filesystem::path& folder, std::chrono
             (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
             throw FileError("use the lock file", path, EINVAL, "not an ordinary file");
         }
-        for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, kLongestPause)) {
-            OVERLAPPED whole{};
-            if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) break;
+        OVERLAPPED whole{};
+        if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
             const DWORD error = ::GetLastError();
-            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) throw win32::file_error("lock", path, error);
-            if (std::chrono::steady_clock::now() >= deadline) {
-                throw FileError("lock", path, EAGAIN, "another program has held it for too long");
-            }
-            ::Sleep(static_cast<DWORD>(pause.count()));
+            if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return std::nullopt;
+            throw win32::file_error("lock", path, error);
         }
         // A lock on a file that has lost its name guards nothing: take the
         // lock again on the file that now has the name.

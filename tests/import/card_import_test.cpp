@@ -189,6 +189,42 @@ TEST(CardImport, AFieldGoesThroughEveryRuleAndIsTallied) {
     EXPECT_EQ(quizdeck::notes_of(tally).size(), 3u);
 }
 
+// For the window's editor: every card a side of which can be an editor line,
+// problems or not, with the same problems as without; the tool's own reading
+// is unchanged.
+TEST(CardImport, CardsAsReadHoldTheCardsWithProblemsToo) {
+    using quizdeck::TextCard;
+    const std::string csv = "papillon de nuit,moth\nville,\xC5\x81\xC3\xB3" "d\xC5\xBA\n\"two\nlines\",x\n"
+                            "caf\xC3\xA9,\xE2\x80\x9Cok\xE2\x80\x9D\n";
+    quizdeck::ImportOptions options;
+    options.format = InputFormat::Csv;
+    const auto refused = quizdeck::import_cards(csv, options);
+    options.keep_cards_as_read = true;
+    const auto kept = quizdeck::import_cards(csv, options);
+    EXPECT_TRUE(refused.as_read.empty());
+    EXPECT_EQ(kept.problems, refused.problems);
+    EXPECT_EQ(kept.cards, refused.cards);
+    EXPECT_EQ(summary(kept.problems), (std::vector<Expected>{{1, ProblemKind::SideTooLong, 16},
+                                                             {2, ProblemKind::NoWindows1252Form, 0, U'\u0141'},
+                                                             {2, ProblemKind::NoWindows1252Form, 0, U'\u017A'},
+                                                             {3, ProblemKind::LineBreakInSide, 0}}));
+    // The side with a line break cannot be one line; signs are folded as always.
+    EXPECT_EQ(kept.as_read, (std::vector<TextCard>{{U"papillon de nuit", U"moth"},
+                                                   {U"ville", U"\u0141\u00F3d\u017A"},
+                                                   {U"caf\u00E9", U"\"ok\""}}));
+
+    // Package notes: their markup removed; a side too large to read whole is left out.
+    const std::string huge(70000, 'x');
+    quizdeck::HtmlNoteImporter importer(options);
+    for (const quizdeck::HtmlNote& note : std::vector<quizdeck::HtmlNote>{
+             {1, "<b>le papillon de nuit</b>", "moth"}, {2, huge, "big"}, {3, "chat", "cat"}}) {
+        importer.add(note);
+    }
+    const auto notes = importer.finish();
+    EXPECT_EQ(notes.as_read, (std::vector<TextCard>{{U"le papillon de nuit", U"moth"}, {U"chat", U"cat"}}));
+    EXPECT_EQ(notes.problems.size(), 2u);
+}
+
 TEST(CardImport, PastTheLimitCardsAreCountedAndTheLimitCanBeRaised) {
     quizdeck::ImportOptions options;
     options.max_cards = 600;

@@ -10,16 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTest>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "message_box_watcher.h"
 #include "platform/scratch_folder.h"
+#include "platform/scratch_lock.h"
 #include "recording_window_message_box.h"
 #include "ui/qt/application.h"
 #include "ui/qt/form1.h"
@@ -33,6 +38,48 @@ QString qt(const std::string& utf8) { return QString::fromStdString(utf8); }
 bool scratch_file_exists(const char* name) {
     return std::filesystem::exists(platform::scratch_folder() / name);
 }
+
+// This program run as another program that takes the scratch folder's lock
+// and keeps it until its standard input closes.
+constexpr std::string_view kHoldLock = "--hold-scratch-lock";
+
+int hold_scratch_lock(const char* folder) {
+    const platform::ScratchLock lock = platform::lock_scratch_folder(folder);
+    std::puts("held");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+// Counts what the window does while a Write or a close waits for the lock:
+// timer events handled and the card editor painted again.
+class WaitWatcher : public QObject {
+public:
+    WaitWatcher(ui::Form1& window, QWidget& editor) : window_(window), editor_(editor) {
+        editor_.installEventFilter(this);
+        connect(&ticker_, &QTimer::timeout, this, [this] {
+            if (!waiting()) return;
+            ++ticks;
+            editor_.update();
+        });
+        ticker_.start(10);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && waiting()) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    // Set by the test while it knows the window is waiting.
+    bool closing = false;
+    int ticks = 0;
+    int paints = 0;
+
+private:
+    bool waiting() const { return window_.controller().write_waiting() || closing; }
+    ui::Form1& window_;
+    QWidget& editor_;
+    QTimer ticker_;
+};
 
 }  // namespace
 
@@ -98,6 +145,31 @@ private:
         const QString copy = folder_->filePath(QString::fromLatin1(name).section(QLatin1Char('/'), -1));
         QFile::copy(QString::fromLatin1(name), copy);
         return copy;
+    }
+
+    // Another program, holding the lock of a scratch folder of the test's own.
+    struct LockHolder {
+        QTemporaryDir scratch;
+        QProcess process;
+        ~LockHolder() {
+            process.closeWriteChannel();
+            process.waitForFinished();
+        }
+        std::filesystem::path folder() const { return std::filesystem::path(scratch.path().toStdString()); }
+    };
+    static bool start_holding(LockHolder& holder) {
+        holder.process.start(QCoreApplication::applicationFilePath(),
+                             {QString::fromLatin1(kHoldLock.data(), kHoldLock.size()), holder.scratch.path()});
+        return holder.process.waitForReadyRead(10000) && holder.process.readLine().startsWith("held");
+    }
+    // The window for the test, writing in the holder's scratch folder.
+    void use_window_waiting_for(const LockHolder& holder) {
+        ui::WindowSeams seams{{}, &messages_};
+        seams.write.scratch_folder = holder.folder();
+        seams.write.lock_patience = std::chrono::milliseconds(1000);
+        window_ = std::make_unique<ui::Form1>(seams);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
     QByteArray deck() const {
@@ -464,6 +536,37 @@ private slots:
         QVERIFY(messages_.asked.empty());
     }
 
+    // A card the calculator cannot take opens too, listed in the message;
+    // Write stops at it until the student fixes it in the editor.
+    void aCardWithAProblemOpensForTheStudentToFixInPlace() {
+        QFile cards(folder_->filePath(QStringLiteral("beetles.txt")));
+        QVERIFY(cards.open(QIODevice::WriteOnly));
+        cards.write("chat\ncat\nbeetle\n\xD0\x96uk\n");
+        cards.close();
+        QVERIFY(drop_file(editor()->viewport(), cards.fileName()));
+        QCOMPARE(editor()->toPlainText(), QString::fromUtf8("chat\ncat\nbeetle\n\xD0\x96uk\n"));
+        QCOMPARE(messages_.shown.size(), 1u);
+        QVERIFY2(qt(messages_.shown[0].text).contains(QStringLiteral("beetles.txt:4: answer")),
+                 messages_.shown[0].text.c_str());
+
+        auto seen = write();
+        QCOMPARE(seen.size(), 1u);
+        QVERIFY2(qt(seen[0].text).contains(QString::fromUtf8("\"\xD0\x96\" (U+0416) on card line 4")),
+                 seen[0].text.c_str());
+        QVERIFY(!QFile::exists(deck_path()));
+
+        editor()->setFocus();
+        QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor(), Qt::Key_Up);
+        QTest::keyClick(editor(), Qt::Key_Home);
+        QTest::keyClick(editor(), Qt::Key_Delete);
+        QTest::keyClicks(editor(), QStringLiteral("Z"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat\ncat\nbeetle\nZuk\n"));
+        seen = write();
+        QVERIFY2(seen.empty(), seen.empty() ? "" : seen.front().text.c_str());
+        QVERIFY(QFile::exists(deck_path()));
+    }
+
     void droppedTextIsTypedAsUsual() {
         editor()->clear();
         QMimeData data;
@@ -550,6 +653,57 @@ private slots:
         for (const char* name : platform::kScratchFileNames) QVERIFY2(!scratch_file_exists(name), name);
     }
 
+    // Another program holds the scratch folder's lock and does not let go:
+    // the window goes on answering and painting while its Write waits, and
+    // then shows the general failure; the old deck is untouched.
+    void aWriteWaitingForTheLockKeepsTheWindowAnsweringThenFails() {
+        LockHolder holder;
+        QVERIFY(start_holding(holder));
+        use_window_waiting_for(holder);
+        WaitWatcher watcher(*window_, *editor()->viewport());
+        const auto seen = write();  // the click comes back at once
+        QVERIFY(seen.empty());
+        QVERIFY(window_->controller().write_waiting());
+        QTRY_COMPARE_WITH_TIMEOUT(messages_.shown.size(), std::size_t{1}, 10000);
+        QCOMPARE(qt(messages_.shown[0].text), QStringLiteral("UNKNOWN ERROR!"));
+        QVERIFY2(watcher.ticks >= 5, qPrintable(QString::number(watcher.ticks)));
+        QVERIFY2(watcher.paints >= 2, qPrintable(QString::number(watcher.paints)));
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
+    void aWriteWaitingForTheLockIsMadeWhenTheOtherProgramLetsGo() {
+        LockHolder holder;
+        QVERIFY(start_holding(holder));
+        use_window_waiting_for(holder);
+        WaitWatcher watcher(*window_, *editor()->viewport());
+        QVERIFY(write().empty());
+        QTRY_VERIFY(watcher.ticks >= 3);
+        holder.process.closeWriteChannel();  // the other program ends, and its lock with it
+        QTRY_VERIFY(QFile::exists(deck_path()));
+        QVERIFY(messages_.shown.empty());
+        QVERIFY(!window_->controller().write_waiting());
+    }
+
+    // Closed while the lock is held: the window stays, answering, until it
+    // gives up, then closes and leaves the scratch files to their owner.
+    void aCloseWaitingForTheLockKeepsTheWindowAnsweringThenCloses() {
+        LockHolder holder;
+        QVERIFY(start_holding(holder));
+        use_window_waiting_for(holder);
+        std::FILE* left = std::fopen((holder.folder() / "~tmp1.tmp").c_str(), "w");
+        QVERIFY(left != nullptr);
+        std::fclose(left);
+        WaitWatcher watcher(*window_, *editor()->viewport());
+        watcher.closing = true;
+        QVERIFY(!window_->close());  // not yet
+        QVERIFY(window_->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 10000);
+        watcher.closing = false;
+        QVERIFY2(watcher.ticks >= 5, qPrintable(QString::number(watcher.ticks)));
+        QVERIFY(std::filesystem::exists(holder.folder() / "~tmp1.tmp"));
+        QVERIFY(messages_.shown.empty());
+    }
+
     void closingWithNoScratchFilesShowsNothing() {
         for (const char* name : platform::kScratchFileNames) {
             std::filesystem::remove(platform::scratch_folder() / name);
@@ -559,5 +713,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(Form1Test)
+int main(int argc, char* argv[]) {
+    if (argc == 3 && argv[1] == kHoldLock) return hold_scratch_lock(argv[2]);
+    QApplication app(argc, argv);
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "form1_test.moc"

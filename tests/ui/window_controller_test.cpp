@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_window.h"
 #include "platform/scratch_folder.h"
+#include "platform/scratch_lock.h"
 #include "recording_window_message_box.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
@@ -182,6 +185,87 @@ TEST_F(WindowControllerTest, ClosingTwiceCleansOnceAndShowsNothing) {
     controller.close();
     EXPECT_TRUE(scratch_file_exists("~tmp1.tmp"));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Another program holds the scratch folder's lock (here a lock of its own,
+// which the window's tries cannot share): each try of the window comes back
+// at once, saying "not yet", so the window's event loop runs on between them.
+class HeldLockTest : public WindowControllerTest {
+protected:
+    compile::WriteOptions patient(std::chrono::milliseconds patience) const {
+        compile::WriteOptions options = this->options();
+        options.lock_patience = patience;
+        return options;
+    }
+    // Tries again, as the window's timer does, until an answer comes.
+    template <typename Try>
+    static auto tried_until_done(Try attempt) {
+        for (;;) {
+            if (auto done = attempt()) return done;
+            std::this_thread::sleep_for(ui::kLockRetryInterval);
+        }
+    }
+
+    platform::ScratchLock holder = platform::lock_scratch_folder(scratch.path());
+};
+
+TEST_F(HeldLockTest, AWriteWaitsForTheLockAndIsMadeOnceItIsLetGo) {
+    ui::WindowController waiting{window, window, messages, decks, patient(std::chrono::seconds(60))};
+    EXPECT_EQ(waiting.press_write(), std::nullopt);
+    EXPECT_EQ(waiting.press_write(), std::nullopt);
+    EXPECT_TRUE(waiting.write_waiting());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(window.final_line_breaks_dropped, 0);  // nothing of the run is done yet
+    EXPECT_FALSE(std::filesystem::exists(folder / "deck.8xp"));
+
+    holder = {};
+    EXPECT_EQ(waiting.press_write(), WriteOutcome::Written);
+    EXPECT_FALSE(waiting.write_waiting());
+    EXPECT_EQ(deck().size(), 128u);
+    EXPECT_EQ(window.final_line_breaks_dropped, 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(HeldLockTest, AWriteGivesUpWithTheGeneralFailureOnceItsPatienceIsSpent) {
+    ui::WindowController waiting{window, window, messages, decks, patient(std::chrono::milliseconds(100))};
+    EXPECT_EQ(tried_until_done([&] { return waiting.press_write(); }), WriteOutcome::Failed);
+    EXPECT_EQ(messages.shown, (std::vector<ui::WindowMessage>{{"UNKNOWN ERROR!", MessageIcon::None, std::nullopt}}));
+    EXPECT_EQ(window.final_line_breaks_dropped, 1);  // as every run that fails
+    EXPECT_FALSE(std::filesystem::exists(folder / "deck.8xp"));
+    EXPECT_FALSE(waiting.write_waiting());
+}
+
+TEST_F(HeldLockTest, ACloseWaitsForTheLockThenRemovesTheScratchFiles) {
+    std::ofstream(scratch / "~tmp1.tmp") << "cards";
+    ui::WindowController waiting{window, window, messages, decks, patient(std::chrono::seconds(60))};
+    EXPECT_FALSE(waiting.try_close());
+    EXPECT_TRUE(scratch_file_exists("~tmp1.tmp"));
+    holder = {};
+    EXPECT_TRUE(waiting.try_close());
+    EXPECT_FALSE(scratch_file_exists("~tmp1.tmp"));
+    EXPECT_TRUE(waiting.try_close());
+}
+
+TEST_F(HeldLockTest, ALockNeverLetGoLeavesTheScratchFilesAndTheWindowCloses) {
+    std::ofstream(scratch / "~tmp1.tmp") << "cards";
+    ui::WindowController waiting{window, window, messages, decks, patient(std::chrono::milliseconds(100))};
+    EXPECT_TRUE(tried_until_done([&] { return waiting.try_close(); }));
+    EXPECT_TRUE(scratch_file_exists("~tmp1.tmp"));
+    // The end of the program does not wait at all.
+    ui::WindowController ending{window, window, messages, decks, patient(std::chrono::seconds(60))};
+    ending.close();
+    EXPECT_TRUE(scratch_file_exists("~tmp1.tmp"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(HeldLockTest, ClosingWhileAWriteWaitsMakesTheWriteFirst) {
+    ui::WindowController waiting{window, window, messages, decks, patient(std::chrono::seconds(60))};
+    ASSERT_EQ(waiting.press_write(), std::nullopt);
+    EXPECT_FALSE(waiting.try_close());
+    holder = {};
+    EXPECT_TRUE(waiting.try_close());
+    EXPECT_EQ(deck().size(), 128u);
+    for (const char* name : platform::kScratchFileNames) EXPECT_FALSE(scratch_file_exists(name)) << name;
 }
 
 }  // namespace

@@ -101,17 +101,60 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"Anki text export", kFixtures / "anki.txt", "chat\r\ncat\r\nchien le chien\r\ndog\r\n", "ANKI", {}},
         OpenCase{"Anki package of one deck", kWindowPackages / "verbs.apkg",
                  "comer\r\nto eat\r\nhablar\r\nto speak\r\n", "VERBS", {}},
-        OpenCase{"card file with problems", kFixtures / "problems.txt", "chat\r\ncat\r\n", "PROBLEMS",
+        OpenCase{"card file with problems", kFixtures / "problems.txt",
+                 "papillon de nuit\r\nmoth\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA\r\ncity\r\nchat\r\ncat\r\n", "PROBLEMS",
                  {"The cards are in the editor, but 3 need fixing before the deck can be written:", "",
                   "problems.txt:1: question \"papillon de nuit\" is 16 characters long, more than 14",
                   "problems.txt:3: question \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" holds '\xC5\x81' (U+0141), which has no "
                   "Windows-1252 form and cannot go on the calculator",
                   "problems.txt:3: question \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" holds '\xC5\xBA' (U+017A), which has no "
                   "Windows-1252 form and cannot go on the calculator"}},
-        OpenCase{"Anki package with a side too long", kPackages / "long-side.apkg", "chat\r\ncat\r\n", "LONGSIDE",
+        OpenCase{"Anki package with a side too long", kPackages / "long-side.apkg",
+                 "chat\r\ncat\r\nle papillon de nuit\r\nmoth\r\n", "LONGSIDE",
                  {"The cards are in the editor, but 1 needs fixing before the deck can be written:", "",
                   "long-side.apkg: note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"}}),
     [](const testing::TestParamInfo<OpenCase>& row) { return testing_support::test_name(row.param.what); });
+
+// A card the calculator cannot take still opens, for the student to fix in
+// the editor: the box lists it, and Write stops at it as at typed text.
+struct ProblemCardCase {
+    const char* what;
+    std::string text;           // the file's
+    std::string listed;         // the line of the box naming the problem
+    std::string write_message;  // Write's own
+};
+
+class ProblemCardTest : public WindowOpeningTest, public testing::WithParamInterface<ProblemCardCase> {};
+
+TEST_P(ProblemCardTest, OpensInTheEditorAndWriteStopsAtIt) {
+    const ProblemCardCase& c = GetParam();
+    testing_support::write_bytes(folder / "cards.txt", std::vector<std::uint8_t>(c.text.begin(), c.text.end()));
+    ASSERT_TRUE(controller.open_file(folder / "cards.txt", WindowController::Replace::Always));
+    std::string lines = c.text;
+    for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.insert(at, "\r");
+    EXPECT_EQ(window.cards, lines);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "The cards are in the editor, but 1 needs fixing before the deck can be written:\n\n" + c.listed);
+
+    EXPECT_EQ(controller.press_write(), compile::WriteOutcome::Stopped);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, c.write_message);
+    EXPECT_FALSE(fs::exists(folder / "cards.8xp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ProblemCardTest,
+    testing::Values(
+        ProblemCardCase{"a side of 15 characters", "chat\ncat\nABCDEFGHIJKLMNO\nanswer\n",
+                        "cards.txt:3: question \"ABCDEFGHIJKLMNO\" is 15 characters long, more than 14",
+                        "ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. ERROR IN WORD ABCDEFGHIJKLMNO"},
+        ProblemCardCase{"a character with no calculator form", "chat\ncat\nbeetle\n\xD0\x96uk\n",
+                        "cards.txt:4: answer \"\xD0\x96uk\" holds '\xD0\x96' (U+0416), which has no Windows-1252 form "
+                        "and cannot go on the calculator",
+                        "The character \"\xD0\x96\" (U+0416) on card line 4 has no form on the calculator. Nothing "
+                        "was written; change or remove that character and write again."}),
+    [](const testing::TestParamInfo<ProblemCardCase>& row) { return testing_support::test_name(row.param.what); });
 
 TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
     decks.answer = 1;

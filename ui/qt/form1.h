@@ -5,6 +5,7 @@
 // and forwards their events.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -50,6 +51,7 @@ protected:
 private:
     void Command1_Click();  // Write
     void Command2_Click();  // About
+    void try_write_again();
 
     QPushButton* Command2;
     CardEditorWidget* Text3;
@@ -65,6 +67,10 @@ private:
     QtMessageBox messages_;
     QtDeckChooser decks_;
     std::unique_ptr<WindowController> controller_;
+    // While another program holds the scratch folder's lock, a Write and a
+    // close are tried again from the event loop, which runs on meanwhile.
+    QTimer write_retry_;
+    QTimer close_retry_;
 };
 
 }  // namespace ui

@@ -158,6 +158,29 @@ private:
 // Posted to open the file the program was given.
 constexpr UINT kOpenAtStart = WM_APP + 1;
 
+// While another program holds the scratch folder's lock, a Write and a
+// close are tried again on these timers; the message loop runs on meanwhile.
+constexpr UINT_PTR kWriteRetry = 1;
+constexpr UINT_PTR kCloseRetry = 2;
+const UINT kRetryMilliseconds = static_cast<UINT>(kLockRetryInterval.count());
+
+// One try of the Write; the next one scheduled while the lock is held. A
+// timer is set again only after a try, so none fires inside a message box
+// the try opened.
+void try_write(HWND window, WindowController& controller) {
+    if (!controller.press_write()) SetTimer(window, kWriteRetry, kRetryMilliseconds, nullptr);
+}
+
+// One try of the close: the window goes once its scratch files are seen to.
+void try_close(HWND window, WindowController& controller) {
+    KillTimer(window, kWriteRetry);  // a Write still waiting is made, or fails, by the close
+    if (controller.try_close()) {
+        DestroyWindow(window);
+    } else {
+        SetTimer(window, kCloseRetry, kRetryMilliseconds, nullptr);
+    }
+}
+
 void Form1::create_controls(HINSTANCE instance) {
     // Created in the layout's order.
     for (const layout::Control* each : layout::kControls) {
@@ -254,7 +277,9 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
                 return 0;
             }
             if (HIWORD(wparam) == BN_CLICKED) {
-                if (LOWORD(wparam) == kCommand1) form->controller().press_write();
+                if (LOWORD(wparam) == kCommand1 && !form->controller().write_waiting()) {
+                    try_write(window, form->controller());
+                }
                 if (LOWORD(wparam) == kCommand2) form->controller().press_about();
             }
             return 0;
@@ -283,6 +308,18 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         }
         case kOpenAtStart:
             if (form) form->open_what_was_given();
+            return 0;
+        case WM_TIMER:
+            if (wparam != kWriteRetry && wparam != kCloseRetry) break;
+            KillTimer(window, wparam);
+            if (!form) return 0;
+            if (wparam == kWriteRetry) try_write(window, form->controller());
+            if (wparam == kCloseRetry) try_close(window, form->controller());
+            return 0;
+        case WM_CLOSE:
+            if (!form) break;
+            KillTimer(window, kCloseRetry);
+            try_close(window, form->controller());
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;  // nothing to save: the deck is written when the user says

@@ -3,8 +3,10 @@
 // window shows (see form1_report.cpp), so a test that drives it with real
 // X events can check the result. "--drop FILE" drops FILE on the window once
 // it is up, as Explorer does: a WM_DROPFILES carrying it. Any other argument
-// is the file the program is given, as quizdeck-gui.exe takes it. Never
-// shipped.
+// is the file the program is given, as quizdeck-gui.exe takes it.
+// "--hold-scratch-lock FOLDER MARKER" shows no window: it is another program
+// that takes FOLDER's scratch lock, writes MARKER and keeps the lock until
+// MARKER is deleted. Never shipped.
 #include "ui/win32/windows_api.h"
 
 #include <shellapi.h>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/scratch_lock.h"
 #include "ui/win32/form1.h"
 
 void start_form1_report(HWND form, const std::wstring& path);
@@ -34,6 +37,15 @@ HGLOBAL drop_of(const std::wstring& file) {
     return memory;
 }
 
+int hold_scratch_lock(const std::filesystem::path& folder, const std::filesystem::path& marker) {
+    const platform::ScratchLock lock = platform::lock_scratch_folder(folder);
+    const HANDLE created = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (created == INVALID_HANDLE_VALUE) return 1;
+    CloseHandle(created);
+    while (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) Sleep(100);
+    return 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
@@ -41,6 +53,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::wstring report, dropped;
     std::optional<std::filesystem::path> file;
+    if (argc == 4 && std::wstring(argv[1]) == L"--hold-scratch-lock") {
+        const std::filesystem::path folder(argv[2]), marker(argv[3]);
+        LocalFree(argv);
+        return hold_scratch_lock(folder, marker);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg == L"--report" && i + 1 < argc) {

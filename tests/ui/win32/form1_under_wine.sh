@@ -176,23 +176,24 @@ echo "ok: a 15-character line shows the too-long message and writes nothing"
 xdotool mousemove --window "$window" 150 140 click 1
 # xdotool types a sign beyond ASCII by binding a spare key to it, pressing
 # it and unbinding it at once; a Wine slowed down by a loaded machine may read
-# the press only after the unbinding, and nothing is typed. The Return typed
-# after it is a plain key that always arrives: once the editor holds the line
-# break, Wine has read the press before it, and the sign is typed again if it
-# did not come through.
+# the press only after the unbinding, and then nothing, or the spare key's own
+# sign, is typed. The plain keys typed after it always arrive in order: once
+# the editor ends with "answer", Wine has read every key before it, so the
+# two lines are checked whole then, and typed again if the sign went astray.
 typed_zhe=
-for attempt in 1 2 3 4 5; do
-  xdotool key ctrl+a
+line_ended() { [[ $(field editor) == *616e73776572 ]]; }
+editor_empty() { [[ -z $(field editor) ]]; }
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool key ctrl+a BackSpace
+  wait_for editor_empty || fail "the editor holds $(field editor) (hex of UTF-8) after Ctrl+A and Backspace"
   xdotool type --delay 20 'Ж'
   xdotool key Return
-  line_ended() { [[ $(field editor) == *0d0a ]]; }
-  wait_for line_ended || fail "the editor holds $(field editor) (hex of UTF-8): Return did not arrive"
-  if editor_is $'Ж\r\n'; then typed_zhe=yes; break; fi
-  echo "xdotool's Ж did not reach the window (try $attempt): typing it again"
+  xdotool type --delay 20 'answer'
+  wait_for line_ended || fail "the editor holds $(field editor) (hex of UTF-8): the plain keys did not arrive"
+  if editor_is $'Ж\r\nanswer'; then typed_zhe=yes; break; fi
+  echo "xdotool's Ж did not reach the window whole (try $attempt, the editor held $(field editor)): typing again"
 done
-[[ -n $typed_zhe ]] || fail "Ж never reached the editor in five tries"
-xdotool type --delay 20 'answer'
-wait_for editor_is $'Ж\r\nanswer' || fail "the editor holds $(field editor) (hex of UTF-8), not the two lines typed"
+[[ -n $typed_zhe ]] || fail "Ж never reached the editor in ten tries"
 xdotool mousemove --window "$window" 76 318 click 1
 wait_for box_up || fail "a card with Ж showed no message"
 IFS='|' read -r title icon text <<<"$(field messagebox)"
