@@ -67,7 +67,7 @@ struct PackageQuery {
     // When given, each note goes here as it is read, by id, and is not kept
     // in Package::notes: a collection of a million notes need not be held
     // twice. The package's decks, note types and chosen decks are read by then.
-    std::function<void(const Package&, Note&&)> each_note;
+    std::function<void(const Package&, Note&&)> each_note{};
 };
 
 struct Package {

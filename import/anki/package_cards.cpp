@@ -18,7 +18,7 @@ enum class Skip { None, OneField, Empty, MediaOnly, ImageOcclusion, NoSuchField 
 struct CardSides {
     std::string question, answer;  // UTF-8 HTML
     Skip skip = Skip::None;
-    std::string missing;           // NoSuchField: the choice the note type lacks
+    std::string missing{};         // NoSuchField: the choice the note type lacks
 };
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -205,7 +205,7 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
 }  // namespace
 
 struct PackageCardMaker::State {
-    State(const CardChoice& choice, const ImportOptions& options) : choice(choice), importer(options) {}
+    State(const CardChoice& asked, const ImportOptions& options) : choice(asked), importer(options) {}
     const CardChoice choice;
     HtmlNoteImporter importer;
     PackageCards out;
