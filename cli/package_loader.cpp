@@ -1,9 +1,6 @@
 // The program's side of the package reader: the module is opened the first
 // time an input is a package, from the folder the program was installed
 // with (the same place relative to the program in a build tree).
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -11,16 +8,18 @@
 #include "cli/package_input.h"
 #include "cli/package_module.h"
 #include "cli/standard_output.h"
+#include "platform/file_channels.h"
+#include "platform/loadable_module.h"
 
 namespace quizdeck {
 namespace {
 
 std::filesystem::path module_path() {
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return QUIZDECK_PACKAGE_MODULE_FROM_PROGRAM;
-    return std::filesystem::path(std::string(self, static_cast<std::size_t>(length))).parent_path() /
-           QUIZDECK_PACKAGE_MODULE_FROM_PROGRAM;
+    try {
+        return platform::program_folder() / QUIZDECK_PACKAGE_MODULE_FROM_PROGRAM;
+    } catch (const platform::FileError&) {
+        return QUIZDECK_PACKAGE_MODULE_FROM_PROGRAM;
+    }
 }
 
 // The module, or nullptr with the reason printed as "SHOWN: ...".
@@ -30,15 +29,11 @@ const PackageReaderModule* package_reader(const std::string& shown, std::FILE* e
     if (module) return module;
     if (failure.empty()) {
         const std::filesystem::path path = module_path();
-        if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            using Entry = const PackageReaderModule* (*)();
-            const auto entry = reinterpret_cast<Entry>(::dlsym(handle, kPackageReaderEntry));
-            const PackageReaderModule* found = entry ? entry() : nullptr;
+        using Entry = const PackageReaderModule* (*)();
+        if (void* symbol = platform::symbol_of_module(path, kPackageReaderEntry, failure)) {
+            const PackageReaderModule* found = reinterpret_cast<Entry>(symbol)();
             if (found && found->interface_version == kPackageReaderInterface) return module = found;
             failure = path.string() + " is of another build of quizdeck";
-        } else {
-            const char* why = ::dlerror();
-            failure = why ? why : path.string() + " cannot be loaded";
         }
     }
     print(err, shown + ": cannot read Anki packages: quizdeck's package reader is missing or broken (" + failure +

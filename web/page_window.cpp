@@ -4,7 +4,6 @@
 // forwards events here; every card rule stays in C++.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "import/file_kind.h"
+#include "platform/file_mode.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 #include "ui/accent_key_handler.h"
@@ -253,7 +253,7 @@ private:
     static compile::WriteOptions prepared_options() {
         // The browser's in-memory file system starts with a umask that
         // leaves a new file unwritable even to its owner; take a user's usual.
-        ::umask(022);
+        platform::use_usual_file_mode_mask();
         std::filesystem::create_directories(kScratchFolder);
         std::filesystem::create_directories(kDeckFolder);
         std::filesystem::create_directories(kOpenedFolder);
