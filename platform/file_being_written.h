@@ -67,10 +67,16 @@ std::intptr_t create_temporary(PlannedFile& file);  // sets `temporary`, named f
 void write_temporary(std::intptr_t handle, const PlannedFile& file);
 void start_flush(std::intptr_t handle) noexcept;   // begins writing back, without waiting
 void finish_and_close(std::intptr_t handle, const PlannedFile& file, bool flush);  // raises
-// Whether the system can flush whole file systems at once (Linux: syncfs),
-// and doing so for the file systems of `folders`; raises naming `shown`.
+// Whether the system can flush whole file systems at once (Linux: syncfs).
+// Each is flushed through a temporary file of its own, whose handle stays
+// open until then (a folder the user may write to but not list cannot
+// itself be opened): `keep_or_close` keeps a written temporary's handle in
+// `flushers` when it is the first of its file system, else closes it;
+// `flush_file_systems` flushes through each and closes them. Both raise
+// naming `file` or `shown`.
 bool can_flush_file_systems() noexcept;
-void flush_file_systems(const std::set<std::filesystem::path>& folders, const std::filesystem::path& shown);
+void keep_or_close(std::intptr_t handle, const PlannedFile& file, std::vector<std::intptr_t>& flushers);
+void flush_file_systems(std::vector<std::intptr_t>& flushers, const std::filesystem::path& shown);
 void close_quietly(std::intptr_t handle) noexcept;
 void keep_old_copy(PlannedFile& file) noexcept;    // sets `old_copy` where the system allows it
 void replace(const PlannedFile& file);             // the rename; raises

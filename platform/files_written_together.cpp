@@ -116,17 +116,15 @@ void FilesWrittenTogether::write_temporaries() {
     // Many files to flush: where the system can, all of them reach the disk
     // in one flush of their file systems (one journal commit, not one each);
     // otherwise a few at a time, whose write-back runs side by side.
-    std::set<std::filesystem::path> flushed_folders;
-    for (const auto& file : files_) {
-        if (file->flush) flushed_folders.insert(file->folder);
-    }
     const auto to_flush = std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f->flush; });
     const bool as_one = detail::can_flush_file_systems() && to_flush > 1;
     std::deque<std::pair<std::intptr_t, const PlannedFile*>> open;
+    std::vector<std::intptr_t> flushers;  // as one: a temporary of each file system, open
     const auto finish_oldest = [&] {
         const auto [handle, file] = open.front();
         open.pop_front();
-        detail::finish_and_close(handle, *file, file->flush && !as_one);
+        if (file->flush && as_one) return detail::keep_or_close(handle, *file, flushers);
+        detail::finish_and_close(handle, *file, file->flush);
     };
     try {
         for (const auto& file : files_) {
@@ -138,11 +136,12 @@ void FilesWrittenTogether::write_temporaries() {
             while (open.size() > (file->flush && !as_one ? kFlushedTogether : 0)) finish_oldest();
         }
         while (!open.empty()) finish_oldest();
+        if (as_one) detail::flush_file_systems(flushers, files_.front()->given);
     } catch (...) {
         for (const auto& [handle, file] : open) detail::close_quietly(handle);
+        for (const std::intptr_t handle : flushers) detail::close_quietly(handle);
         throw;
     }
-    if (as_one) detail::flush_file_systems(flushed_folders, files_.front()->given);
 }
 
 void FilesWrittenTogether::rename_all() {

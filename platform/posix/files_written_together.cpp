@@ -182,22 +182,38 @@ void close_quietly(std::intptr_t handle) noexcept { ::close(fd_of(handle)); }
 #ifdef __linux__
 bool can_flush_file_systems() noexcept { return true; }
 
-void flush_file_systems(const std::set<fs::path>& folders, const fs::path& shown) {
-    std::set<dev_t> flushed;
-    for (const auto& folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) throw FileError("write", shown, errno);
-        struct stat info {};
-        // Since Linux 5.8 syncfs also reports a write-back that failed.
-        const bool synced = ::fstat(fd, &info) == 0 && (!flushed.insert(info.st_dev).second || ::syncfs(fd) == 0);
+void keep_or_close(std::intptr_t handle, const PlannedFile& file, std::vector<std::intptr_t>& flushers) {
+    struct stat info {};
+    if (::fstat(fd_of(handle), &info) != 0) {
         const int error = errno;
-        ::close(fd);
-        if (!synced) throw FileError("write", shown, error);
+        ::close(fd_of(handle));
+        throw FileError("write", file.given, error);
     }
+    for (const std::intptr_t kept : flushers) {
+        struct stat kept_info {};
+        if (::fstat(fd_of(kept), &kept_info) == 0 && kept_info.st_dev == info.st_dev) {
+            return finish_and_close(handle, file, false);
+        }
+    }
+    flushers.push_back(handle);
+}
+
+void flush_file_systems(std::vector<std::intptr_t>& flushers, const fs::path& shown) {
+    int error = 0;
+    for (const std::intptr_t handle : flushers) {
+        // Since Linux 5.8 syncfs also reports a write-back that failed.
+        if (::syncfs(fd_of(handle)) != 0 && error == 0) error = errno;
+        if (::close(fd_of(handle)) != 0 && error == 0) error = errno;
+    }
+    flushers.clear();
+    if (error != 0) throw FileError("write", shown, error);
 }
 #else
 bool can_flush_file_systems() noexcept { return false; }
-void flush_file_systems(const std::set<fs::path>&, const fs::path&) {}
+void keep_or_close(std::intptr_t handle, const PlannedFile& file, std::vector<std::intptr_t>&) {
+    finish_and_close(handle, file, false);
+}
+void flush_file_systems(std::vector<std::intptr_t>&, const fs::path&) {}
 #endif
 
 void keep_old_copy(PlannedFile& file) noexcept {

@@ -191,7 +191,10 @@ void close_quietly(std::intptr_t handle) noexcept { ::CloseHandle(as_handle(hand
 
 // Flushing a whole volume takes an administrator: each file is flushed itself.
 bool can_flush_file_systems() noexcept { return false; }
-void flush_file_systems(const std::set<fs::path>&, const fs::path&) {}
+void keep_or_close(std::intptr_t handle, const PlannedFile& file, std::vector<std::intptr_t>&) {
+    finish_and_close(handle, file, false);
+}
+void flush_file_systems(std::vector<std::intptr_t>&, const fs::path&) {}
 
 void keep_old_copy(PlannedFile& file) noexcept {
     for (int attempt = 0; attempt < 100; ++attempt) {

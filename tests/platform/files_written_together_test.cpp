@@ -132,14 +132,16 @@ TEST_F(FilesWrittenTogether, OnlyTheUsersOwnStaleTemporaryFilesOfThisToolAreRemo
 }
 
 // A folder the user may make files in but not list (mode 0300) takes its
-// decks all the same, new and replaced.
+// decks all the same, new and replaced (two replaced decks are flushed
+// together, through a file of theirs: the folder itself cannot be opened).
 TEST_F(FilesWrittenTogether, AFolderTheUserMayWriteButNotListTakesItsFiles) {
     if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "needs root to run as an unprivileged user";
     folder_.open_to_everybody();
     const auto drop = folder_ / "drop";
     fs::create_directory(drop);
     write_bytes(drop / "old.8xp", kOld);
-    for (const auto& path : {drop, drop / "old.8xp"}) {
+    write_bytes(drop / "old2.8xp", kOld);
+    for (const auto& path : {drop, drop / "old.8xp", drop / "old2.8xp"}) {
         ASSERT_EQ(::chown(path.c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
     }
     fs::permissions(drop, fs::perms(0300));
@@ -147,6 +149,7 @@ TEST_F(FilesWrittenTogether, AFolderTheUserMayWriteButNotListTakesItsFiles) {
         try {
             platform::FilesWrittenTogether files(platform::Durability::FlushReplaced);
             files.add(drop / "old.8xp", deck('o'));
+            files.add(drop / "old2.8xp", deck('p'));
             files.add(drop / "new.8xp", deck('n'));
             files.commit();
             return 0;
@@ -158,8 +161,9 @@ TEST_F(FilesWrittenTogether, AFolderTheUserMayWriteButNotListTakesItsFiles) {
     EXPECT_EQ(result.exit_code, 0);
     fs::permissions(drop, fs::perms(0700));
     EXPECT_EQ(read_bytes(drop / "old.8xp"), deck('o'));
+    EXPECT_EQ(read_bytes(drop / "old2.8xp"), deck('p'));
     EXPECT_EQ(read_bytes(drop / "new.8xp"), deck('n'));
-    EXPECT_EQ(folder_entries(drop), (std::vector<std::string>{"new.8xp", "old.8xp"}));
+    EXPECT_EQ(folder_entries(drop), (std::vector<std::string>{"new.8xp", "old.8xp", "old2.8xp"}));
 }
 
 // A folder the user may not write into fails the set while its files are
