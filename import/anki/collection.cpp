@@ -98,6 +98,10 @@ Collection::Collection(SqliteBuffer& bytes, std::string name)
     // log) cannot change a card. Checking the whole database first would read
     // every row of every table, many times the work of picking one deck.
     run("PRAGMA cell_size_check = ON");
+    // The whole collection is in memory already: a page read again is copied
+    // from it anew, and a larger cache would only take fresh memory, page by
+    // page, for every page a query passes over once.
+    run("PRAGMA cache_size = -128");
     refuse_computed_columns();
 }
 
