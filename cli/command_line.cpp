@@ -197,11 +197,13 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
                "  quizdeck help build             the options of one command");
 
     // CLI11 makes each option's parser as the option is added, most of the
-    // work of a short run: a run of one command adds that command's options
-    // only, the others by name and summary (all that their messages need).
+    // work of a short run: a run adds the options of the one command it runs
+    // or explains ("help build"), the others by name and summary (all that
+    // their messages and the tool's own help need); only the words for tab
+    // completion take every command's.
     const std::string first = arguments.empty() ? std::string() : arguments[0];
-    const bool one_command = first == "build" || first == "check" || first == "dump";
-    const auto options_of = [&](const char* command) { return !one_command || first == command; };
+    const std::string& named = first == "help" && arguments.size() >= 2 ? arguments[1] : first;
+    const auto options_of = [&](const char* command) { return named == command || first == "--completion-words"; };
     BuildRequest build_request, check_request;
     const auto* build = add_build_command(app, build_request, options_of("build"));
     const auto* check = add_check_command(app, check_request, options_of("check"));

@@ -89,9 +89,9 @@ std::string kind_name(FileKind kind) {
 // Why build, guessing how to read the lines, would read other cards than the
 // deck's: its first question taken for a file's signature or an Anki
 // export's header, or every line holding one tab.
-std::string misreading(const std::string& text, const std::vector<TextCard>& cards) {
+std::string misreading(const std::string& text, const core::CardSet& set) {
     const ImportedCards guessed = import_cards(text, ImportOptions{});
-    const std::string first = quoted_text(cards.front().question);
+    const std::string first = quoted_text(side_from_calc_codes(set.questions.front()));
     if (!guessed.problems.empty() && guessed.problems.front().kind == ProblemKind::NotCardText) {
         return "the first question, " + first + ", makes the lines look like " +
                kind_name(guessed.problems.front().file_kind);
@@ -118,19 +118,18 @@ int dump_deck(const DumpRequest& request, const std::string& shown, std::FILE* o
         if (request.info) return print_info(shown, bytes, out, err);
         const calcfile::ProgramFile file = calcfile::read_program_file(bytes);
         const core::CardSet set = core::read_card_set(file.body, calcfile::layout::kBodyOffset);
-        const auto cards = cards_as_text(set);
         std::string text;
         if (request.format == DumpFormat::Tsv) {
-            text = format_tsv(cards);
+            text = format_tsv(set);
         } else {
             std::size_t bad_card = 0;
-            const auto lines = format_lines(cards, &bad_card);
+            auto lines = format_lines(set, &bad_card);
             if (!lines) {
                 print(err, shown + ": card " + std::to_string(bad_card) +
                                " holds a line break, which the lines format cannot show; use --format tsv");
                 return kExitProblems;
             }
-            text = *lines;
+            text = std::move(*lines);
             // What dump writes builds the same deck: when build would guess
             // another reading, the user learns how to make it read lines.
             // (Signs kept in both: replacing them is build's own note.)
@@ -139,7 +138,7 @@ int dump_deck(const DumpRequest& request, const std::string& shown, std::FILE* o
             as_lines.format = InputFormat::Lines;
             if (!guess_reads_lines(text, guessed) && !builds_back(text, guessed, file.body) &&
                 builds_back(text, as_lines, file.body)) {
-                print(err, shown + ": note: " + misreading(text, cards) +
+                print(err, shown + ": note: " + misreading(text, set) +
                                "; build these lines with --format lines to get this deck back");
             }
         }

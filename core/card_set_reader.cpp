@@ -37,12 +37,15 @@ public:
         if (found != value) fail(at, field, "is " + hex_byte(found) + ", expected " + hex_byte(value));
     }
 
-    // A zero-terminated string starting at `at` that must end before `limit`.
-    std::string string_at(std::size_t& at, std::size_t limit, const std::string& field) const {
+    // Card `card`'s zero-terminated `side` ("question", "answer") starting at
+    // `at`, which must end before `limit`.
+    std::string string_at(std::size_t& at, std::size_t limit, std::string_view side, int card) const {
         const std::size_t start = at;
         while (at < limit && body_[at] != 0x00) ++at;
-        if (at >= limit) fail(start, field, "has no terminating zero byte before byte " +
-                                                std::to_string(base_ + limit));
+        if (at >= limit) {
+            fail(start, std::string(side) + " " + std::to_string(card),
+                 "has no terminating zero byte before byte " + std::to_string(base_ + limit));
+        }
         std::string text(reinterpret_cast<const char*>(body_.data() + start), at - start);
         ++at;  // past the terminator
         return text;
@@ -79,8 +82,10 @@ CardSet read_card_set(std::span<const std::uint8_t> body, std::size_t body_offse
     // Strings are read by count, never by searching for markers: a letter may
     // share a marker's code.
     std::size_t at = kBodyHeaderSize;
+    set.questions.reserve(static_cast<std::size_t>(set.count));
+    set.answers.reserve(static_cast<std::size_t>(set.count));
     for (int card = 1; card <= set.count; ++card) {
-        set.questions.push_back(scan.string_at(at, set.split_offset, "question " + std::to_string(card)));
+        set.questions.push_back(scan.string_at(at, set.split_offset, "question", card));
     }
     if (at != set.split_offset) {
         scan.fail(2, "split offset", "is " + std::to_string(set.split_offset) + ", but the " +
@@ -92,7 +97,7 @@ CardSet read_card_set(std::span<const std::uint8_t> body, std::size_t body_offse
     at += 2;
 
     for (int card = 1; card <= set.count; ++card) {
-        set.answers.push_back(scan.string_at(at, scan.size(), "answer " + std::to_string(card)));
+        set.answers.push_back(scan.string_at(at, scan.size(), "answer", card));
     }
     scan.expect(at, kAnswerSectionMarker, "answer-section marker");
     scan.expect(at + 1, 0x00, "answer-section marker");

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(set.questions.size() == imported.cards.size(), "the deck holds every card");
 
     // What dump shows, imported again, is the same deck byte for byte.
-    const std::string tsv = quizdeck::format_tsv(quizdeck::cards_as_text(set));
+    const std::string tsv = quizdeck::format_tsv(set);
     // (Unless its first card starts like a zip or a PDF, which the import refuses as such.)
     if (quizdeck::non_text_kind(tsv)) return 0;
     quizdeck::ImportOptions as_dumped;

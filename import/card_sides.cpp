@@ -24,6 +24,21 @@ InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text
     return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
 }
 
+// Most sides are printable ASCII and need none of the steps below: no markup
+// or cloze rules, nothing to decode or fold, no spaces to tidy, already NFC,
+// and Windows-1252 holds every such letter as itself. Such a side is taken as
+// it stands; any other side (or one too long, which is a problem) takes the
+// whole way.
+std::optional<ConvertedSide> plain_ascii_side(std::string_view field, const SideRules& rules) {
+    if (rules.html || rules.cloze || field.size() > core::kMaxSideLength) return std::nullopt;
+    if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) return std::nullopt;
+    if (rules.collapse_spaces && (field.starts_with(' ') || field.ends_with(' ') ||
+                                  field.find("  ") != std::string_view::npos)) {
+        return std::nullopt;
+    }
+    return ConvertedSide{std::string(field), field.empty(), false, std::u32string(field.begin(), field.end())};
+}
+
 }  // namespace
 
 std::u32string quoted_start(std::string_view side) {
@@ -99,6 +114,7 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
                             .text = quoted_start(field), .count = characters});
         return {};
     }
+    if (const auto plain = plain_ascii_side(field, rules)) return *plain;
     std::string plain;
     std::size_t media = 0;
     if (rules.html) {

@@ -1,6 +1,8 @@
 #include "import/deck_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "core/calc_translation.h"
 #include "text/utf8.h"
@@ -9,74 +11,122 @@
 namespace quizdeck {
 namespace {
 
-bool has_line_break(std::u32string_view text) {
-    return text.find_first_of(U"\r\n") != std::u32string_view::npos;
+// Each calculator code as the UTF-8 of the character the calculator shows
+// (1 to 3 bytes), so that a deck is written out a whole code at a time.
+struct ShownCode {
+    char bytes[3];
+    std::uint8_t size;
+    char32_t shown;
+    bool breaks_line;  // CR or LF
+    bool quoted;       // makes a TSV field quoted: a tab, a quote, CR or LF
+};
+
+std::array<ShownCode, 256> shown_codes() {
+    std::array<ShownCode, 256> table{};
+    for (std::size_t code = 0; code < table.size(); ++code) {
+        ShownCode& entry = table[code];
+        entry.shown = text::cp1252_to_unicode(core::from_calc_code(static_cast<std::uint8_t>(code)));
+        char utf8[4];
+        entry.size = static_cast<std::uint8_t>(text::put_utf8(utf8, entry.shown));
+        std::copy(utf8, utf8 + entry.size, entry.bytes);
+        entry.breaks_line = entry.shown == U'\r' || entry.shown == U'\n';
+        entry.quoted = entry.breaks_line || entry.shown == U'\t' || entry.shown == U'"';
+    }
+    return table;
 }
 
-void append_tsv_field(std::string& out, std::u32string_view field) {
-    const bool quote = field.find_first_of(U"\t\"\r\n") != std::u32string_view::npos || field.starts_with(U'#');
-    if (!quote) {
-        for (const char32_t ch : field) text::append_utf8(out, ch);
-        return;
+using ShownCodes = std::array<ShownCode, 256>;
+
+// Made once, at the first deck shown.
+const ShownCodes& shown_codes_once() {
+    static const ShownCodes table = shown_codes();
+    return table;
+}
+
+const ShownCode& shown(const ShownCodes& table, char code) { return table[static_cast<std::uint8_t>(code)]; }
+
+// The shown text of `codes` at `to`, which has room for 3 bytes a code;
+// the end of what was written.
+char* put_shown(const ShownCodes& table, char* to, std::string_view codes) {
+    for (const char code : codes) {
+        const ShownCode& entry = shown(table, code);
+        to[0] = entry.bytes[0];
+        to[1] = entry.bytes[1];
+        to[2] = entry.bytes[2];
+        to += entry.size;
+    }
+    return to;
+}
+
+void append_shown(const ShownCodes& table, std::string& out, std::string_view codes) {
+    const std::size_t start = out.size();
+    out.resize(start + 3 * codes.size());
+    out.resize(static_cast<std::size_t>(put_shown(table, out.data() + start, codes) - out.data()));
+}
+
+bool any_shown(const ShownCodes& table, std::string_view codes, bool ShownCode::*what) {
+    return std::any_of(codes.begin(), codes.end(), [&](char code) { return shown(table, code).*what; });
+}
+
+void append_tsv_field(const ShownCodes& table, std::string& out, std::string_view codes) {
+    const bool quote = any_shown(table, codes, &ShownCode::quoted) ||
+                       (!codes.empty() && shown(table, codes.front()).shown == U'#');
+    if (!quote) return append_shown(table, out, codes);
+    out.push_back('"');
+    for (const char code : codes) {
+        if (shown(table, code).shown == U'"') out.push_back('"');
+        append_shown(table, out, std::string_view(&code, 1));
     }
     out.push_back('"');
-    for (const char32_t ch : field) {
-        if (ch == U'"') out.push_back('"');
-        text::append_utf8(out, ch);
+}
+
+// Room for the cards' text in UTF-8 (at most 3 bytes a calculator code, a
+// quote at each end and each quote doubled in TSV, and two separators).
+std::size_t most_bytes(const core::CardSet& set) {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < set.questions.size(); ++i) {
+        size += 3 * (set.questions[i].size() + set.answers[i].size()) + 6;
     }
-    out.push_back('"');
+    return size;
 }
 
 }  // namespace
 
 std::u32string side_from_calc_codes(std::string_view codes) {
+    const ShownCodes& table = shown_codes_once();
     std::u32string side;
     side.reserve(codes.size());
-    for (const char code : codes) {
-        side.push_back(text::cp1252_to_unicode(core::from_calc_code(static_cast<std::uint8_t>(code))));
-    }
+    for (const char code : codes) side.push_back(shown(table, code).shown);
     return side;
 }
 
-std::vector<TextCard> cards_as_text(const core::CardSet& set) {
-    std::vector<TextCard> cards;
+std::optional<std::string> format_lines(const core::CardSet& set, std::size_t* bad_card) {
+    const ShownCodes& table = shown_codes_once();
+    std::string out(most_bytes(set), '\0');
+    char* at = out.data();
     for (std::size_t i = 0; i < set.questions.size(); ++i) {
-        cards.push_back({side_from_calc_codes(set.questions[i]), side_from_calc_codes(set.answers[i])});
-    }
-    return cards;
-}
-
-// Room for the cards' text in UTF-8 (at most 3 bytes a calculator letter),
-// so that the text is written into one buffer.
-std::size_t most_bytes(const std::vector<TextCard>& cards) {
-    std::size_t size = 0;
-    for (const TextCard& card : cards) size += 3 * (card.question.size() + card.answer.size()) + 4;
-    return size;
-}
-
-std::optional<std::string> format_lines(const std::vector<TextCard>& cards, std::size_t* bad_card) {
-    std::string out;
-    out.reserve(most_bytes(cards));
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (has_line_break(cards[i].question) || has_line_break(cards[i].answer)) {
+        if (any_shown(table, set.questions[i], &ShownCode::breaks_line) ||
+            any_shown(table, set.answers[i], &ShownCode::breaks_line)) {
             if (bad_card) *bad_card = i + 1;
             return std::nullopt;
         }
-        for (const char32_t ch : cards[i].question) text::append_utf8(out, ch);
-        out.push_back('\n');
-        for (const char32_t ch : cards[i].answer) text::append_utf8(out, ch);
-        out.push_back('\n');
+        at = put_shown(table, at, set.questions[i]);
+        *at++ = '\n';
+        at = put_shown(table, at, set.answers[i]);
+        *at++ = '\n';
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
-std::string format_tsv(const std::vector<TextCard>& cards) {
+std::string format_tsv(const core::CardSet& set) {
+    const ShownCodes& table = shown_codes_once();
     std::string out;
-    out.reserve(most_bytes(cards));
-    for (const TextCard& card : cards) {
-        append_tsv_field(out, card.question);
+    out.reserve(most_bytes(set));
+    for (std::size_t i = 0; i < set.questions.size(); ++i) {
+        append_tsv_field(table, out, set.questions[i]);
         out.push_back('\t');
-        append_tsv_field(out, card.answer);
+        append_tsv_field(table, out, set.answers[i]);
         out.push_back('\n');
     }
     return out;

@@ -23,15 +23,14 @@ struct TextCard {
 
 // Calculator codes -> the characters the calculator shows.
 std::u32string side_from_calc_codes(std::string_view codes);
-std::vector<TextCard> cards_as_text(const core::CardSet& set);
 
-// A question then its answer, one line each, LF line breaks. Nothing when a
-// side holds a line break, which this format cannot carry (the 1-based card
-// number goes to `bad_card`).
-std::optional<std::string> format_lines(const std::vector<TextCard>& cards, std::size_t* bad_card = nullptr);
+// A question then its answer, one line each, LF line breaks, in UTF-8.
+// Nothing when a side holds a line break, which this format cannot carry
+// (the 1-based card number goes to `bad_card`).
+std::optional<std::string> format_lines(const core::CardSet& set, std::size_t* bad_card = nullptr);
 
 // question TAB answer, one row a card; fields holding a tab, a quote or a
 // line break, or starting with #, are quoted so that `build` reads them back.
-std::string format_tsv(const std::vector<TextCard>& cards);
+std::string format_tsv(const core::CardSet& set);
 
 }  // namespace quizdeck

@@ -106,8 +106,8 @@ void FilesWrittenTogether::write_temporaries() {
     for (const auto& file : files_) {
         if (file->flush) flushed_folders.insert(file->folder);
     }
-    const bool as_one = detail::can_flush_file_systems() &&
-                        std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f->flush; }) > 1;
+    const auto to_flush = std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f->flush; });
+    const bool as_one = detail::can_flush_file_systems() && to_flush > 1;
     std::deque<std::pair<std::intptr_t, const PlannedFile*>> open;
     const auto finish_oldest = [&] {
         const auto [handle, file] = open.front();
@@ -119,7 +119,8 @@ void FilesWrittenTogether::write_temporaries() {
             const std::intptr_t handle = detail::create_temporary(*file);
             open.emplace_back(handle, file.get());
             detail::write_temporary(handle, *file);
-            if (file->flush) detail::start_flush(handle);
+            // One file alone is flushed at once: nothing to write back beside it.
+            if (file->flush && to_flush > 1) detail::start_flush(handle);
             while (open.size() > (file->flush && !as_one ? kFlushedTogether : 0)) finish_oldest();
         }
         while (!open.empty()) finish_oldest();

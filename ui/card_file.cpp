@@ -107,7 +107,7 @@ OpenedFile read_deck(const std::filesystem::path& file, const std::string& shown
         const calcfile::ProgramFile deck = calcfile::read_program_file(data);
         const core::CardSet set = core::read_card_set(deck.body, calcfile::layout::kBodyOffset);
         std::size_t bad_card = 0;
-        const auto lines = quizdeck::format_lines(quizdeck::cards_as_text(set), &bad_card);
+        const auto lines = quizdeck::format_lines(set, &bad_card);
         if (!lines) {
             return not_read(shown, "card " + std::to_string(bad_card) +
                                        " holds a line break, which the card editor cannot show");

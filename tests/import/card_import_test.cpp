@@ -189,6 +189,37 @@ TEST(CardImport, AFieldGoesThroughEveryRuleAndIsTallied) {
     EXPECT_EQ(quizdeck::notes_of(tally).size(), 3u);
 }
 
+// A side of printable ASCII is taken as it stands, the others go every step:
+// both ways give the same side. A zero-width space, which the steps remove,
+// sends the same letters the long way to compare.
+TEST(CardImport, PlainAsciiSidesComeOutAsTheFullConversionGivesThem) {
+    const std::vector<std::string> fields = {"", "chat", "a  b", " a", "a ", "  ", "~`\\{}|^_",
+                                             "fourteen chars", "fifteen chars!!", "tab\tin", "l'eau \"x\""};
+    for (const bool collapse : {false, true}) {
+        for (const bool keep_signs : {false, true}) {
+            quizdeck::SideRules rules;
+            rules.collapse_spaces = collapse;
+            rules.keep_signs = keep_signs;
+            rules.tab_is_problem = true;
+            for (const std::string& field : fields) {
+                SCOPED_TRACE("\"" + field + "\", collapse " + std::to_string(collapse) + ", keep signs " +
+                             std::to_string(keep_signs));
+                quizdeck::SideTally tally, long_tally;
+                std::vector<quizdeck::InputProblem> problems, long_problems;
+                const auto side = quizdeck::field_to_side(field, 3, Side::Question, rules, tally, problems);
+                const auto long_way = quizdeck::field_to_side(field + "\xE2\x80\x8B", 3, Side::Question, rules,
+                                                              long_tally, long_problems);
+                EXPECT_EQ(side.bytes, long_way.bytes);
+                EXPECT_EQ(side.empty, long_way.empty);
+                EXPECT_EQ(side.media_only, long_way.media_only);
+                EXPECT_EQ(side.text, long_way.text);
+                ASSERT_EQ(problems.size(), long_problems.size());
+                for (std::size_t i = 0; i < problems.size(); ++i) EXPECT_EQ(problems[i].kind, long_problems[i].kind);
+            }
+        }
+    }
+}
+
 // For the window's editor: every card a side of which can be an editor line,
 // problems or not, with the same problems as without; the tool's own reading
 // is unchanged.

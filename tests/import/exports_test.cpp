@@ -68,7 +68,9 @@ TEST_P(Exports, GiveTheirCards) {
     for (const auto& p : imported.problems) problems.emplace_back(p.kind, p.line);
     EXPECT_EQ(problems, c.problems);
     EXPECT_EQ(imported.read_as, c.read_as);
-    if (c.problems.empty()) EXPECT_EQ(imported.cards, c.cards);
+    if (c.problems.empty()) {
+        EXPECT_EQ(imported.cards, c.cards);
+    }
     EXPECT_EQ(imported.notes, c.notes);
 }
 
