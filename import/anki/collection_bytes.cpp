@@ -55,7 +55,8 @@ void read_zstd(Zip& zip, const EntryPlace& place, const char* name, SqliteBuffer
     std::unique_ptr<ZSTD_DCtx, DctxFree> context(ZSTD_createDCtx());
     if (!context) memory_exhausted(name);
     ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, kMaxZstdWindowLog);
-    const auto input_size = static_cast<std::size_t>(std::clamp<std::uint64_t>(zip.declared_size(place, name), kChunk, kWholeStream));
+    const auto input_size =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(zip.declared_size(place, name), kChunk, kWholeStream));
     const auto file = zip.open_entry(place, name);
 
     const auto input = std::make_unique_for_overwrite<char[]>(input_size);

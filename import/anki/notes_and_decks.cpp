@@ -199,10 +199,10 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         // deck; a deck without subdecks is one comparison a card, the
         // cheapest, and only its cards' notes are fetched.
         const bool one = decks->size() == 1;
-        const std::string sql = std::string("SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
-                                            "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) ") +
-                                (one ? "= ?1" : "IN (SELECT value FROM json_each(?1))") +
-                                " AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
+        const std::string sql =
+            std::string("SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
+                        "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) ") +
+            (one ? "= ?1" : "IN (SELECT value FROM json_each(?1))") + " AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
         statement = collection.prepare(sql.c_str());
         if (one) {
             sqlite3_bind_int64(statement.get(), 1, decks->front());
