@@ -59,7 +59,7 @@ void read_zstd(Zip& zip, const EntryPlace& place, const char* name, SqliteBuffer
         static_cast<std::size_t>(std::clamp<std::uint64_t>(zip.declared_size(place, name), kChunk, kWholeStream));
     const auto file = zip.open_entry(place, name);
 
-    const auto input = std::make_unique_for_overwrite<char[]>(input_size);
+    const std::unique_ptr<char[]> input(new char[input_size]);  // not zeroed: it is read into
     bool first = true;
     std::size_t last_hint = 1;  // ZSTD_decompressStream's 0: a frame ended where the input did
     for (;;) {
