@@ -7,14 +7,13 @@
 #include "cli/exit_status.h"
 #include "import/input_file.h"
 #include "import/problem_message.h"
+#include "cli/deck_places.h"
 #include "cli/split_decks.h"
 #include "platform/native_path.h"
 #include "platform/file_identity.h"
 
 namespace quizdeck {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A file name from a deck's last level (an Anki deck's levels are split by "::"): characters no file system takes
 // become "_", and the ends are trimmed of spaces and dots.
@@ -112,16 +111,17 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
 }
 
 // Two inputs that would write one deck: told before anything is read or written.
-std::optional<BuildRefusal> clashing_decks(const BuildRequest& request) {
+std::optional<BuildRefusal> clashing_decks(const BuildRequest& request, const std::vector<PlannedInput>& inputs,
+                                           const std::vector<DeckPlaces::Seen>& decks) {
     if (!request.write || request.output) return std::nullopt;
-    std::map<std::string, std::string> first_input_of;
+    std::map<DeckPlace, std::string> first_input_of;
     BuildRefusal clash{{}, kExitProblems};
-    for (const std::string& input : request.inputs) {
-        if (input == kStandardStream) continue;
-        const auto [it, added] = first_input_of.emplace(file_identity(deck_beside(input, request.deck)), input);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i].path == kStandardStream) continue;
+        const auto [it, added] = first_input_of.emplace(decks[i].place, inputs[i].path);
         if (!added) {
-            clash.lines.push_back(display_name(input) + ": would write " + deck_beside(input, request.deck) + " as " +
-                                  it->second + " does; build one of them on its own with -o");
+            clash.lines.push_back(inputs[i].shown + ": would write " + inputs[i].output + " as " + it->second +
+                                  " does; build one of them on its own with -o");
         }
     }
     if (clash.lines.empty()) return std::nullopt;
@@ -145,29 +145,32 @@ ImportOptions import_options(const BuildRequest& request) {
     return options;
 }
 
-}  // namespace
-
-std::string file_identity(const std::string& path) {
-    std::error_code error;
-    const auto absolute = fs::absolute(platform::path_from_utf8(path), error);
-    if (error) return path;
-    const auto canonical = fs::weakly_canonical(absolute, error);
-    return platform::utf8_from_path(error ? absolute.lexically_normal() : canonical);
-}
-
-bool replaces_input(const std::string& input, const std::string& output) {
-    if (output == kStandardStream) return false;
-    // By the file, not its name: a bind mount, a hard link or another spelling
-    // on a case-blind disk reach the input by a path of their own.
-    const auto deck = platform::file_identity(platform::path_from_utf8(output));
+// Whether the deck file there now (`deck`) is `input` ("-": standard input).
+// By the file, not its name: a bind mount, a hard link or another spelling
+// on a case-blind disk reach the input by a path of their own.
+bool replaces_input(const std::string& input, const std::optional<platform::FileIdentity>& deck) {
     if (!deck) return false;  // a deck not there yet replaces nothing
     return deck == (input == kStandardStream ? platform::standard_input_identity()
                                              : platform::file_identity(platform::path_from_utf8(input)));
 }
 
+}  // namespace
+
 std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bool output_is_terminal) {
     if (auto refusal = usage_error(request, output_is_terminal)) return *refusal;
-    if (auto refusal = clashing_decks(request)) return *refusal;
+
+    // Each deck's place, looked at once: whether two inputs share it, and
+    // whether it is its own input.
+    const auto output = output_as_given(request.output);
+    std::vector<PlannedInput> inputs;
+    std::vector<DeckPlaces::Seen> decks;
+    DeckPlaces places;
+    for (const std::string& input : request.inputs) {
+        inputs.push_back({input, display_name(input), output ? *output : deck_beside(input, request.deck), std::nullopt});
+        decks.push_back(request.write && inputs.back().output != kStandardStream ? places.look_at(inputs.back().output)
+                                                                                 : DeckPlaces::Seen{});
+    }
+    if (auto refusal = clashing_decks(request, inputs, decks)) return *refusal;
 
     BuildPlan plan;
     plan.options = import_options(request);
@@ -180,18 +183,18 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     plan.write = request.write;
     plan.quiet = request.quiet;
     plan.durability = request.durability;
-    const auto output = output_as_given(request.output);
-    for (const std::string& input : request.inputs) {
-        PlannedInput planned{input, display_name(input), output ? *output : deck_beside(input, request.deck), std::nullopt};
-        if (plan.write && replaces_input(input, planned.output)) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        PlannedInput& planned = inputs[i];
+        const std::string& input = planned.path;
+        if (plan.write && replaces_input(input, decks[i].file)) {
             // "quizdeck build french.8xp": a deck given as input is told as such first.
             planned.refusal = input != kStandardStream && is_deck_file(input)
                                   ? planned.shown + ":1: " +
                                         describe(InputProblem{.kind = ProblemKind::NotCardText, .file_kind = FileKind::Deck})
                                   : planned.shown + ": the deck would replace its own input; give -o OUTPUT";
         }
-        plan.inputs.push_back(std::move(planned));
     }
+    plan.inputs = std::move(inputs);
     return plan;
 }
 

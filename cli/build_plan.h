@@ -44,10 +44,4 @@ struct BuildRefusal {
 // `output_is_terminal`: whether standard output is a terminal, where no deck goes.
 std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bool output_is_terminal);
 
-// Whether writing `output` would replace `input` ("-": standard input).
-bool replaces_input(const std::string& input, const std::string& output);
-
-// A key equal for two paths that name one file, existing or not, relative or absolute.
-std::string file_identity(const std::string& path);
-
 }  // namespace quizdeck

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "cli/deck_file.h"
+#include "cli/deck_places.h"
 #include "import/deck_name.h"
 #include "import/input_file.h"
 #include "cli/standard_output.h"
@@ -59,45 +61,50 @@ void report_unwritable(const std::string& output, std::FILE* err) {
     }
 }
 
-// A key equal for two paths that reach one file: the file's identity where it
-// exists, else its folder's identity and its name, else the path made absolute.
-std::string target_key(const std::string& output) {
-    const auto path = platform::path_from_utf8(output);
-    if (const auto id = platform::file_identity(path)) {
-        return "=" + std::to_string(id->volume) + ":" + std::to_string(id->file);
-    }
-    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (const auto id = platform::file_identity(folder)) {
-        return "/" + std::to_string(id->volume) + ":" + std::to_string(id->file) + "/" +
-               platform::utf8_from_path(path.filename());
-    }
-    return file_identity(output);
-}
+// A gathered input's decks, each with the place it goes ("-" has none).
+struct PlacedDecks {
+    const DeckTargets::InputDecks* gathered;
+    std::vector<DeckPlaces::Seen> decks;
+};
 
-// The identity of every input file of the call, with the input it belongs to.
-std::map<platform::FileIdentity, const PlannedInput*> input_files(const BuildPlan& plan) {
-    std::map<platform::FileIdentity, const PlannedInput*> files;
-    for (const PlannedInput& input : plan.inputs) {
-        const auto id = input.path == kStandardStream ? platform::standard_input_identity()
-                                                      : platform::file_identity(platform::path_from_utf8(input.path));
-        if (id) files.emplace(*id, &input);
-    }
-    return files;
-}
+// The input files of the call by identity, each with its input. Looked at
+// only once a deck is found where a file already is: a deck that is not
+// there yet replaces no input.
+class InputFiles {
+public:
+    explicit InputFiles(const BuildPlan& plan) : plan_(plan) {}
 
-// Whether the decks of `gathered` may be written: none of them over any input.
-bool replaces_no_input(const DeckTargets::InputDecks& gathered,
-                       const std::map<platform::FileIdentity, const PlannedInput*>& inputs, std::FILE* err) {
-    for (const PendingDeck& deck : gathered.decks) {
-        if (deck.output == kStandardStream) continue;
-        const auto id = platform::file_identity(platform::path_from_utf8(deck.output));
-        const auto found = id ? inputs.find(*id) : inputs.end();
-        if (found == inputs.end()) continue;
-        if (found->second == gathered.input) {
+    const PlannedInput* owner_of(const platform::FileIdentity& file) {
+        if (!files_) {
+            files_.emplace();
+            for (const PlannedInput& input : plan_.inputs) {
+                const auto id = input.path == kStandardStream
+                                    ? platform::standard_input_identity()
+                                    : platform::file_identity(platform::path_from_utf8(input.path));
+                if (id) files_->emplace(*id, &input);
+            }
+        }
+        const auto found = files_->find(file);
+        return found != files_->end() ? found->second : nullptr;
+    }
+
+private:
+    const BuildPlan& plan_;
+    std::optional<std::map<platform::FileIdentity, const PlannedInput*>> files_;
+};
+
+// Whether the decks of `placed` may be written: none of them over any input.
+bool replaces_no_input(const PlacedDecks& placed, InputFiles& inputs, std::FILE* err) {
+    const auto& gathered = *placed.gathered;
+    for (std::size_t i = 0; i < gathered.decks.size(); ++i) {
+        const auto& file = placed.decks[i].file;
+        const PlannedInput* input = file ? inputs.owner_of(*file) : nullptr;
+        if (input == nullptr) continue;
+        if (input == gathered.input) {
             print(err, gathered.input->shown + ": the deck would replace its own input; give -o OUTPUT");
         } else {
-            print(err, gathered.input->shown + ": its deck " + deck.output + " would replace the input " +
-                           found->second->shown + "; give -o OUTPUT");
+            print(err, gathered.input->shown + ": its deck " + gathered.decks[i].output + " would replace the input " +
+                           input->shown + "; give -o OUTPUT");
         }
         return false;
     }
@@ -105,15 +112,17 @@ bool replaces_no_input(const DeckTargets::InputDecks& gathered,
 }
 
 // Decks of two inputs that would be one file: each pair told.
-bool no_two_inputs_share_a_deck(const std::vector<const DeckTargets::InputDecks*>& writable, std::FILE* err) {
-    std::map<std::string, const PlannedInput*> owner;
+bool no_two_inputs_share_a_deck(const std::vector<const PlacedDecks*>& writable, std::FILE* err) {
+    std::map<DeckPlace, const PlannedInput*> owner;
     bool apart = true;
-    for (const auto* gathered : writable) {
-        for (const PendingDeck& deck : gathered->decks) {
+    for (const auto* placed : writable) {
+        const auto& gathered = *placed->gathered;
+        for (std::size_t i = 0; i < gathered.decks.size(); ++i) {
+            const PendingDeck& deck = gathered.decks[i];
             if (deck.output == kStandardStream) continue;
-            const auto [it, added] = owner.emplace(target_key(deck.output), gathered->input);
-            if (!added && it->second != gathered->input) {
-                print(err, gathered->input->shown + ": its deck " + deck.output + " would also be a deck of " +
+            const auto [it, added] = owner.emplace(placed->decks[i].place, gathered.input);
+            if (!added && it->second != gathered.input) {
+                print(err, gathered.input->shown + ": its deck " + deck.output + " would also be a deck of " +
                                it->second->shown + "; build them in separate calls, or one of them with -o");
                 apart = false;
             }
@@ -193,16 +202,27 @@ void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::v
 
 bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* out, std::FILE* err) {
     bool all_written = true;
-    const auto inputs = input_files(plan);
-    std::vector<const DeckTargets::InputDecks*> writable;
+    // Where each deck goes, looked at once (and each folder once) for both checks.
+    DeckPlaces places;
+    std::vector<PlacedDecks> placed;
     for (const auto& gathered : targets.inputs) {
-        if (replaces_no_input(gathered, inputs, err)) {
-            writable.push_back(&gathered);
+        auto& decks = placed.emplace_back(PlacedDecks{&gathered, {}}).decks;
+        for (const PendingDeck& deck : gathered.decks) {
+            decks.push_back(deck.output != kStandardStream ? places.look_at(deck.output) : DeckPlaces::Seen{});
+        }
+    }
+    InputFiles inputs(plan);
+    std::vector<const PlacedDecks*> writable_places;
+    std::vector<const DeckTargets::InputDecks*> writable;
+    for (const auto& decks : placed) {
+        if (replaces_no_input(decks, inputs, err)) {
+            writable_places.push_back(&decks);
+            writable.push_back(decks.gathered);
         } else {
             all_written = false;
         }
     }
-    if (!no_two_inputs_share_a_deck(writable, err)) return false;
+    if (!no_two_inputs_share_a_deck(writable_places, err)) return false;
 
     platform::FilesWrittenTogether files(plan.durability);
     bool planned = true;

@@ -32,9 +32,12 @@ std::string read_input_file(const std::string& path, std::size_t max_bytes) {
     // One allocation of the right size: a doubling string would hold up to
     // twice the input. Room for half as much again lets Windows-1252 text
     // become UTF-8 where it is (import_cards); pages never written cost no memory.
-    std::error_code error;
-    const auto size = standard ? 0 : std::filesystem::file_size(platform::path_from_utf8(path), error);
-    if (!error && size <= max_bytes) content.reserve(static_cast<std::size_t>(size + size / 2));
+    if (!standard) {
+        const auto size = platform::open_file_size(file);
+        if (size && *size <= max_bytes) content.reserve(static_cast<std::size_t>(*size + *size / 2));
+        // Read straight into the buffer below: the stream needs no buffer of its own.
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    }
     char buffer[65536];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);

@@ -17,9 +17,13 @@ struct PlannedFile {
     std::filesystem::path given;   // the target as the caller named it
     std::filesystem::path target;  // where it goes, links followed
     std::filesystem::path folder;  // the target's folder
+    // The folder, opened once for the whole set while it is committed (POSIX:
+    // a descriptor its names are made relative to); -1 (detail::kNoFolder)
+    // when it could not be opened, and names then go by whole path.
+    std::intptr_t folder_handle = -1;
     std::vector<std::uint8_t> bytes;
     bool replaces = false;         // an older file is there now
-    std::uint32_t kept = 0;        // POSIX: the new file's mode; Windows: the old file's marks to keep
+    std::uint32_t kept = 0;        // the old file's mode (POSIX) or marks (Windows) the new one keeps
     bool flush = false;            // goes to the disk before the rename
     std::filesystem::path temporary;  // the new bytes, until renamed
     std::filesystem::path old_copy;   // a second name of the old file while the set is renamed
@@ -53,7 +57,12 @@ void remove_nothing_on_interrupt() noexcept;
 // The backend's steps, in the order FilesWrittenTogether takes them. A
 // handle is the system's handle of an open temporary file.
 void check_target(PlannedFile& file);  // fills target, folder, replaces, kept; raises
-void remove_stale_temporaries(const std::filesystem::path& folder) noexcept;
+// A folder of the set, opened once before anything is made in it, or
+// kNoFolder; closed when the set is committed or has failed.
+inline constexpr std::intptr_t kNoFolder = -1;
+std::intptr_t open_folder(const std::filesystem::path& folder) noexcept;
+void close_folder(std::intptr_t handle) noexcept;
+void remove_stale_temporaries(const std::filesystem::path& folder, std::intptr_t handle) noexcept;
 std::intptr_t create_temporary(PlannedFile& file);  // sets `temporary`, named for the interrupt cleanup
 void write_temporary(std::intptr_t handle, const PlannedFile& file);
 void start_flush(std::intptr_t handle) noexcept;   // begins writing back, without waiting

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,6 +83,10 @@ void delete_file_quietly(const std::filesystem::path& path) noexcept;
 // Opens a whole file for reading as a binary stream, for the caller to close
 // with std::fclose. Raises platform::FileError.
 std::FILE* open_file_for_reading(const std::filesystem::path& path);
+
+// The size of the file an open stream reads, asked of the open file (not of
+// its name again); none when it is not an ordinary file or cannot be asked.
+std::optional<std::uint64_t> open_file_size(std::FILE* file) noexcept;
 
 // The folder that holds the running executable.
 std::filesystem::path program_folder();

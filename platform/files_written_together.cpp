@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <set>
 
 #include "platform/atomic_file.h"
@@ -74,16 +75,29 @@ void FilesWrittenTogether::add(const std::filesystem::path& target, std::vector<
 }
 
 void FilesWrittenTogether::commit() {
-    std::set<std::filesystem::path> folders;
-    for (const auto& file : files_) folders.insert(file->folder);
-    for (const auto& folder : folders) detail::remove_stale_temporaries(folder);
+    // Each folder is opened once, and swept once, for all of its files.
+    std::map<std::filesystem::path, std::intptr_t> folders;
+    const auto close_folders = [&]() noexcept {
+        for (const auto& [folder, handle] : folders) detail::close_folder(handle);
+        for (const auto& file : files_) file->folder_handle = detail::kNoFolder;
+    };
     try {
+        for (const auto& file : files_) {
+            const auto [it, added] = folders.try_emplace(file->folder, detail::kNoFolder);
+            if (added) {
+                it->second = detail::open_folder(file->folder);
+                detail::remove_stale_temporaries(file->folder, it->second);
+            }
+            file->folder_handle = it->second;
+        }
         write_temporaries();
         rename_all();
     } catch (...) {
         discard();
+        close_folders();
         throw;
     }
+    close_folders();
     // The renames themselves reach the disk with their folders, once each. A
     // rename that a power cut undoes leaves the old file, whole: only a
     // caller that promises the new one (the window's Write) pays for this.

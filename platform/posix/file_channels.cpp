@@ -82,6 +82,12 @@ std::FILE* open_file_for_reading(const std::filesystem::path& path) {
     return file;
 }
 
+std::optional<std::uint64_t> open_file_size(std::FILE* file) noexcept {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::filesystem::path program_folder() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);

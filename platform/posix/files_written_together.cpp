@@ -42,12 +42,17 @@ bool is_foreign_link(const fs::path& link, const struct stat& link_info) {
 
 // The file the deck goes in place of: a link is followed to where it points
 // (a deck linked into a synced folder must keep that copy current), and the
-// link itself stays as it is.
-fs::path followed_through_links(const fs::path& given) {
+// link itself stays as it is. `info` is then what is there (st_mode 0: nothing
+// that may be looked at).
+fs::path followed_through_links(const fs::path& given, struct stat& info) {
     fs::path current = given;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        info = {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            info.st_mode = 0;
+            return current;
+        }
+        if (!S_ISLNK(info.st_mode)) return current;
         if (is_foreign_link(current, info)) throw ForeignLinkError(given);
         std::error_code error;
         const fs::path next = fs::read_symlink(current, error);
@@ -57,33 +62,55 @@ fs::path followed_through_links(const fs::path& given) {
     throw FileError("follow the link", given, ELOOP);
 }
 
-mode_t umask_now() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// Names in a target's folder are made relative to the folder opened for the
+// set, or by whole path when it could not be opened.
+int folder_fd(const PlannedFile& file) {
+    return file.folder_handle != kNoFolder ? fd_of(file.folder_handle) : AT_FDCWD;
+}
+std::string in_folder(const PlannedFile& file, const fs::path& path) {
+    return file.folder_handle != kNoFolder ? path.filename().native() : path.native();
+}
 
 }  // namespace
 
 void check_target(PlannedFile& file) {
     if (file.given.filename().empty()) throw FileError("write to", file.given, EISDIR);
-    file.target = followed_through_links(file.given);
-    file.folder = folder_of(file.target);
     struct stat info {};
-    file.replaces = ::stat(file.target.c_str(), &info) == 0;
+    file.target = followed_through_links(file.given, info);
+    file.folder = folder_of(file.target);
+    file.replaces = info.st_mode != 0;
     // A device, FIFO or folder is never swapped for a regular file.
     if (file.replaces && !S_ISREG(info.st_mode)) throw NotRegularFileError(file.given);
     // A deck the user protected is not swapped out behind their back.
     if (file.replaces && ::access(file.target.c_str(), W_OK) != 0) throw FileError("replace", file.given, errno);
-    // The old deck's permissions, or what the umask allows.
-    file.kept = file.replaces ? (info.st_mode & 07777) : (0666 & ~umask_now());
+    // The old deck's permissions; a new deck gets what the umask allows.
+    file.kept = file.replaces ? (info.st_mode & 07777) : 0;
 }
 
-void remove_stale_temporaries(const fs::path& folder) noexcept {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return;
+std::intptr_t open_folder(const fs::path& folder) noexcept {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // A folder the user may write into but not list.
+    if (fd < 0 && errno == EACCES) fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+    return fd >= 0 ? fd : kNoFolder;
+}
+
+void close_folder(std::intptr_t handle) noexcept {
+    if (handle != kNoFolder) ::close(fd_of(handle));
+}
+
+void remove_stale_temporaries(const fs::path& folder, std::intptr_t handle) noexcept {
+    const int fd = handle != kNoFolder ? ::openat(fd_of(handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                       : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir.get())) {
         if (!is_temporary_name(entry->d_name)) continue;
@@ -98,10 +125,15 @@ std::intptr_t create_temporary(PlannedFile& file) {
     const std::string prefix = temporary_prefix(utf8_from_path(file.target.filename()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = file.folder / path_from_utf8(prefix + temporary_letters() + ".tmp");
+        const std::string name = in_folder(file, candidate);
         int fd;
         {
             const InterruptsHeld held;
-            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            // A new deck is made as any new file is (the umask, a folder's
+            // default ACL); one that replaces a deck is the user's alone until
+            // it has the old deck's permissions.
+            fd = ::openat(folder_fd(file), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          file.replaces ? 0600 : 0666);
             if (fd >= 0) {
                 remove_on_interrupt(candidate);
                 file.temporary = candidate;
@@ -109,7 +141,7 @@ std::intptr_t create_temporary(PlannedFile& file) {
         }
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) throw FileError("create a file beside", file.given, errno);
-        if (::fchmod(fd, static_cast<mode_t>(file.kept)) != 0) {
+        if (file.replaces && ::fchmod(fd, static_cast<mode_t>(file.kept)) != 0) {
             const int error = errno;
             ::close(fd);
             throw FileError("set the permissions of a file beside", file.given, error);
@@ -173,7 +205,8 @@ void keep_old_copy(PlannedFile& file) noexcept {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = file.folder / path_from_utf8(prefix + temporary_letters() + ".tmp");
         const InterruptsHeld held;
-        if (::link(file.target.c_str(), candidate.c_str()) == 0) {
+        if (::linkat(folder_fd(file), in_folder(file, file.target).c_str(), folder_fd(file),
+                     in_folder(file, candidate).c_str(), 0) == 0) {
             remove_on_interrupt(candidate);
             file.old_copy = candidate;
             return;
@@ -183,14 +216,18 @@ void keep_old_copy(PlannedFile& file) noexcept {
 }
 
 void replace(const PlannedFile& file) {
-    if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) throw FileError("replace", file.given, errno);
+    if (::renameat(folder_fd(file), in_folder(file, file.temporary).c_str(), folder_fd(file),
+                   in_folder(file, file.target).c_str()) != 0) {
+        throw FileError("replace", file.given, errno);
+    }
 }
 
 void restore(const PlannedFile& file) noexcept {
     if (!file.old_copy.empty()) {
-        ::rename(file.old_copy.c_str(), file.target.c_str());
+        ::renameat(folder_fd(file), in_folder(file, file.old_copy).c_str(), folder_fd(file),
+                   in_folder(file, file.target).c_str());
     } else if (!file.replaces) {
-        ::unlink(file.target.c_str());
+        ::unlinkat(folder_fd(file), in_folder(file, file.target).c_str(), 0);
     }
 }
 

@@ -128,6 +128,15 @@ std::FILE* open_file_for_reading(const std::filesystem::path& path) {
     return stream_on(handle, _O_RDONLY, "rb", path, "open");
 }
 
+std::optional<std::uint64_t> open_file_size(std::FILE* file) noexcept {
+    const HANDLE handle = handle_of(file);
+    LARGE_INTEGER size{};
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 std::filesystem::path program_folder() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

@@ -120,7 +120,11 @@ void check_target(PlannedFile& file) {
     file.kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
 }
 
-void remove_stale_temporaries(const fs::path& folder) noexcept {
+// Windows names every file by its whole path: no folder is held open.
+std::intptr_t open_folder(const fs::path&) noexcept { return kNoFolder; }
+void close_folder(std::intptr_t) noexcept {}
+
+void remove_stale_temporaries(const fs::path& folder, std::intptr_t) noexcept {
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileW(win32::long_path(folder / L".quizdeck-*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;

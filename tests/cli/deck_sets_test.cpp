@@ -85,6 +85,35 @@ TEST_F(DeckSets, ADeckThatWouldReplaceAnotherInputIsRefused) {
 }
 
 #ifndef _WIN32
+// Decks of two inputs that are one file by other paths: a folder reached
+// through a link (no deck there yet), an old deck with a second name. The
+// call is refused before anything is read or written.
+TEST_F(DeckSets, InputsWhoseDecksAreOneFileByOtherPathsAreRefusedFirst) {
+    fixture("default.txt");
+    fs::copy_file(kFixtures / "default.txt", work_ / "b.txt");
+    fs::copy_file(kFixtures / "anki.tsv", work_ / "default.tsv");
+    fs::create_directory_symlink(".", work_ / "here");
+    const auto old_deck = default_deck("A");
+    testing_support::write_bytes(work_ / "a.8xp", old_deck);
+    fs::create_hard_link(work_ / "a.8xp", work_ / "b.8xp");
+    fs::copy_file(kFixtures / "default.txt", work_ / "a.txt");
+    const auto entries = testing_support::folder_entries(work_.path());
+    struct Case { const char* name; std::vector<std::string> inputs; const char* told; } cases[] = {
+        {"a folder through a link", {"default.txt", "here/default.tsv"},
+         "here/default.tsv: would write here/default.8xp as default.txt does; build one of them on its own with -o\n"},
+        {"an old deck with a second name", {"a.txt", "b.txt"},
+         "b.txt: would write b.8xp as a.txt does; build one of them on its own with -o\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = build(build_request(c.inputs));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.told);
+        EXPECT_EQ(testing_support::folder_entries(work_.path()), entries);
+        EXPECT_EQ(testing_support::read_bytes(work_ / "a.8xp"), old_deck);
+    }
+}
+
 // The trial: a 1,000-card set is rebuilt while its second deck
 // cannot be replaced. Written protected (checked before anything is
 // written), or with a file mounted over it (found only by the rename): the

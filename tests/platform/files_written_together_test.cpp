@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -63,6 +65,7 @@ TEST_F(FilesWrittenTogether, NewAndOldFilesAreAllPutInPlaceWithTheirPermissions)
     fs::create_directory(folder_ / "other");
     write_bytes(folder_ / "old.8xp", kOld);
     fs::permissions(folder_ / "old.8xp", fs::perms(0640));
+    const mode_t mask = ::umask(077);
     {
         platform::FilesWrittenTogether files(platform::Durability::Flush);
         files.add(folder_ / "old.8xp", deck('a'));
@@ -70,10 +73,12 @@ TEST_F(FilesWrittenTogether, NewAndOldFilesAreAllPutInPlaceWithTheirPermissions)
         files.add(folder_ / "other" / "new.8xp", deck('c'));
         files.commit();
     }
+    ::umask(mask);
     EXPECT_EQ(read_bytes(folder_ / "old.8xp"), deck('a'));
     EXPECT_EQ(read_bytes(folder_ / "new.8xp"), deck('b'));
     EXPECT_EQ(read_bytes(folder_ / "other" / "new.8xp"), deck('c'));
-    EXPECT_EQ(fs::status(folder_ / "old.8xp").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(folder_ / "old.8xp").permissions(), fs::perms(0640));  // the old deck's
+    EXPECT_EQ(fs::status(folder_ / "new.8xp").permissions(), fs::perms(0600));  // what the umask allows
     EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"new.8xp", "old.8xp", "other"}));
     EXPECT_EQ(folder_entries(folder_ / "other"), std::vector<std::string>{"new.8xp"});
 }
@@ -89,6 +94,72 @@ TEST_F(FilesWrittenTogether, ASetNeverCommittedLeavesNothing) {
     }
     EXPECT_EQ(read_bytes(folder_ / "a-1.8xp"), kOld);
     EXPECT_EQ(folder_entries(folder_.path()), (std::vector<std::string>{"a-1.8xp", "a-3.8xp"}));
+}
+
+// Temporary files that killed writes left are removed before a set is
+// written, in each of its folders: only this tool's names, only the user's
+// own regular files, and only those a minute old (a write may be running).
+TEST_F(FilesWrittenTogether, OnlyTheUsersOwnStaleTemporaryFilesOfThisToolAreRemoved) {
+    fs::create_directory(folder_ / "other");
+    const auto stale = folder_ / ".quizdeck-w.8xp.k3x9q0.tmp";
+    const auto fresh = folder_ / ".quizdeck-w.8xp.p4m2z8.tmp";                  // a write running right now
+    const auto another_deck = folder_ / "other" / ".quizdeck-v.8xp.k3x9q0.tmp";  // gone too
+    const auto users = folder_ / ".w.8xp.backup";                               // the user's own
+    const auto unlike = folder_ / ".quizdeck-w.8xp.old.tmp";                    // not of the pattern
+    const auto strangers = folder_ / ".quizdeck-w.8xp.s7r4n6.tmp";              // another user's
+    const auto link = folder_ / ".quizdeck-w.8xp.l1nk00.tmp";                   // a link, not followed
+    for (const auto& path : {stale, fresh, another_deck, users, unlike, strangers}) write_bytes(path, kOld);
+    write_bytes(folder_ / "kept.txt", kOld);
+    fs::create_symlink(folder_ / "kept.txt", link);
+    if (testing_support::is_root()) {
+        ASSERT_EQ(::chown(strangers.c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
+    }
+    const struct timespec an_hour_ago[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    for (const auto& path : {stale, another_deck, users, unlike, strangers, link}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), an_hour_ago, AT_SYMLINK_NOFOLLOW), 0) << path;
+    }
+    platform::FilesWrittenTogether files(platform::Durability::NoFlush);
+    files.add(folder_ / "w.8xp", deck('w'));
+    files.add(folder_ / "other" / "v.8xp", deck('v'));
+    files.commit();
+    std::vector<std::string> left = {".quizdeck-w.8xp.l1nk00.tmp", ".quizdeck-w.8xp.old.tmp",
+                                     ".quizdeck-w.8xp.p4m2z8.tmp", ".quizdeck-w.8xp.s7r4n6.tmp",
+                                     ".w.8xp.backup", "kept.txt", "other", "w.8xp"};
+    if (!testing_support::is_root()) left.erase(left.begin() + 3);  // no other user to give it to: the user's own
+    EXPECT_EQ(folder_entries(folder_.path()), left);
+    EXPECT_EQ(folder_entries(folder_ / "other"), std::vector<std::string>{"v.8xp"});
+    EXPECT_EQ(read_bytes(folder_ / "kept.txt"), kOld);
+}
+
+// A folder the user may make files in but not list (mode 0300) takes its
+// decks all the same, new and replaced.
+TEST_F(FilesWrittenTogether, AFolderTheUserMayWriteButNotListTakesItsFiles) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "needs root to run as an unprivileged user";
+    folder_.open_to_everybody();
+    const auto drop = folder_ / "drop";
+    fs::create_directory(drop);
+    write_bytes(drop / "old.8xp", kOld);
+    for (const auto& path : {drop, drop / "old.8xp"}) {
+        ASSERT_EQ(::chown(path.c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
+    }
+    fs::permissions(drop, fs::perms(0300));
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+        try {
+            platform::FilesWrittenTogether files(platform::Durability::FlushReplaced);
+            files.add(drop / "old.8xp", deck('o'));
+            files.add(drop / "new.8xp", deck('n'));
+            files.commit();
+            return 0;
+        } catch (const platform::FileError&) {
+            return 1;
+        }
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    fs::permissions(drop, fs::perms(0700));
+    EXPECT_EQ(read_bytes(drop / "old.8xp"), deck('o'));
+    EXPECT_EQ(read_bytes(drop / "new.8xp"), deck('n'));
+    EXPECT_EQ(folder_entries(drop), (std::vector<std::string>{"new.8xp", "old.8xp"}));
 }
 
 // A folder the user may not write into fails the set while its files are
