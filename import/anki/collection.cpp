@@ -92,13 +92,17 @@ Collection::Collection(SqliteBuffer& bytes, std::string name)
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
     if (loaded == SQLITE_NOMEM) memory_exhausted(name_);
     if (loaded != SQLITE_OK) damaged(name_ + " is damaged (" + sqlite3_errstr(loaded) + ")");
+    // SQLite checks each page as a query first reads it, its cells' sizes
+    // included: a damaged page the reads reach ends them as a damaged
+    // collection, and one they never reach (another deck's notes, the review
+    // log) cannot change a card. Checking the whole database first would read
+    // every row of every table, many times the work of picking one deck.
     run("PRAGMA cell_size_check = ON");
+    // The whole collection is in memory already: a page read again is copied
+    // from it anew, and a larger cache would only take fresh memory, page by
+    // page, for every page a query passes over once.
+    run("PRAGMA cache_size = -128");
     refuse_computed_columns();
-    // Every page, once: a damaged page or a broken b-tree is found here, before any note is read.
-    auto check = prepare("PRAGMA quick_check(1)");
-    if (!step(check.get()) || text(check.get(), 0, "the database's own check") != "ok") {
-        damaged(name_ + " is damaged (its pages do not check)");
-    }
 }
 
 // Anki declares every column as stored: one the database computes would

@@ -18,6 +18,10 @@ constexpr std::string_view kZstdMagic{"\x28\xB5\x2F\xFD", 4};
 // more than a few MiB, a hostile frame could ask for far more.
 constexpr int kMaxZstdWindowLog = 25;
 constexpr std::size_t kChunk = 1u << 16;
+// A zstd stream up to this size is read whole before it is decompressed:
+// one pass then, straight into the collection's bytes, with no window of the
+// decoder's own to fill and copy out of.
+constexpr std::uint64_t kWholeStream = 4u << 20;
 
 [[noreturn]] void too_large(const char* entry) {
     fail(PackageFault::CollectionTooLarge,
@@ -51,27 +55,29 @@ void read_zstd(Zip& zip, const EntryPlace& place, const char* name, SqliteBuffer
     std::unique_ptr<ZSTD_DCtx, DctxFree> context(ZSTD_createDCtx());
     if (!context) memory_exhausted(name);
     ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, kMaxZstdWindowLog);
+    const auto input_size =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(zip.declared_size(place, name), kChunk, kWholeStream));
     const auto file = zip.open_entry(place, name);
 
-    std::string input(kChunk, '\0');
+    const std::unique_ptr<char[]> input(new char[input_size]);  // not zeroed: it is read into
     bool first = true;
     std::size_t last_hint = 1;  // ZSTD_decompressStream's 0: a frame ended where the input did
     for (;;) {
-        const std::size_t got = file->read_some(input.data(), input.size(), name);
+        const std::size_t got = file->read_some(input.get(), input_size, name);
         if (got == 0) break;
         if (first) {
-            if (got < kZstdMagic.size() || std::string_view(input.data(), kZstdMagic.size()) != kZstdMagic) {
+            if (got < kZstdMagic.size() || std::string_view(input.get(), kZstdMagic.size()) != kZstdMagic) {
                 damaged(std::string(name) + " is not zstd-compressed");
             }
             // Most frames say how large they are: one allocation then.
-            const unsigned long long content = ZSTD_getFrameContentSize(input.data(), got);
+            const unsigned long long content = ZSTD_getFrameContentSize(input.get(), got);
             if (content != ZSTD_CONTENTSIZE_UNKNOWN && content != ZSTD_CONTENTSIZE_ERROR) {
                 if (content > kMaxCollectionBytes) too_large(name);
                 out.reserve(static_cast<std::size_t>(content) + 1);
             }
             first = false;
         }
-        ZSTD_inBuffer in{input.data(), got, 0};
+        ZSTD_inBuffer in{input.get(), got, 0};
         while (in.pos < in.size) {
             char* into = out.room(kChunk, kMaxCollectionBytes + 1);
             ZSTD_outBuffer dest{into, out.free_space(), 0};

@@ -195,15 +195,23 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
     std::string ids;
     Statement statement;
     if (decks) {
-        ids = "[";
-        for (const std::int64_t id : *decks) ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
-        ids += "]";
-        statement = collection.prepare(
-            "SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
-            "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) IN (SELECT value FROM json_each(?1)) "
-            "AND c.ord BETWEEN 0 AND 65534 "
-            "ORDER BY n.id, c.ord");
-        sqlite3_bind_text(statement.get(), 1, ids.data(), static_cast<int>(ids.size()), SQLITE_STATIC);
+        // Every card is looked at, as no index of Anki's holds a card's home
+        // deck; a deck without subdecks is one comparison a card, the
+        // cheapest, and only its cards' notes are fetched.
+        const bool one = decks->size() == 1;
+        const std::string sql =
+            std::string("SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
+                        "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) ") +
+            (one ? "= ?1" : "IN (SELECT value FROM json_each(?1))") + " AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
+        statement = collection.prepare(sql.c_str());
+        if (one) {
+            sqlite3_bind_int64(statement.get(), 1, decks->front());
+        } else {
+            ids = "[";
+            for (const std::int64_t id : *decks) ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
+            ids += "]";
+            sqlite3_bind_text(statement.get(), 1, ids.data(), static_cast<int>(ids.size()), SQLITE_STATIC);
+        }
     } else {
         statement = collection.prepare("SELECT id, mid, flds FROM notes ORDER BY id");
     }

@@ -149,6 +149,20 @@ Entry::~Entry() {
 
 std::size_t Entry::read_some(char* into, std::size_t size, const char* name) {
     if (!open_) return 0;
+    if (read_at_) {
+        if (given_ < declared_) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>({size, declared_ - given_, 1u << 30}));
+            const std::size_t got = read_at_(data_at_ + given_, into, want);
+            if (got == 0) damaged(std::string(name) + " is damaged (its data ends early)");
+            computed_ = crc32(computed_, reinterpret_cast<const Bytef*>(into), static_cast<uInt>(got));
+            given_ += got;
+            return got;
+        }
+        open_ = false;
+        unzCloseCurrentFile(zip_);
+        if (computed_ != crc_) damaged(std::string(name) + " is damaged (its checksum does not match)");
+        return 0;
+    }
     const unsigned ask = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
     const int got = unzReadCurrentFile(zip_, into, ask);
     if (got < 0) damaged(std::string(name) + " is damaged (" + read_error(got) + ")");
@@ -258,7 +272,31 @@ std::unique_ptr<Entry> Zip::open_entry(const EntryPlace& place, const char* name
     if (unzOpenCurrentFile(zip_) != UNZ_OK) {
         damaged(std::string(name) + " cannot be read from the zip (its local header is damaged)");
     }
+    if (info.compression_method == kStored && info.compressed_size == info.uncompressed_size) {
+        if (const ZPOS64_T data_at = unzGetCurrentFileZStreamPos64(zip_); data_at != 0) {
+            auto read = [this](std::uint64_t at, char* into, std::size_t size) { return read_at(at, into, size); };
+            return std::make_unique<Entry>(zip_, info.uncompressed_size, std::move(read), data_at,
+                                           static_cast<std::uint32_t>(info.crc));
+        }
+    }
     return std::make_unique<Entry>(zip_, info.uncompressed_size);
+}
+
+std::size_t Zip::read_at(std::uint64_t at, char* into, std::size_t size) {
+    if (memory_) {
+        if (at >= memory_->bytes.size()) return 0;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, memory_->bytes.size() - at));
+        std::memcpy(into, memory_->bytes.data() + at, n);
+        return n;
+    }
+    BufferedFile& file = *file_;
+    if (size < file.buffer.size()) {
+        file.at = at;
+        return buffered_read(nullptr, &file, into, static_cast<uLong>(size));
+    }
+    // As large as the buffer or more: straight where the bytes are wanted.
+    if (file.inner.zseek64_file(file.inner.opaque, file.stream, at, ZLIB_FILEFUNC_SEEK_SET) != 0) return 0;
+    return file.inner.zread_file(file.inner.opaque, file.stream, into, static_cast<uLong>(size));
 }
 
 }  // namespace quizdeck::anki

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -47,7 +48,15 @@ using EntryPlace = unz64_file_pos;
 // An open entry; it counts what it gave, so that its end can be checked.
 class Entry {
 public:
+    // Bytes of the zip from an offset: as many as there are, up to the size asked.
+    using ReadAt = std::function<std::size_t(std::uint64_t at, char* into, std::size_t size)>;
+
     Entry(unzFile zip, std::uint64_t declared) : zip_(zip), declared_(declared) {}
+    // A stored entry whose data starts at `data_at`, read straight from the
+    // zip (minizip copies a stored entry a byte at a time), its checksum
+    // (`crc`, the directory's) computed here.
+    Entry(unzFile zip, std::uint64_t declared, ReadAt read_at, std::uint64_t data_at, std::uint32_t crc)
+        : zip_(zip), declared_(declared), read_at_(std::move(read_at)), data_at_(data_at), crc_(crc) {}
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
     ~Entry();
@@ -59,6 +68,10 @@ public:
 private:
     unzFile zip_;
     std::uint64_t declared_;
+    ReadAt read_at_;  // none: minizip reads the entry
+    std::uint64_t data_at_ = 0;
+    std::uint32_t crc_ = 0;
+    uLong computed_ = 0;  // the checksum of the bytes given
     std::uint64_t given_ = 0;
     bool open_ = true;
 };
@@ -89,6 +102,7 @@ public:
 private:
     Zip() = default;
     unz_file_info64 entry_info(const EntryPlace& place, const char* name);
+    std::size_t read_at(std::uint64_t at, char* into, std::size_t size);
 
     unzFile zip_ = nullptr;
     std::unique_ptr<MemoryFile> memory_;

@@ -273,6 +273,22 @@ def replaced_notes(flds):
             "DROP TABLE plain_notes;" % flds)
 
 
+def damage_last_notes_page(data, page_size=4096):
+    """The collection with the last leaf page of notes damaged: its first
+    cell said to start past the page's end. SQLite finds it only on that page."""
+    db = bytearray(data)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "collection")
+        with open(path, "wb") as f:
+            f.write(data)
+        page = sqlite3.connect(path).execute("SELECT rootpage FROM sqlite_schema WHERE name = 'notes'").fetchone()[0]
+    while db[(page - 1) * page_size] == 0x05:  # an interior page: its right-most child
+        page = struct.unpack_from(">L", db, (page - 1) * page_size + 8)[0]
+    assert db[(page - 1) * page_size] == 0x0D and page > 1
+    struct.pack_into(">H", db, (page - 1) * page_size + 8, page_size - 2)
+    return bytes(db)
+
+
 def many_entries(path, count, entries):
     """A zip of `count` empty entries before `entries`, its headers written
     by hand: the zipfile module takes minutes for a million."""
@@ -403,6 +419,12 @@ def main():
             [("meta", meta(3), True), ("collection.anki21b", zstd(full[: len(full) // 2]), True)])
     package(w("cut-zstd.apkg"),
             [("meta", meta(3), True), ("collection.anki21b", zstd(full)[:-40], True)])
+    # One damaged page, holding the last notes: those of French::Nouns.
+    notes = [(1700000000000 + i, BASIC, ["q%03d" % i, "a%03d" % i], [(2001 if i < 200 else 2002, 0)]) for i in range(300)]
+    package(w("damaged-page.apkg"),
+            [("meta", meta(3), True),
+             ("collection.anki21b", zstd(damage_last_notes_page(
+                 collection(notes, {DEFAULT: "Default", 2001: "French::Verbs", 2002: "French::Nouns"}, 18))), True)])
     package(w("not-a-database.apkg"),
             [("meta", meta(3), True), ("collection.anki21b", zstd(b"SQLite format 3\0" + b"\xff" * 4080), True)])
     # Cards as Anki asks them: a rank first, reverse cards in a deck of their own,

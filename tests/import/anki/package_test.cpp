@@ -112,6 +112,7 @@ struct Refusal {
     const char* file;
     PackageFault fault;
     const char* detail;  // a part of the detail, or ""
+    std::optional<std::string> deck{};  // read for this deck (--deck)
 };
 
 void PrintTo(const Refusal& r, std::ostream* out) { *out << r.file; }
@@ -124,7 +125,8 @@ TEST_P(Refused, WithTheFaultFound) {
         SCOPED_TRACE(from_file ? "from the file" : "from bytes");
         try {
             const auto path = kPackages / r.file;
-            from_file ? read_package_file(path.string()) : read_package(read_text(path));
+            const PackageQuery query{r.deck};
+            from_file ? read_package_file(path.string(), query) : read_package(read_text(path), query);
             ADD_FAILURE() << "read without an error";
         } catch (const PackageError& e) {
             EXPECT_EQ(e.fault(), r.fault) << e.detail();
@@ -152,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"zstd_stream_cut", "cut-zstd.apkg", PackageFault::Damaged, "truncated"},
                       Refusal{"database_cut_in_half", "truncated-collection.apkg", PackageFault::Damaged, ""},
                       Refusal{"not_a_database", "not-a-database.apkg", PackageFault::Damaged, ""},
+                      // The page holding French::Nouns' last notes.
+                      Refusal{"a_damaged_page_of_notes", "damaged-page.apkg", PackageFault::Damaged,
+                              "collection.anki21b is damaged (database disk image is malformed)"},
+                      Refusal{"a_damaged_page_of_the_decks_notes", "damaged-page.apkg", PackageFault::Damaged,
+                              "collection.anki21b is damaged (database disk image is malformed)", "French::Nouns"},
                       Refusal{"null_fields", "null-fields.apkg", PackageFault::Damaged, "field"},
                       Refusal{"notes_a_view", "view-notes.apkg", PackageFault::Damaged, "notes"},
                       Refusal{"zstd_frame_over_the_cap", "huge.apkg", PackageFault::CollectionTooLarge, "256 MiB"},
@@ -282,6 +289,16 @@ TEST(AnkiPackage, DeckReadsOnlyItsNotes) {
     ASSERT_EQ(package.notes.size(), 2u);
     EXPECT_EQ(package.notes[0].cards, std::vector<std::uint16_t>{1});
     EXPECT_TRUE(read_package_file((kPackages / "anki-cards.apkg").string(), {"Vocab::Sideways"}).notes.empty());
+}
+
+// SQLite checks a page as it reads it: a deck whose notes lie elsewhere is read whole.
+TEST(AnkiPackage, ADamagedPageRefusesOnlyTheReadsThatReachIt) {
+    const Package package = read_package_file((kPackages / "damaged-page.apkg").string(), {"french::verbs"});
+    const PackageCards found = import_all(package);
+    EXPECT_EQ(found.notes, 200u);
+    ASSERT_EQ(found.imported.cards.size(), 200u);
+    EXPECT_EQ(found.imported.cards.front(), (Card{"q000", "a000"}));
+    EXPECT_EQ(found.imported.cards.back(), (Card{"q199", "a199"}));
 }
 
 // ---- The executable --------------------------------------------------------
