@@ -114,7 +114,7 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
                             .text = quoted_start(field), .count = characters});
         return {};
     }
-    if (const auto plain = plain_ascii_side(field, rules)) return *plain;
+    if (auto plain = plain_ascii_side(field, rules)) return std::move(*plain);
     std::string plain;
     std::size_t media = 0;
     if (rules.html) {
