@@ -77,11 +77,19 @@ uLong ZCALLBACK buffered_read(voidpf, voidpf stream, void* into, uLong size) {
             file->at += n;
             continue;
         }
-        if (file->inner.zseek64_file(file->inner.opaque, file->stream, file->at, ZLIB_FILEFUNC_SEEK_SET) != 0) break;
-        file->buffer_at = file->at;
+        // Looking for the directory, minizip walks back from the end a
+        // kilobyte at a time: a read before the buffer fills it with what
+        // comes before, ending where this read ends, so that the next steps
+        // back find their bytes in it.
+        const std::uint64_t wanted = size - given;
+        const bool back = file->buffered != 0 && file->at < file->buffer_at && wanted <= file->buffer.size();
+        const std::uint64_t start =
+            back ? (file->at + wanted > file->buffer.size() ? file->at + wanted - file->buffer.size() : 0) : file->at;
+        if (file->inner.zseek64_file(file->inner.opaque, file->stream, start, ZLIB_FILEFUNC_SEEK_SET) != 0) break;
+        file->buffer_at = start;
         file->buffered = file->inner.zread_file(file->inner.opaque, file->stream, file->buffer.data(),
                                                 static_cast<uLong>(file->buffer.size()));
-        if (file->buffered == 0) break;
+        if (file->buffered == 0 || file->at - file->buffer_at >= file->buffered) break;
     }
     return given;
 }
