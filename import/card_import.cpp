@@ -35,6 +35,12 @@ bool one_line(const std::optional<std::u32string>& side) {
     return side && side->find_first_of(std::u32string_view(U"\r\n\0", 3)) == std::u32string::npos;
 }
 
+// The sides as read are kept only for the window's editor.
+SideRules with_text(SideRules rules, bool keep_text) {
+    rules.keep_text = keep_text;
+    return rules;
+}
+
 // The sink every reader of import_cards hands its questions and answers to:
 // it applies the side rules, keeps the first problems and counts the cards.
 class CardCollector final : public CardSink {
@@ -42,8 +48,8 @@ public:
     // `count_skipped`: notes that are no card are told, counted by kind (Anki's text export).
     CardCollector(const ImportOptions& options, const SideRules& rules, bool skip_empty_notes, ImportedCards& out,
                   bool count_skipped = false)
-        : options_(options), rules_(rules), skip_empty_notes_(skip_empty_notes), count_skipped_(count_skipped),
-          out_(out) {}
+        : options_(options), rules_(with_text(rules, options.keep_cards_as_read)), skip_empty_notes_(skip_empty_notes),
+          count_skipped_(count_skipped), out_(out) {}
 
     void one_field_note(std::size_t) override { ++one_field_; }
 

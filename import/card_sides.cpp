@@ -36,7 +36,9 @@ std::optional<ConvertedSide> plain_ascii_side(std::string_view field, const Side
                                   field.find("  ") != std::string_view::npos)) {
         return std::nullopt;
     }
-    return ConvertedSide{std::string(field), field.empty(), false, std::u32string(field.begin(), field.end())};
+    ConvertedSide side{std::string(field), field.empty(), false, std::nullopt};
+    if (rules.keep_text) side.text.emplace(field.begin(), field.end());
+    return side;
 }
 
 }  // namespace
@@ -140,7 +142,9 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     text = text::nfc(text);
     auto bytes = composed_to_windows1252(text, line, side, problems);
     const bool empty = text.empty();
-    return {std::move(bytes), empty, empty && media > 0, std::move(text)};
+    ConvertedSide converted{std::move(bytes), empty, empty && media > 0, std::nullopt};
+    if (rules.keep_text) converted.text = std::move(text);
+    return converted;
 }
 
 std::vector<ImportNote> notes_of(const SideTally& tally) {

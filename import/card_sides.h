@@ -20,6 +20,7 @@ struct SideRules {
     bool keep_signs = false;      // keep typographic signs as typed
     bool tab_is_problem = false;  // a tab means a list meant as question TAB answer
     bool collapse_spaces = false; // runs of spaces become one space, the ends trimmed
+    bool keep_text = false;       // also give the side as read (ConvertedSide::text)
 };
 
 // What was done to an input's sides on the way, told as notes.
@@ -36,7 +37,8 @@ struct ConvertedSide {
     bool media_only = false;           // ... and held sounds or images, left out
     // The side as read, every rule's text steps taken (markup removed, signs
     // folded, spaces tidied, NFC) but not the calculator's: what a user would
-    // fix. Nothing for a side too large to be read whole, only measured.
+    // fix. Only when the rules ask for it; nothing for a side too large to
+    // be read whole, only measured.
     std::optional<std::u32string> text;
 };
 

@@ -201,6 +201,7 @@ TEST(CardImport, PlainAsciiSidesComeOutAsTheFullConversionGivesThem) {
             rules.collapse_spaces = collapse;
             rules.keep_signs = keep_signs;
             rules.tab_is_problem = true;
+            rules.keep_text = true;
             for (const std::string& field : fields) {
                 SCOPED_TRACE("\"" + field + "\", collapse " + std::to_string(collapse) + ", keep signs " +
                              std::to_string(keep_signs));
