@@ -8,9 +8,16 @@
 
 namespace quizdeck {
 
-std::vector<std::uint8_t> make_deck_file(const std::vector<Card>& cards, std::string_view name) {
+std::vector<std::uint8_t> make_deck_file(std::span<const Card> cards, std::string_view name) {
     // The sides joined by CR LF, as the window's split leaves them.
     std::string qtext, atext;
+    std::size_t qsize = 0, asize = 0;
+    for (const Card& card : cards) {
+        qsize += card.question.size() + 2;
+        asize += card.answer.size() + 2;
+    }
+    qtext.reserve(qsize);
+    atext.reserve(asize);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (i != 0) {
             qtext += "\r\n";

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "cli/deck_file.h"
 #include "cli/deck_places.h"
@@ -191,8 +192,7 @@ void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::v
     }
     auto& gathered = targets.inputs.emplace_back(DeckTargets::InputDecks{&input, {}});
     for (const DeckPart& deck : decks) {
-        const std::vector<Card> part(cards.begin() + static_cast<std::ptrdiff_t>(deck.first),
-                                     cards.begin() + static_cast<std::ptrdiff_t>(deck.first + deck.count));
+        const std::span<const Card> part(cards.data() + deck.first, deck.count);
         gathered.decks.push_back({deck.output,
                                   plan.typed_name && decks.size() == 1 ? *plan.typed_name
                                                                        : text::windows1252_to_utf8(deck.name),
