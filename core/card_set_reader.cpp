@@ -1,6 +1,7 @@
 #include "core/card_set_reader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/card_set_body.h"
@@ -41,7 +42,8 @@ public:
     // `at`, which must end before `limit`.
     std::string string_at(std::size_t& at, std::size_t limit, std::string_view side, int card) const {
         const std::size_t start = at;
-        while (at < limit && body_[at] != 0x00) ++at;
+        const void* zero = start < limit ? std::memchr(body_.data() + start, 0x00, limit - start) : nullptr;
+        at = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - body_.data()) : limit;
         if (at >= limit) {
             fail(start, std::string(side) + " " + std::to_string(card),
                  "has no terminating zero byte before byte " + std::to_string(base_ + limit));

@@ -46,16 +46,22 @@ const ShownCodes& shown_codes_once() {
 const ShownCode& shown(const ShownCodes& table, char code) { return table[static_cast<std::uint8_t>(code)]; }
 
 // The shown text of `codes` at `to`, which has room for 3 bytes a code;
-// the end of what was written.
-char* put_shown(const ShownCodes& table, char* to, std::string_view codes) {
+// the end of what was written. `breaks_line` is set when one of them is CR or LF.
+char* put_shown(const ShownCodes& table, char* to, std::string_view codes, bool& breaks_line) {
     for (const char code : codes) {
         const ShownCode& entry = shown(table, code);
         to[0] = entry.bytes[0];
         to[1] = entry.bytes[1];
         to[2] = entry.bytes[2];
         to += entry.size;
+        breaks_line |= entry.breaks_line;
     }
     return to;
+}
+
+char* put_shown(const ShownCodes& table, char* to, std::string_view codes) {
+    bool ignored = false;
+    return put_shown(table, to, codes, ignored);
 }
 
 void append_shown(const ShownCodes& table, std::string& out, std::string_view codes) {
@@ -105,15 +111,15 @@ std::optional<std::string> format_lines(const core::CardSet& set, std::size_t* b
     std::string out(most_bytes(set), '\0');
     char* at = out.data();
     for (std::size_t i = 0; i < set.questions.size(); ++i) {
-        if (any_shown(table, set.questions[i], &ShownCode::breaks_line) ||
-            any_shown(table, set.answers[i], &ShownCode::breaks_line)) {
+        bool breaks_line = false;
+        at = put_shown(table, at, set.questions[i], breaks_line);
+        *at++ = '\n';
+        at = put_shown(table, at, set.answers[i], breaks_line);
+        *at++ = '\n';
+        if (breaks_line) {
             if (bad_card) *bad_card = i + 1;
             return std::nullopt;
         }
-        at = put_shown(table, at, set.questions[i]);
-        *at++ = '\n';
-        at = put_shown(table, at, set.answers[i]);
-        *at++ = '\n';
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
