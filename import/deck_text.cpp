@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/calc_translation.h"
 #include "text/utf8.h"
@@ -14,7 +15,7 @@ namespace {
 // Each calculator code as the UTF-8 of the character the calculator shows
 // (1 to 3 bytes), so that a deck is written out a whole code at a time.
 struct ShownCode {
-    char bytes[3];
+    char bytes[4];  // 1 to 3 used: copied whole, then `size` counted
     std::uint8_t size;
     char32_t shown;
     bool breaks_line;  // CR or LF
@@ -45,14 +46,13 @@ const ShownCodes& shown_codes_once() {
 
 const ShownCode& shown(const ShownCodes& table, char code) { return table[static_cast<std::uint8_t>(code)]; }
 
-// The shown text of `codes` at `to`, which has room for 3 bytes a code;
+// The shown text of `codes` at `to`, which has room for 3 bytes a code and
+// one more;
 // the end of what was written. `breaks_line` is set when one of them is CR or LF.
 char* put_shown(const ShownCodes& table, char* to, std::string_view codes, bool& breaks_line) {
     for (const char code : codes) {
         const ShownCode& entry = shown(table, code);
-        to[0] = entry.bytes[0];
-        to[1] = entry.bytes[1];
-        to[2] = entry.bytes[2];
+        std::memcpy(to, entry.bytes, sizeof entry.bytes);
         to += entry.size;
         breaks_line |= entry.breaks_line;
     }
@@ -66,7 +66,7 @@ char* put_shown(const ShownCodes& table, char* to, std::string_view codes) {
 
 void append_shown(const ShownCodes& table, std::string& out, std::string_view codes) {
     const std::size_t start = out.size();
-    out.resize(start + 3 * codes.size());
+    out.resize(start + 3 * codes.size() + 1);  // the last code copies one byte more
     out.resize(static_cast<std::size_t>(put_shown(table, out.data() + start, codes) - out.data()));
 }
 
