@@ -201,20 +201,27 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
     // or explains ("help build"), the others by name and summary (all that
     // their messages and the tool's own help need); only the words for tab
     // completion take every command's.
+    // A run whose first word is the command it runs adds that command alone:
+    // the others' names are wanted only for a mistyped command and for help.
     const std::string first = arguments.empty() ? std::string() : arguments[0];
     const std::string& named = first == "help" && arguments.size() >= 2 ? arguments[1] : first;
     const auto options_of = [&](const char* command) { return named == command || first == "--completion-words"; };
+    const bool runs_one = first == "build" || first == "check" || first == "dump";
+    const auto added = [&](const char* command) { return !runs_one || first == command; };
     BuildRequest build_request, check_request;
-    const auto* build = add_build_command(app, build_request, options_of("build"));
-    const auto* check = add_check_command(app, check_request, options_of("check"));
+    const CLI::App* build = added("build") ? add_build_command(app, build_request, options_of("build")) : nullptr;
+    const CLI::App* check = added("check") ? add_check_command(app, check_request, options_of("check")) : nullptr;
     DumpRequest dump_request;
-    add_dump_command(app, dump_request, options_of("dump"));
+    if (added("dump")) add_dump_command(app, dump_request, options_of("dump"));
 
     std::string help_topic;
-    auto* help = app.add_subcommand("help", "Show the help of quizdeck or of one COMMAND");
-    help->add_option("COMMAND", help_topic, "The command to explain");
-    help->footer("Examples:\n"
-                 "  quizdeck help build");
+    CLI::App* help = nullptr;
+    if (added("help")) {
+        help = app.add_subcommand("help", "Show the help of quizdeck or of one COMMAND");
+        help->add_option("COMMAND", help_topic, "The command to explain");
+        help->footer("Examples:\n"
+                     "  quizdeck help build");
+    }
 
     // Hidden: the words tab completion offers (the shell scripts in
     // packaging/completions ask for them).
@@ -252,7 +259,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
         return usage(reworded(app, e), err);
     }
 
-    if (*help) {
+    if (help && *help) {
         if (help_topic.empty()) {
             std::fputs(help_page(app).c_str(), out);
         } else if (is_command(app, help_topic)) {
@@ -262,8 +269,9 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
         }
         return kExitSuccess;
     }
-    if (*build || *check) {
-        BuildRequest& request = *build ? build_request : check_request;
+    const bool builds = build && *build;
+    if (builds || (check && *check)) {
+        BuildRequest& request = builds ? build_request : check_request;
         request.inputs = platform::expand_wildcards(request.inputs);  // Windows' shells leave * and ? to us
         return run_build(request, out, err);
     }
