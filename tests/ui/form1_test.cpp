@@ -245,7 +245,8 @@ private slots:
         window_->resize(640, 800);
         QCOMPARE(widget->geometry(), geometry);
         window_->showMaximized();
-        QTest::qWait(20);
+        // Once the window has its maximized size, its controls stay where they were.
+        QTRY_VERIFY(window_->isMaximized() && window_->size() != QSize(640, 800));
         QCOMPARE(widget->geometry(), geometry);
     }
 

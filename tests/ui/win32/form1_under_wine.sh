@@ -20,18 +20,11 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# Waits for the command to succeed, polling ten times a second, for up to a
-# minute. Every step waits for what it then checks, never for a fixed time: on
-# a loaded machine Wine can take seconds over what takes it milliseconds
-# otherwise, and a wait lasts only as long as what it waits for.
-wait_for() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# Every step waits for what it then checks (up to a minute, 600 tenths),
+# never for a fixed time: on a loaded machine Wine can take seconds over what
+# takes it milliseconds otherwise, and a wait lasts only as long as what it
+# waits for.
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
 
 # The program runs from a folder of its own, which is also its scratch folder.
 rm -rf "$work"
@@ -68,8 +61,8 @@ started=$(date +%s%N)
 gui_pid=$!
 pids+=($gui_pid)
 find_window() { window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1); [[ -n $window ]]; }
-wait_for find_window || { cat "$work/window.log"; fail "the window Form1 did not appear"; }
-wait_for test -s "$report" || fail "the window wrote no report"
+wait_for 600 find_window || { cat "$work/window.log"; fail "the window Form1 did not appear"; }
+wait_for 600 test -s "$report" || fail "the window wrote no report"
 up=$(( ($(date +%s%N) - started) / 1000000 ))
 echo "start-up under Wine: $up ms (program started to window shown, Wine server running)"
 
@@ -109,15 +102,15 @@ echo "ok: title, client area, the eight controls, captions that fit, the Write b
 # moves no focus. Tab then walks the tab order and comes back around.
 xdotool mousemove --window "$window" 150 360 click 1
 active_is() { [[ $(field active) == "$1" ]]; }
-wait_for active_is Form1 || fail "a click on the window did not make it the active window"
+wait_for 600 active_is Form1 || fail "a click on the window did not make it the active window"
 focus_is() { [[ $(field focus) == "$1" ]]; }
 for next in Text1 Text2 Text3 Command2 Command1; do
   xdotool key Tab
-  wait_for focus_is "$next" || fail "Tab went to $(field focus), not $next"
+  wait_for 600 focus_is "$next" || fail "Tab went to $(field focus), not $next"
 done
 for previous in Command2 Text3; do
   xdotool key shift+Tab
-  wait_for focus_is "$previous" || fail "Shift+Tab went to $(field focus), not $previous"
+  wait_for 600 focus_is "$previous" || fail "Shift+Tab went to $(field focus), not $previous"
 done
 echo "ok: Tab and Shift+Tab follow Write, path, name, cards, About"
 
@@ -127,12 +120,12 @@ expected=$(sed -n '/BEGIN default deck/,/END default deck/p' "$source_dir/tests/
            grep -o '"[0-9A-F ]*"' | tr -d '" \n' | tr 'A-F' 'a-f')
 [[ ${#expected} -eq 256 ]] || fail "could not read the default deck's fixture"
 xdotool mousemove --window "$window" 76 318 click 1
-wait_for test -f "$deck" || fail "clicking Write wrote no deck at $deck"
+wait_for 600 test -f "$deck" || fail "clicking Write wrote no deck at $deck"
 [[ $(od -An -tx1 -v "$deck" | tr -d ' \n') == "$expected" ]] ||
   fail "the deck differs from the default deck: $(od -An -tx1 -v "$deck" | tr -d '\n')"
 [[ $(field messagebox) == none ]] || fail "Write showed a message: $(field messagebox)"
 editor_is() { [[ $(field editor) == $(utf8_hex "$1") ]]; }
-wait_for editor_is $'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2' ||
+wait_for 600 editor_is $'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2' ||
   fail "Write did not drop the editor's last line break"
 for name in '~tmp1.tmp' '~tmp2.tmp'; do
   [[ -f $work/app/$name ]] || fail "no scratch file $name beside the program after Write"
@@ -144,7 +137,7 @@ echo "ok: Write with the defaults wrote the 128-byte default deck to the Desktop
 xdotool mousemove --window "$window" 150 140 click 1
 xdotool key ctrl+Home ctrl+shift+End
 xdotool type --delay 50 'a``'
-wait_for editor_is 'á' || fail "typing a\`\` gave the text $(field editor) (hex of UTF-8), not á"
+wait_for 600 editor_is 'á' || fail "typing a\`\` gave the text $(field editor) (hex of UTF-8), not á"
 [[ $(field selection) == "1 1" ]] || fail "the caret is at $(field selection), not just after á"
 echo "ok: a, grave accent, grave accent gives á"
 
@@ -155,10 +148,10 @@ xdotool key ctrl+Home ctrl+shift+End
 xdotool type --delay 20 'ABCDEFGHIJKLMNO'
 xdotool key Return
 xdotool type --delay 20 'answer'
-wait_for editor_is $'ABCDEFGHIJKLMNO\r\nanswer' || fail "the editor holds $(field editor) (hex of UTF-8), not the two lines typed"
+wait_for 600 editor_is $'ABCDEFGHIJKLMNO\r\nanswer' || fail "the editor holds $(field editor) (hex of UTF-8), not the two lines typed"
 xdotool mousemove --window "$window" 76 318 click 1
 box_up() { [[ $(field messagebox) != none ]]; }
-wait_for box_up || fail "a 15-character line showed no message"
+wait_for 600 box_up || fail "a 15-character line showed no message"
 IFS='|' read -r title icon text <<<"$(field messagebox)"
 [[ $title == Quizdeck ]] || fail "the message box's title is '$title'"
 [[ $icon == 0 ]] || fail "the too-long message shows an icon"
@@ -167,7 +160,7 @@ IFS='|' read -r title icon text <<<"$(field messagebox)"
 [[ ! -e $deck ]] || fail "a deck was written from a line too long"
 xdotool key Return
 box_gone() { [[ $(field messagebox) == none ]]; }
-wait_for box_gone || fail "Return did not dismiss the message box"
+wait_for 600 box_gone || fail "Return did not dismiss the message box"
 echo "ok: a 15-character line shows the too-long message and writes nothing"
 
 # A character the calculator has no form for stops the Write with a warning
@@ -185,62 +178,62 @@ line_ended() { [[ $(field editor) == *616e73776572 ]]; }
 editor_empty() { [[ -z $(field editor) ]]; }
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
   xdotool key ctrl+a BackSpace
-  wait_for editor_empty || fail "the editor holds $(field editor) (hex of UTF-8) after Ctrl+A and Backspace"
+  wait_for 600 editor_empty || fail "the editor holds $(field editor) (hex of UTF-8) after Ctrl+A and Backspace"
   xdotool type --delay 20 'Ж'
   xdotool key Return
   xdotool type --delay 20 'answer'
-  wait_for line_ended || fail "the editor holds $(field editor) (hex of UTF-8): the plain keys did not arrive"
+  wait_for 600 line_ended || fail "the editor holds $(field editor) (hex of UTF-8): the plain keys did not arrive"
   if editor_is $'Ж\r\nanswer'; then typed_zhe=yes; break; fi
   echo "xdotool's Ж did not reach the window whole (try $attempt, the editor held $(field editor)): typing again"
 done
 [[ -n $typed_zhe ]] || fail "Ж never reached the editor in ten tries"
 xdotool mousemove --window "$window" 76 318 click 1
-wait_for box_up || fail "a card with Ж showed no message"
+wait_for 600 box_up || fail "a card with Ж showed no message"
 IFS='|' read -r title icon text <<<"$(field messagebox)"
 [[ $title == Quizdeck && $icon == 1 ]] || fail "the warning has title '$title' and icon $icon"
 [[ $text == $(utf8_hex 'The character "Ж" (U+0416) on card line 1 has no form on the calculator. Nothing was written; change or remove that character and write again.') ]] ||
   fail "the warning is not the one for Ж on line 1: $text (hex of UTF-8)"
 [[ ! -e $deck ]] || fail "a deck was written from a card with Ж"
 xdotool key Return
-wait_for box_gone || fail "Return did not dismiss the warning"
+wait_for 600 box_gone || fail "Return did not dismiss the warning"
 echo "ok: a character with no calculator form shows the warning that names it"
 
 # The About button shows the About box: its title, the information icon,
 # two paragraphs.
 xdotool mousemove --window "$window" 152 400 click 1
-wait_for box_up || fail "the About button showed nothing"
+wait_for 600 box_up || fail "the About button showed nothing"
 IFS='|' read -r title icon text <<<"$(field messagebox)"
 [[ $title == "About Quizdeck Creater Utility" && $icon == 1 ]] ||
   fail "the About box has title '$title' and icon $icon"
 [[ $text == $(utf8_hex 'This utility makes quizdecks')* && $text == *0a0a* ]] ||
   fail "the About box says $text (hex of UTF-8)"
 xdotool key Return
-wait_for box_gone || fail "Return did not dismiss the About box"
+wait_for 600 box_gone || fail "Return did not dismiss the About box"
 # The click left the focus on the About button: Return clicks it again.
-wait_for focus_is Command2 || fail "the About button does not have the focus after the box closed"
+wait_for 600 focus_is Command2 || fail "the About button does not have the focus after the box closed"
 xdotool key Return
-wait_for box_up || fail "Return on the focused About button showed nothing"
+wait_for 600 box_up || fail "Return on the focused About button showed nothing"
 xdotool key Return
-wait_for box_gone || fail "Return did not dismiss the About box"
+wait_for 600 box_gone || fail "Return did not dismiss the About box"
 echo "ok: the About box, from a click and from Return on the focused button"
 
 # Return in the name box does nothing (the cards would only give a warning).
 # The Tab after it is handled only once Return has been: when the focus has
 # moved on to the cards, whatever Return did is in the report.
 xdotool mousemove --window "$window" 268 322 click 1
-wait_for focus_is Text2 || fail "a click on the name box gave it no focus"
+wait_for 600 focus_is Text2 || fail "a click on the name box gave it no focus"
 xdotool key Return Tab
-wait_for focus_is Text3 || fail "after Return in the name box, Tab took the focus to $(field focus), not the cards"
+wait_for 600 focus_is Text3 || fail "after Return in the name box, Tab took the focus to $(field focus), not the cards"
 [[ $(field messagebox) == none ]] || fail "Return in the name box did something: $(field messagebox)"
 [[ $(control Text2) == *" QDECK" ]] || fail "Return changed the name box: $(control Text2)"
 echo "ok: Return in the name box does nothing"
 
 # Closing (Alt+F4) ends the program and takes the scratch files with it.
 xdotool mousemove --window "$window" 150 360 click 1
-wait_for active_is Form1 || fail "a click on the window did not make it the active window"
+wait_for 600 active_is Form1 || fail "a click on the window did not make it the active window"
 xdotool key alt+F4
 gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
-wait_for gui_ended || fail "the window did not close on Alt+F4"
+wait_for 600 gui_ended || fail "the window did not close on Alt+F4"
 status=0
 wait "$gui_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/window.log"; fail "the program ended with status $status"; }
@@ -256,8 +249,8 @@ rm -f "$report"
 "$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report 'Z:'"${report//\//\\}" >"$work/window-144.log" 2>&1 &
 gui_pid=$!
 pids+=($gui_pid)
-wait_for find_window || { cat "$work/window-144.log"; fail "the window did not appear at 144 DPI"; }
-wait_for test -s "$report" || fail "the window wrote no report at 144 DPI"
+wait_for 600 find_window || { cat "$work/window-144.log"; fail "the window did not appear at 144 DPI"; }
+wait_for 600 test -s "$report" || fail "the window wrote no report at 144 DPI"
 [[ $(field dpi) == 144 ]] || fail "the window sees $(field dpi) DPI, not 144"
 [[ $(field client) == "468 620" ]] || fail "client area at 144 DPI is $(field client), not 468 620"
 echo "font at 144 DPI: $(field font)"
@@ -270,9 +263,9 @@ expect_control Label2 Static 240 468 170 26 - "On Calc Name"
 expect_control Label1 Static 0 432 50 26 - "Path"
 [[ $(control Text3) == "Edit 0 0 458 422 tab - "* ]] || fail "Text3 at 144 DPI is '$(control Text3)'"
 xdotool mousemove --window "$window" 200 540 click 1
-wait_for active_is Form1 || fail "a click on the window at 144 DPI did not make it the active window"
+wait_for 600 active_is Form1 || fail "a click on the window at 144 DPI did not make it the active window"
 xdotool key alt+F4
-wait_for gui_ended || fail "the window at 144 DPI did not close on Alt+F4"
+wait_for 600 gui_ended || fail "the window at 144 DPI did not close on Alt+F4"
 status=0
 wait "$gui_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/window-144.log"; fail "the window at 144 DPI ended with status $status"; }

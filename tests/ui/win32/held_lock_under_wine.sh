@@ -19,14 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  local tenths=$1; shift
-  for ((i = 0; i < tenths; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
 
 rm -rf "$work"
 mkdir -p "$work/app"
