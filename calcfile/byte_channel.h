@@ -9,6 +9,9 @@
 
 namespace calcfile {
 
+// The sum of `bytes`, exactly: what the file's checksum is the low 16 bits of.
+std::uint32_t byte_sum(std::span<const std::uint8_t> bytes);
+
 // Position counter and running checksum; they live in the owner's working
 // state so that one record holds everything a Write run uses.
 struct ChannelCounters {

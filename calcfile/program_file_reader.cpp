@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calcfile/byte_channel.h"
 #include "calcfile/program_file_layout.h"
 
 namespace calcfile {
@@ -119,8 +120,7 @@ ProgramFile parse_program_file(std::span<const std::uint8_t> file) {
 
     result.body = file.subspan(L::kBodyOffset, program_length);
     const std::size_t checksum_offset = L::kBodyOffset + program_length;
-    std::uint32_t sum = 0;
-    for (std::size_t i = L::kChecksumStart; i < checksum_offset; ++i) sum += file[i];
+    const std::uint32_t sum = byte_sum(file.subspan(L::kChecksumStart, checksum_offset - L::kChecksumStart));
     result.computed_checksum = static_cast<std::uint16_t>(sum & 0xFFFFu);
     result.stored_checksum = scan.u16(checksum_offset, "checksum");
     return result;

@@ -1,5 +1,6 @@
 #include "cli/deck_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -10,22 +11,19 @@ namespace quizdeck {
 
 std::vector<std::uint8_t> make_deck_file(std::span<const Card> cards, std::string_view name) {
     // The sides joined by CR LF, as the window's split leaves them.
-    std::string qtext, atext;
-    std::size_t qsize = 0, asize = 0;
-    for (const Card& card : cards) {
-        qsize += card.question.size() + 2;
-        asize += card.answer.size() + 2;
-    }
-    qtext.reserve(qsize);
-    atext.reserve(asize);
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (i != 0) {
-            qtext += "\r\n";
-            atext += "\r\n";
+    const auto joined = [&cards](std::string Card::*side) {
+        std::size_t size = 0;
+        for (const Card& card : cards) size += (card.*side).size() + 2;
+        std::string text(size, '\0');
+        char* at = text.data();
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            if (i != 0) at = std::copy_n("\r\n", 2, at);
+            at = std::copy((cards[i].*side).begin(), (cards[i].*side).end(), at);
         }
-        qtext += cards[i].question;
-        atext += cards[i].answer;
-    }
+        text.resize(static_cast<std::size_t>(at - text.data()));
+        return text;
+    };
+    const std::string qtext = joined(&Card::question), atext = joined(&Card::answer);
     // Every byte up to bodylen is written: the 64 KiB need no zeroing first
     // (which was half the work of a batch of small decks).
     const auto body = std::make_unique_for_overwrite<core::BodyBuffer>();

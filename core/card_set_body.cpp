@@ -1,5 +1,7 @@
 #include "core/card_set_body.h"
 
+#include <algorithm>
+
 #include "core/calc_translation.h"
 #include "core/code_lookups.h"
 
@@ -19,16 +21,16 @@ public:
     void put_strings(std::string_view text) {
         // Each character gives at most one byte, so one check covers the side.
         if (body_.size() - at_ < text.size() + 1) throw BodyOverflowError("card set body exceeds 65,536 bytes");
+        if (text.find('\0') != std::string_view::npos) throw NulInCardError("a card holds a NUL character");
         std::uint8_t* out = body_.data() + at_;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                *out++ = 0x00;
-                ++i;
-            } else if (text[i] == '\0') {
-                throw NulInCardError("a card holds a NUL character");
-            } else {
-                *out++ = to_calc_code(static_cast<std::uint8_t>(text[i]));
-            }
+        // From one CR to the next, every byte is a character.
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t cr = std::min(text.find('\r', from), text.size());
+            for (; from < cr; ++from) *out++ = to_calc_code(static_cast<std::uint8_t>(text[from]));
+            if (cr == text.size()) break;
+            const bool pair = cr + 1 < text.size() && text[cr + 1] == '\n';
+            *out++ = pair ? std::uint8_t{0x00} : to_calc_code(static_cast<std::uint8_t>('\r'));
+            from = cr + (pair ? 2 : 1);
         }
         *out++ = 0x00;  // the last string's terminator
         at_ = static_cast<std::size_t>(out - body_.data());

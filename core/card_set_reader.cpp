@@ -40,7 +40,7 @@ public:
 
     // Card `card`'s zero-terminated `side` ("question", "answer") starting at
     // `at`, which must end before `limit`.
-    std::string string_at(std::size_t& at, std::size_t limit, std::string_view side, int card) const {
+    std::string_view string_at(std::size_t& at, std::size_t limit, std::string_view side, int card) const {
         const std::size_t start = at;
         const void* zero = start < limit ? std::memchr(body_.data() + start, 0x00, limit - start) : nullptr;
         at = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - body_.data()) : limit;
@@ -48,7 +48,7 @@ public:
             fail(start, std::string(side) + " " + std::to_string(card),
                  "has no terminating zero byte before byte " + std::to_string(base_ + limit));
         }
-        std::string text(reinterpret_cast<const char*>(body_.data() + start), at - start);
+        const std::string_view text(reinterpret_cast<const char*>(body_.data() + start), at - start);
         ++at;  // past the terminator
         return text;
     }

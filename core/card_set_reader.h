@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/read_fault.h"
@@ -16,12 +17,16 @@ namespace core {
 struct CardSet {
     int count = 0;
     std::size_t split_offset = 0;        // offset of the question-section marker in the body
-    std::vector<std::string> questions;  // calculator codes, without terminators
-    std::vector<std::string> answers;
+    // Calculator codes, without terminators: views of the body read, as a
+    // ProgramFile's body is of its file, valid while those bytes are.
+    std::vector<std::string_view> questions;
+    std::vector<std::string_view> answers;
 };
 
 // Raises ReadFault for the first fault; its offset is `body_offset` (where the
 // body sits in its file) plus the offset inside the body.
 CardSet read_card_set(std::span<const std::uint8_t> body, std::size_t body_offset = 0);
+// Bytes about to be freed cannot be read: the card set would view nothing.
+CardSet read_card_set(std::vector<std::uint8_t>&& body, std::size_t body_offset = 0) = delete;
 
 }  // namespace core

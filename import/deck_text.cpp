@@ -59,6 +59,38 @@ char* put_shown(const ShownCodes& table, char* to, std::string_view codes, bool&
     return to;
 }
 
+// Whether every code of `codes` shows as itself within one line: an ASCII
+// code (the calculator's and UTF-8's are the same) other than CR and LF.
+// Eight codes at a time, the last eight read again where they overlap: a
+// byte equal to CR or LF, XORed with it, is the one zero byte that the
+// borrow of the subtraction below reaches.
+bool shows_as_itself(std::string_view codes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    const auto has_zero_byte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; };
+    const auto plain_word = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, codes.data() + at, sizeof word);
+        return (word & kHighBits) == 0 && !has_zero_byte(word ^ ('\r' * kOnes)) && !has_zero_byte(word ^ ('\n' * kOnes));
+    };
+    if (codes.size() < 8) {
+        return std::all_of(codes.begin(), codes.end(), [](char c) {
+            const auto code = static_cast<unsigned char>(c);
+            return code < 0x80 && code != '\r' && code != '\n';
+        });
+    }
+    for (std::size_t at = 0; at + 8 < codes.size(); at += 8) {
+        if (!plain_word(at)) return false;
+    }
+    return plain_word(codes.size() - 8);
+}
+
+// put_shown for a line of text: most sides show as their own codes.
+char* put_line(const ShownCodes& table, char* to, std::string_view codes, bool& breaks_line) {
+    if (!shows_as_itself(codes)) return put_shown(table, to, codes, breaks_line);
+    std::memcpy(to, codes.data(), codes.size());
+    return to + codes.size();
+}
+
 char* put_shown(const ShownCodes& table, char* to, std::string_view codes) {
     bool ignored = false;
     return put_shown(table, to, codes, ignored);
@@ -112,9 +144,9 @@ std::optional<std::string> format_lines(const core::CardSet& set, std::size_t* b
     char* at = out.data();
     for (std::size_t i = 0; i < set.questions.size(); ++i) {
         bool breaks_line = false;
-        at = put_shown(table, at, set.questions[i], breaks_line);
+        at = put_line(table, at, set.questions[i], breaks_line);
         *at++ = '\n';
-        at = put_shown(table, at, set.answers[i], breaks_line);
+        at = put_line(table, at, set.answers[i], breaks_line);
         *at++ = '\n';
         if (breaks_line) {
             if (bad_card) *bad_card = i + 1;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <numeric>
+#include <span>
+#include <vector>
 
 #include "core/card_set_body.h"
 #include "tests/support/decks.h"
@@ -94,6 +96,26 @@ TEST(ByteChannel, ChecksumKeepsTheLow16Bits) {
         EXPECT_EQ(testing_support::to_hex(tail), s.bytes) << s.total;
         EXPECT_EQ(counters.fpos, static_cast<std::int16_t>(summed + 2));
     }
+}
+
+// The sum taken eight bytes at a time is the sum of the bytes one by one: at
+// every length around a word and around a lane's 128 words, at the largest
+// bytes (the lanes' worst case) and at mixed ones.
+TEST(ByteChannel, ByteSumIsTheSumOfEveryByte) {
+    std::vector<std::uint8_t> mixed(70000);
+    std::uint32_t state = 12345;
+    for (auto& byte : mixed) byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    const std::vector<std::uint8_t> largest(70000, 0xFF);
+    for (const std::size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 1023, 1024, 1025, 1031, 2048, 2049, 65535, 70000}) {
+        for (const bool all_ff : {false, true}) {
+            const std::span<const std::uint8_t> part((all_ff ? largest : mixed).data(), length);
+            const auto expected = std::accumulate(part.begin(), part.end(), std::uint32_t{0});
+            EXPECT_EQ(calcfile::byte_sum(part), expected) << length << (all_ff ? " bytes of FF" : " mixed bytes");
+        }
+    }
+    // Not only from the start of a word.
+    const std::span<const std::uint8_t> unaligned(mixed.data() + 3, 5000);
+    EXPECT_EQ(calcfile::byte_sum(unaligned), std::accumulate(unaligned.begin(), unaligned.end(), std::uint32_t{0}));
 }
 
 TEST(ByteChannel, FirstByteAfterResetLandsAtOffsetZero) {

@@ -89,8 +89,8 @@ TEST_P(SavedDeckReadsBack, WithItsNameAndCards) {
     EXPECT_EQ(file.type, kProtectedProgramType);
     EXPECT_TRUE(file.checksum_holds());
     const auto set = core::read_card_set(file.body, kBodyOffset);
-    EXPECT_EQ(set.questions, (std::vector<std::string>{"Question #1", "Question #2"}));
-    EXPECT_EQ(set.answers, (std::vector<std::string>{"Answer #1", "Answer #2"}));
+    EXPECT_EQ(set.questions, (std::vector<std::string_view>{"Question #1", "Question #2"}));
+    EXPECT_EQ(set.answers, (std::vector<std::string_view>{"Answer #1", "Answer #2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,11 +15,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The card set a deck of these Windows-1252 sides holds, as dump reads it.
-core::CardSet set_of(const std::vector<quizdeck::Card>& cards) {
-    const Bytes deck = quizdeck::make_deck_file(cards, "SET");
-    return core::read_card_set(calcfile::read_program_file(deck).body);
-}
+// A deck of these Windows-1252 sides, and the card set it holds as dump reads
+// it (which views the deck's bytes).
+struct ReadDeck {
+    explicit ReadDeck(const std::vector<quizdeck::Card>& cards)
+        : deck(quizdeck::make_deck_file(cards, "SET")), set(core::read_card_set(calcfile::read_program_file(deck).body)) {}
+    const Bytes deck;
+    const core::CardSet set;
+};
 
 // Every character of the translation table survives build and dump.
 TEST(RoundTrip, EveryTranslatedCharacterComesBack) {
@@ -54,8 +57,17 @@ TEST(RoundTrip, EveryOtherWindows1252CharacterComesBackButThoseTheCalculatorShow
     }
 }
 
+// An empty side keeps its own string wherever it stands, first card included.
+TEST(RoundTrip, EmptySidesKeepTheirPlaces) {
+    const ReadDeck read({{"", "a"}, {"b", ""}, {"", ""}, {"c", "d"}});
+    const auto& set = read.set;
+    EXPECT_EQ(set.questions, (std::vector<std::string_view>{"", "b", "", "c"}));
+    EXPECT_EQ(set.answers, (std::vector<std::string_view>{"a", "", "", "d"}));
+}
+
 TEST(DumpText, TsvQuotesWhatWouldNotReadBack) {
-    const auto set = set_of({{"plain", "text"}, {"a\tb", "say \"hi\""}, {"#1", "x#"}, {"", ""}});
+    const ReadDeck read({{"plain", "text"}, {"a\tb", "say \"hi\""}, {"#1", "x#"}, {"", ""}});
+    const auto& set = read.set;
     const std::string tsv = quizdeck::format_tsv(set);
     EXPECT_EQ(tsv, "plain\ttext\n\"a\tb\"\t\"say \"\"hi\"\"\"\n\"#1\"\tx#\n\t\n");
     const auto again = quizdeck::import_cards(tsv, quizdeck::InputFormat::Tsv);
@@ -65,8 +77,33 @@ TEST(DumpText, TsvQuotesWhatWouldNotReadBack) {
 
 TEST(DumpText, LinesRefuseASideWithALineBreak) {
     std::size_t bad = 0;
-    EXPECT_EQ(quizdeck::format_lines(set_of({{"ok", "ok"}, {"a\nb", "x"}}), &bad), std::nullopt);
+    EXPECT_EQ(quizdeck::format_lines(ReadDeck({{"ok", "ok"}, {"a\nb", "x"}}).set, &bad), std::nullopt);
     EXPECT_EQ(bad, 2u);
+}
+
+// Sides are looked at eight codes at a time: a line break or an accented
+// letter is found at every place in them, first, last or in between, in
+// sides shorter than eight codes, of eight, and of one or two words and more.
+TEST(DumpText, LinesFindEveryLineBreakAndAccentInASide) {
+    for (const std::size_t length : {5, 8, 12, 16, 17}) {
+        const std::string plain = std::string("abcdefghijklmnopq").substr(0, length);
+        for (std::size_t at = 0; at < plain.size(); ++at) {
+            for (const char line_break : {'\n', '\r'}) {
+                std::string side = plain;
+                side[at] = line_break;
+                std::size_t bad = 0;
+                EXPECT_EQ(quizdeck::format_lines(ReadDeck({{"ok", "ok"}, {"ok", side}}).set, &bad), std::nullopt)
+                    << "code " << int(line_break) << " at " << at << " of " << length;
+                EXPECT_EQ(bad, 2u);
+            }
+            std::string side = plain;
+            side[at] = '\xE9';  // é in Windows-1252
+            std::string shown = plain;
+            shown.replace(at, 1, "\xC3\xA9");  // and in UTF-8
+            EXPECT_EQ(quizdeck::format_lines(ReadDeck({{side, plain}}).set), shown + "\n" + plain + "\n")
+                << "at " << at << " of " << length;
+        }
+    }
 }
 
 }  // namespace

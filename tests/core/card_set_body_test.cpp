@@ -44,6 +44,9 @@ TEST(CardSetBody, CharactersAreTranslatedAndNothingIsEscaped) {
 
 TEST(CardSetBody, OnlyCrLfEndsAStringALoneCrOrLfIsACharacter) {
     EXPECT_EQ(body_of("A\nB\rC", "D", 1), from_hex("9A 01 0A 00 41 0A 42 0D 43 00 AC 00 44 00 AF 00"));
+    // A CR last in a side, and a CR just before a CR LF, are characters too.
+    EXPECT_EQ(body_of("A\r\r\nB", "C\r\r\nD\r", 2),
+              from_hex("9A 02 09 00 41 0D 00 42 00 AC 00 43 0D 00 44 0D 00 AF 00"));
 }
 
 TEST(CardSetBody, CardCountIsWrittenUntranslated) {

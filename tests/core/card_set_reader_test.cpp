@@ -42,18 +42,20 @@ std::optional<Fault> first_fault(const Bytes& body, std::size_t body_offset = 0)
 }
 
 TEST(CardSetReader, ReadsTheDefaultCardsBack) {
-    const auto set = core::read_card_set(default_body());
+    const Bytes body = default_body();
+    const auto set = core::read_card_set(body);
     EXPECT_EQ(set.count, 2);
     EXPECT_EQ(set.split_offset, kQuestionMarkerAt);
-    EXPECT_EQ(set.questions, (std::vector<std::string>{"Question #1", "Question #2"}));
-    EXPECT_EQ(set.answers, (std::vector<std::string>{"Answer #1", "Answer #2"}));
+    EXPECT_EQ(set.questions, (std::vector<std::string_view>{"Question #1", "Question #2"}));
+    EXPECT_EQ(set.answers, (std::vector<std::string_view>{"Answer #1", "Answer #2"}));
 }
 
 TEST(CardSetReader, LettersWithMarkerCodesAreReadByCountNotBySearch) {
     // Û is 0xAC, the question-section marker; Í is 0x9A, ù is 0xAF.
-    const auto set = core::read_card_set(body_of("\xDB\r\n\xF9", "\xCD\r\n\xDB\xDB", 2));
-    EXPECT_EQ(set.questions, (std::vector<std::string>{"\xAC", "\xAF"}));
-    EXPECT_EQ(set.answers, (std::vector<std::string>{"\x9A", "\xAC\xAC"}));
+    const Bytes body = body_of("\xDB\r\n\xF9", "\xCD\r\n\xDB\xDB", 2);
+    const auto set = core::read_card_set(body);
+    EXPECT_EQ(set.questions, (std::vector<std::string_view>{"\xAC", "\xAF"}));
+    EXPECT_EQ(set.answers, (std::vector<std::string_view>{"\x9A", "\xAC\xAC"}));
 }
 
 TEST(CardSetReader, AFaultIsPlacedWhereTheBodySitsInItsFile) {
