@@ -34,11 +34,12 @@ std::vector<std::string> words(const Choices<Value>& choices) {
 
 // An option whose value is one of `choices`, in any case.
 template <typename Value>
-CLI::Option* add_choice(CLI::App& command, const std::string& name, std::optional<Value>& chosen,
-                        const Choices<Value>& choices, const std::string& help) {
+void add_choice(CLI::App& command, const AddedOptions& options, const std::string& name, std::optional<Value>& chosen,
+                const Choices<Value>& choices, const std::string& help) {
+    if (!options.wants(name)) return;
     std::string type_name;
     for (const auto& word : words(choices)) type_name += (type_name.empty() ? "" : "|") + word;
-    return command
+    command
         .add_option_function<std::string>(
             name,
             // The check below has made the word one of its own, in its case.
@@ -53,9 +54,11 @@ CLI::Option* add_choice(CLI::App& command, const std::string& name, std::optiona
 }
 
 // Quizlet's export dialog names its separators; any other text stands for itself.
-CLI::Option* add_separator(CLI::App& command, const std::string& name, std::optional<std::string>& separator,
-                           const std::map<std::string, std::string>& named, const std::string& help) {
-    return command
+void add_separator(CLI::App& command, const AddedOptions& options, const std::string& name,
+                   std::optional<std::string>& separator, const std::map<std::string, std::string>& named,
+                   const std::string& help) {
+    if (!options.wants(name)) return;
+    command
         .add_option_function<std::string>(
             name,
             [&separator, named](const std::string& text) {
@@ -78,47 +81,61 @@ void add_inputs(CLI::App& command, BuildRequest& request, const std::string& hel
 }
 
 // The options build and check share: what to read and how.
-void add_input_options(CLI::App& command, BuildRequest& request) {
-    add_choice(command, "--format", request.format, kInputFormats,
+void add_input_options(CLI::App& command, BuildRequest& request, const AddedOptions& options) {
+    add_choice(command, options, "--format", request.format, kInputFormats,
                "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
                "when the first line is one of its #headers, else from the extension (.tsv, .csv), "
                "else tsv when every non-empty line holds one tab, else lines");
-    add_choice(command, "--encoding", request.encoding, kEncodings,
+    add_choice(command, options, "--encoding", request.encoding, kEncodings,
                "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252");
-    command.add_option("--deck", request.deck,
-                       "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
-                       "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
-                       "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
-                       "when no output is named; default: every note")
-        ->type_name("NAME");
-    command.add_flag("--all-cards", request.all_cards,
-                     "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
-                     "front is not empty), not only the first");
-    command.add_flag("--list-decks", request.list_decks,
-                     "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
-                     "build nothing");
-    add_separator(command, "--separator", request.separator, {{"tab", "\t"}, {"comma", ","}},
+    if (options.wants("--deck")) {
+        command.add_option("--deck", request.deck,
+                           "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
+                           "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
+                           "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
+                           "when no output is named; default: every note")
+            ->type_name("NAME");
+    }
+    if (options.wants("--all-cards")) {
+        command.add_flag("--all-cards", request.all_cards,
+                         "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
+                         "front is not empty), not only the first");
+    }
+    if (options.wants("--list-decks")) {
+        command.add_flag("--list-decks", request.list_decks,
+                         "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
+                         "build nothing");
+    }
+    add_separator(command, options, "--separator", request.separator, {{"tab", "\t"}, {"comma", ","}},
                   "Between question and answer: tab, comma or any text such as \" - \" "
                   "(Quizlet's export); the input is read as such a list whatever its name");
-    add_separator(command, "--row-separator", request.row_separator, {{"newline", "\n"}, {"semicolon", ";"}},
+    add_separator(command, options, "--row-separator", request.row_separator, {{"newline", "\n"}, {"semicolon", ";"}},
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
-    command.add_option("--fields", request.fields,
-                       "Which columns are the question and the answer, by number from 1 or by name from an Anki "
-                       "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
-                       "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
-                       "package's note fields, in place of its card templates, one card a note; default: the "
-                       "first two (a package: its card templates)")
-        ->type_name("Q,A");
-    command.add_flag("--html", request.html,
-                     "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
-                     "sounds and images left out (an Anki export's #html:true says so itself)");
-    command.add_flag("--keep-signs", request.keep_signs,
-                     "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
-                     "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
-    command.add_flag("--split", request.split,
-                     "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
-                     "INPUT-2.8xp as NAME2...");
+    if (options.wants("--fields")) {
+        command.add_option("--fields", request.fields,
+                           "Which columns are the question and the answer, by number from 1 or by name from an Anki "
+                           "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
+                           "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
+                           "package's note fields, in place of its card templates, one card a note; default: the "
+                           "first two (a package: its card templates)")
+            ->type_name("Q,A");
+    }
+    if (options.wants("--html")) {
+        command.add_flag("--html", request.html,
+                         "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
+                         "sounds and images left out (an Anki export's #html:true says so itself)");
+    }
+    if (options.wants("--keep-signs")) {
+        command.add_flag("--keep-signs", request.keep_signs,
+                         "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+                         "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
+    }
+    if (options.wants("--split")) {
+        command.add_flag("--split", request.split,
+                         "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
+                         "INPUT-2.8xp as NAME2...");
+    }
 }
 
 // What check says of a good input.
@@ -152,23 +169,29 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
 
 }  // namespace
 
-CLI::App* add_build_command(CLI::App& app, BuildRequest& request, bool with_options) {
+CLI::App* add_build_command(CLI::App& app, BuildRequest& request, const AddedOptions& options) {
     request.write = true;
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
-    if (!with_options) return build;
+    if (!options.any()) return build;
     add_inputs(*build, request,
                "Card files or Anki packages to read; - is standard input, whose deck goes to "
                "standard output unless -o is given.");
     // What a student sets most comes first.
-    build->add_option("-o,--output", request.output,
-                      "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
-        ->type_name("FILE");
-    build->add_option("-n,--name", request.name,
-                      "Calculator name, at most 8 characters (one INPUT only); default: the deck file's "
-                      "stem (the input's, for standard output), letters and digits, upper-cased, or QDECK")
-        ->type_name("NAME");
-    build->add_flag("-q,--quiet", request.quiet, "Do not report each deck written on standard error");
-    add_input_options(*build, request);
+    if (options.wants("-o,--output")) {
+        build->add_option("-o,--output", request.output,
+                          "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
+            ->type_name("FILE");
+    }
+    if (options.wants("-n,--name")) {
+        build->add_option("-n,--name", request.name,
+                          "Calculator name, at most 8 characters (one INPUT only); default: the deck file's "
+                          "stem (the input's, for standard output), letters and digits, upper-cased, or QDECK")
+            ->type_name("NAME");
+    }
+    if (options.wants("-q,--quiet")) {
+        build->add_flag("-q,--quiet", request.quiet, "Do not report each deck written on standard error");
+    }
+    add_input_options(*build, request, options);
     build->footer("Examples:\n"
                   "  quizdeck build french.txt              french.8xp, calculator name FRENCH\n"
                   "  quizdeck build unit1.tsv unit2.csv     one deck per input\n"
@@ -181,12 +204,12 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request, bool with_opti
     return build;
 }
 
-CLI::App* add_check_command(CLI::App& app, BuildRequest& request, bool with_options) {
+CLI::App* add_check_command(CLI::App& app, BuildRequest& request, const AddedOptions& options) {
     request.write = false;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
-    if (!with_options) return check;
+    if (!options.any()) return check;
     add_inputs(*check, request, "Card files or Anki packages to read; - is standard input.");
-    add_input_options(*check, request);
+    add_input_options(*check, request, options);
     check->footer("Examples:\n"
                   "  quizdeck check *.txt                      \"FILE: N cards\" for each good input\n"
                   "  quizdeck check words.csv --encoding windows-1252\n"

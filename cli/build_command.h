@@ -16,6 +16,8 @@ class App;
 
 namespace quizdeck {
 
+class AddedOptions;
+
 struct BuildRequest {
     std::vector<std::string> inputs;     // "-" is standard input
     std::optional<std::string> output;   // only with one input; "-" is standard output
@@ -41,10 +43,10 @@ inline constexpr std::size_t kMaxProblemsListed = 100;
 
 // The commands and their options, filling `request` as the command line is
 // read (`write` true for build, false for check).
-// Without `with_options`, only the command's name and summary: enough for
+// With AddedOptions::none(), only the command's name and summary: enough for
 // the help page and the messages of a run of another command.
-CLI::App* add_build_command(CLI::App& app, BuildRequest& request, bool with_options = true);
-CLI::App* add_check_command(CLI::App& app, BuildRequest& request, bool with_options = true);
+CLI::App* add_build_command(CLI::App& app, BuildRequest& request, const AddedOptions& options);
+CLI::App* add_check_command(CLI::App& app, BuildRequest& request, const AddedOptions& options);
 
 // Returns the exit status. Usage errors (several inputs with -o or -n, a name
 // too long) are reported before anything is read.

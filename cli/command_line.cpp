@@ -181,9 +181,10 @@ int usage(const UsageError& error, std::FILE* err) {
     return kExitUsage;
 }
 
-}  // namespace
-
-int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+// A run with `every_option` false adds, of the command it runs, only the
+// options its words name; whatever it does other than run the command (help,
+// a mistake told) it does again with every option, as their words need.
+int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err, bool every_option) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     // Set before the commands are added: each takes the same help option.
@@ -196,17 +197,21 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
                "  quizdeck check *.txt            check card files, write nothing\n"
                "  quizdeck help build             the options of one command");
 
-    // CLI11 makes each option's parser as the option is added, most of the
-    // work of a short run: a run adds the options of the one command it runs
-    // or explains ("help build"), the others by name and summary (all that
-    // their messages and the tool's own help need); only the words for tab
-    // completion take every command's.
-    // A run whose first word is the command it runs adds that command alone:
-    // the others' names are wanted only for a mistyped command and for help.
+    // A run adds the options of the one command it runs or explains ("help
+    // build"), the others by name and summary (all that their messages and
+    // the tool's own help need); only the words for tab completion take
+    // every command's. A run whose first word is the command it runs adds
+    // that command alone: the others' names are wanted only for a mistyped
+    // command and for help.
     const std::string first = arguments.empty() ? std::string() : arguments[0];
     const std::string& named = first == "help" && arguments.size() >= 2 ? arguments[1] : first;
-    const auto options_of = [&](const char* command) { return named == command || first == "--completion-words"; };
+    const bool completion = first == "--completion-words";
     const bool runs_one = first == "build" || first == "check" || first == "dump";
+    const bool partial = runs_one && !every_option;
+    const auto options_of = [&](const char* command) {
+        if (named != command && !completion) return AddedOptions::none();
+        return partial ? AddedOptions::named_in(arguments) : AddedOptions::every();
+    };
     const auto added = [&](const char* command) { return !runs_one || first == command; };
     BuildRequest build_request, check_request;
     const CLI::App* build = added("build") ? add_build_command(app, build_request, options_of("build")) : nullptr;
@@ -241,21 +246,28 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
         return kExitSuccess;
     }
     if (arguments.size() == 2 && is_help(arguments[1]) && is_command(app, arguments[0])) {
+        if (partial) return run(arguments, out, err, true);
         std::fputs(help_page(*app.get_subcommand(arguments[0])).c_str(), out);
         return kExitSuccess;
     }
-    if (const auto mistake = first_mistake(app, arguments)) return usage(*mistake, err);
+    if (const auto mistake = first_mistake(app, arguments)) {
+        if (partial) return run(arguments, out, err, true);  // "did you mean" weighs every option
+        return usage(*mistake, err);
+    }
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
+        if (partial) return run(arguments, out, err, true);
         std::fputs(help_page(*scope_of(app)).c_str(), out);
         return kExitSuccess;
     } catch (const CLI::CallForVersion& asked) {
+        if (partial) return run(arguments, out, err, true);
         print(out, asked.what());
         return kExitSuccess;
     } catch (const CLI::ParseError& e) {
+        if (partial) return run(arguments, out, err, true);
         return usage(reworded(app, e), err);
     }
 
@@ -276,6 +288,12 @@ int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, 
         return run_build(request, out, err);
     }
     return run_dump(dump_request, out, err);
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+    return run(arguments, out, err, false);
 }
 
 }  // namespace quizdeck

@@ -27,6 +27,34 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+AddedOptions AddedOptions::named_in(const std::vector<std::string>& words) {
+    AddedOptions options(Kind::Named);
+    for (const std::string& word : words) {
+        if (word == "--") break;  // only arguments after it
+        if (word.size() < 2 || word[0] != '-') continue;
+        if (word[1] == '-') {
+            options.named_.push_back(word.substr(0, word.find('=')));
+        } else {
+            // Short options run together; a value run into its option
+            // ("-oFILE") names more letters than it should, which costs only
+            // their adding.
+            for (std::size_t at = 1; at < word.size(); ++at) options.named_.push_back({'-', word[at]});
+        }
+    }
+    return options;
+}
+
+bool AddedOptions::wants(std::string_view names) const {
+    if (kind_ != Kind::Named) return kind_ == Kind::Every;
+    for (std::size_t start = 0; start <= names.size();) {
+        const std::size_t comma = std::min(names.find(',', start), names.size());
+        const std::string_view name = names.substr(start, comma - start);
+        if (std::find(named_.begin(), named_.end(), name) != named_.end()) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
 std::optional<std::string> likely_meant(const std::string& typed, const std::vector<std::string>& words) {
     std::optional<std::string> best;
     std::size_t best_distance = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quizdeck {
@@ -28,6 +29,30 @@ void print_completion_words(const CLI::App& app, const std::string& command, std
 // becomes that word, and any other is refused as "\"xml\" is not one of
 // lines, tsv or csv".
 CLI::Validator one_of(std::vector<std::string> words);
+
+// Which of a command's options a run adds. CLI11 makes each option's parser
+// as the option is added, most of the work of a short run: a run that only
+// runs a command adds the options its words name (the command's arguments
+// are always added); help, tab completion and the messages that list
+// options take every option; a run of another command, none.
+class AddedOptions {
+public:
+    static AddedOptions every() { return AddedOptions(Kind::Every); }
+    static AddedOptions none() { return AddedOptions(Kind::None); }
+    // The options `words` name: "--format=tsv" names --format, "-qo" -q and -o.
+    static AddedOptions named_in(const std::vector<std::string>& words);
+
+    bool any() const { return kind_ != Kind::None; }
+    bool all() const { return kind_ == Kind::Every; }
+    // Whether the option of `names` ("-o,--output", as CLI11 takes them) is added.
+    bool wants(std::string_view names) const;
+
+private:
+    enum class Kind { None, Named, Every };
+    explicit AddedOptions(Kind kind) : kind_(kind) {}
+    Kind kind_;
+    std::vector<std::string> named_;  // "-o", "--output"
+};
 
 // The names of the commands `app` has, in the order it lists them.
 std::vector<std::string> command_names(const CLI::App& app);

@@ -153,21 +153,25 @@ int dump_deck(const DumpRequest& request, const std::string& shown, std::FILE* o
 
 }  // namespace
 
-CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, bool with_options) {
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, const AddedOptions& options) {
     auto* dump = app.add_subcommand("dump", "Print the cards of a deck as UTF-8 text");
-    if (!with_options) return dump;
+    if (!options.any()) return dump;
     dump->add_option("DECK", request.deck, "The .8xp deck to read; - is standard input")->required();
-    dump->add_option_function<std::string>(
-            "--format",
-            // The check below has made the word one of its own, in its case.
-            [&request](const std::string& word) {
-                request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines;
-            },
-            "lines (default) or tsv")
-        ->check(one_of({"lines", "tsv"}))
-        ->type_name("lines|tsv");
-    dump->add_flag("--info", request.info,
-                   "Print the calculator name, variable type, card count, sizes and checksum instead");
+    if (options.wants("--format")) {
+        dump->add_option_function<std::string>(
+                "--format",
+                // The check below has made the word one of its own, in its case.
+                [&request](const std::string& word) {
+                    request.format = word == "tsv" ? DumpFormat::Tsv : DumpFormat::Lines;
+                },
+                "lines (default) or tsv")
+            ->check(one_of({"lines", "tsv"}))
+            ->type_name("lines|tsv");
+    }
+    if (options.wants("--info")) {
+        dump->add_flag("--info", request.info,
+                       "Print the calculator name, variable type, card count, sizes and checksum instead");
+    }
     dump->footer("Examples:\n"
                  "  quizdeck dump VERBS.8xp                 each question, then its answer\n"
                  "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"

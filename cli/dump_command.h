@@ -10,6 +10,8 @@ class App;
 
 namespace quizdeck {
 
+class AddedOptions;
+
 enum class DumpFormat { Lines, Tsv };
 
 struct DumpRequest {
@@ -19,8 +21,8 @@ struct DumpRequest {
 };
 
 // The command and its options, filling `request` as the command line is read.
-// Without `with_options`, only the command's name and summary.
-CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, bool with_options = true);
+// With AddedOptions::none(), only the command's name and summary.
+CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, const AddedOptions& options);
 
 int run_dump(const DumpRequest& request, std::FILE* out, std::FILE* err);
 

@@ -2,9 +2,15 @@
 // own words with exit status 2, and help that fits a terminal.
 #include "cli/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "cli/build_command.h"
+#include "cli/command_words.h"
+#include "cli/dump_command.h"
 
 #include "tests/cli/in_process.h"
 
@@ -116,6 +122,69 @@ TEST_F(CommandLine, ShortOptionsRunTogetherAndTakeTheirValueAttached) {
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"a.8xp", "b.8xp", "c.8xp", "d.8xp", "default.txt"}));
     EXPECT_EQ(read_deck("d.8xp"), default_deck("VERBS"));
+}
+
+// A run adds only the options its words name: each option is added when a
+// word names it, in each way a word can, and not otherwise.
+TEST(AddedOptions, EachOptionIsAddedWhenNamed) {
+    using quizdeck::AddedOptions;
+    using Names = std::vector<std::string>;  // an option's: "-o", "--output"
+    const auto options_of = [](const std::string& command, const AddedOptions& added) {
+        CLI::App app;
+        quizdeck::BuildRequest build, check;
+        quizdeck::DumpRequest dump;
+        quizdeck::add_build_command(app, build, command == "build" ? added : AddedOptions::none());
+        quizdeck::add_check_command(app, check, command == "check" ? added : AddedOptions::none());
+        quizdeck::add_dump_command(app, dump, command == "dump" ? added : AddedOptions::none());
+        std::vector<Names> options;
+        for (const CLI::Option* option : app.get_subcommand(command)->get_options()) {
+            Names names{option->get_name()};
+            for (const auto& s : option->get_snames()) names.push_back("-" + s);
+            for (const auto& l : option->get_lnames()) names.push_back("--" + l);
+            options.push_back(names);
+        }
+        return options;
+    };
+    const auto has = [](const std::vector<Names>& options, const std::string& name) {
+        return std::any_of(options.begin(), options.end(),
+                           [&](const Names& names) { return std::find(names.begin(), names.end(), name) != names.end(); });
+    };
+    for (const std::string command : {"build", "check", "dump"}) {
+        const auto arguments = options_of(command, AddedOptions::named_in({command, "cards.txt"}));
+        std::size_t named_options = 0;
+        for (const Names& names : options_of(command, AddedOptions::every())) {
+            for (const std::string& name : names) {
+                if (name[0] != '-' || has(arguments, name)) continue;  // arguments and help: always added
+                ++named_options;
+                const bool is_long = name[1] == '-';
+                // -q, build's own, run together with the option named.
+                const std::string cluster = "-q" + name.substr(1);
+                const std::size_t quiet_too = command == "build" && name != "-q" ? 1 : 0;
+                for (const std::string& word : is_long ? Names{name, name + "=x"} : Names{name, cluster}) {
+                    const auto added = options_of(command, AddedOptions::named_in({command, word, "cards.txt"}));
+                    EXPECT_TRUE(has(added, name)) << command << " " << word;
+                    EXPECT_EQ(added.size(), arguments.size() + 1 + (word == cluster ? quiet_too : 0))
+                        << command << " " << word << ": only what it names";
+                }
+                EXPECT_EQ(options_of(command, AddedOptions::named_in({command, "--", name})).size(), arguments.size())
+                    << command << ": " << name << " after -- is an argument";
+            }
+        }
+        EXPECT_GE(named_options, 2u) << command;
+    }
+}
+
+TEST_F(CommandLine, HelpAskedAnywhereInARunListsEveryOption) {
+    const std::string input = in_work(fixture("default.txt"));
+    const std::string page = quizdeck({"help", "build"}).out;
+    ASSERT_NE(page.find("--row-separator"), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"build", input, "--help"}, {"build", "-qh", input}, {"build", "--format", "tsv", "-h", input}}) {
+        const auto run = quizdeck(args);
+        EXPECT_EQ(run.status, 0) << args[2];
+        EXPECT_EQ(run.out, page) << args[2];
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"default.txt"});
 }
 
 const char* const kPages[] = {"", "build", "check", "dump", "help"};
