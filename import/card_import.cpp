@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "import/anki_text.h"
+#include "import/card_sides.h"
 #include "import/card_sink.h"
 #include "import/delimited_reader.h"
 #include "import/file_kind.h"
@@ -66,6 +67,12 @@ public:
             return;
         }
         ++out_.card_count;
+        // Most cards: both sides taken as they stand, neither empty.
+        if (!rules_.keep_text && !question.empty() && !answer.empty() && is_plain_side(question, rules_) &&
+            is_plain_side(answer, rules_)) {
+            out_.cards.push_back({std::string(question), std::string(answer)});
+            return;
+        }
         std::vector<InputProblem> found;
         auto q = field_to_side(question, question_line, Side::Question, rules_, tally_, found);
         auto a = field_to_side(answer, answer_line, Side::Answer, rules_, tally_, found);

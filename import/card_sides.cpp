@@ -24,24 +24,19 @@ InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text
     return {.kind = ProblemKind::TabInLine, .line = line, .side = side, .text = text.substr(0, kKeptTextLength)};
 }
 
+}  // namespace
+
 // Most sides are printable ASCII and need none of the steps below: no markup
 // or cloze rules, nothing to decode or fold, no spaces to tidy, already NFC,
 // and Windows-1252 holds every such letter as itself. Such a side is taken as
 // it stands; any other side (or one too long, which is a problem) takes the
 // whole way.
-std::optional<ConvertedSide> plain_ascii_side(std::string_view field, const SideRules& rules) {
-    if (rules.html || rules.cloze || field.size() > core::kMaxSideLength) return std::nullopt;
-    if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) return std::nullopt;
-    if (rules.collapse_spaces && (field.starts_with(' ') || field.ends_with(' ') ||
-                                  field.find("  ") != std::string_view::npos)) {
-        return std::nullopt;
-    }
-    ConvertedSide side{std::string(field), field.empty(), false, std::nullopt};
-    if (rules.keep_text) side.text.emplace(field.begin(), field.end());
-    return side;
+bool is_plain_side(std::string_view field, const SideRules& rules) {
+    if (rules.html || rules.cloze || field.size() > core::kMaxSideLength) return false;
+    if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) return false;
+    return !rules.collapse_spaces ||
+           !(field.starts_with(' ') || field.ends_with(' ') || field.find("  ") != std::string_view::npos);
 }
-
-}  // namespace
 
 std::u32string quoted_start(std::string_view side) {
     std::size_t cut = std::min(side.size(), 4 * kKeptTextLength);
@@ -116,7 +111,11 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
                             .text = quoted_start(field), .count = characters});
         return {};
     }
-    if (auto plain = plain_ascii_side(field, rules)) return std::move(*plain);
+    if (is_plain_side(field, rules)) {
+        ConvertedSide plain{std::string(field), field.empty(), false, std::nullopt};
+        if (rules.keep_text) plain.text.emplace(field.begin(), field.end());
+        return plain;
+    }
     std::string plain;
     std::size_t media = 0;
     if (rules.html) {

@@ -42,6 +42,10 @@ struct ConvertedSide {
     std::optional<std::u32string> text;
 };
 
+// Whether field_to_side gives `utf8_field` as it stands, without a problem:
+// printable ASCII that no rule changes.
+bool is_plain_side(std::string_view utf8_field, const SideRules& rules);
+
 // A UTF-8 field through every rule: HTML (or cloze marks), sign folding,
 // the spaces of word processors (see text/spaces.h), NFC, Windows-1252 and
 // the card rules. Problems are added at `line`.

@@ -221,6 +221,35 @@ TEST(CardImport, PlainAsciiSidesComeOutAsTheFullConversionGivesThem) {
     }
 }
 
+// Whole cards the same: a card of two plain sides goes straight in, any other
+// card side by side; a zero-width space after each side sends the same
+// letters the long way, in each format.
+TEST(CardImport, PlainCardsComeOutAsTheFullConversionGivesThem) {
+    const std::vector<std::string> fields = {"", "chat", "a  b", " a", "fourteen chars", "fifteen chars!!",
+                                             "l'eau \"x\""};
+    const std::string zero_width_space = "\xE2\x80\x8B";
+    for (const InputFormat format : {InputFormat::Lines, InputFormat::Tsv}) {
+        std::string text, long_way;
+        for (const std::string& question : fields) {
+            for (const std::string& answer : fields) {
+                const char* between = format == InputFormat::Lines ? "\n" : "\t";
+                text += question + between + answer + "\n";
+                long_way += question + zero_width_space + between + answer + zero_width_space + "\n";
+            }
+        }
+        const auto cards = quizdeck::import_cards(text, format);
+        const auto long_cards = quizdeck::import_cards(long_way, format);
+        EXPECT_EQ(cards.cards, long_cards.cards);
+        EXPECT_EQ(cards.card_count, long_cards.card_count);
+        ASSERT_EQ(cards.problems.size(), long_cards.problems.size());
+        for (std::size_t i = 0; i < cards.problems.size(); ++i) {
+            EXPECT_EQ(cards.problems[i].kind, long_cards.problems[i].kind);
+            EXPECT_EQ(cards.problems[i].line, long_cards.problems[i].line);
+        }
+        EXPECT_GT(cards.cards.size(), 10u);
+    }
+}
+
 // For the window's editor: every card a side of which can be an editor line,
 // problems or not, with the same problems as without; the tool's own reading
 // is unchanged.
