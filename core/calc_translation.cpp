@@ -46,6 +46,15 @@ constexpr Tables make_tables() {
 
 constexpr Tables kTables = make_tables();
 
+constexpr bool ascii_is_its_own_code_but_one() {
+    for (int c = 0; c < 0x80; ++c) {
+        const bool own = kTables.to[c] == c && kTables.from[c] == c;
+        if (own == (c == kTranslatedAscii)) return false;
+    }
+    return true;
+}
+static_assert(ascii_is_its_own_code_but_one());
+
 }  // namespace
 
 namespace detail {

@@ -12,6 +12,10 @@ extern const std::array<std::uint8_t, 256> kToCalcCode;
 extern const std::array<std::uint8_t, 256> kFromCalcCode;
 }  // namespace detail
 
+// The one ASCII character with a calculator code of its own: every other
+// ASCII character is its own code, both ways.
+inline constexpr char kTranslatedAscii = '[';
+
 // Windows-1252 code -> calculator code. Total, never fails.
 inline std::uint8_t to_calc_code(std::uint8_t cp1252) { return detail::kToCalcCode[cp1252]; }
 

@@ -1,9 +1,11 @@
 #include "core/card_set_body.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/calc_translation.h"
 #include "core/code_lookups.h"
+#include "text/byte_words.h"
 
 namespace core {
 namespace {
@@ -23,9 +25,18 @@ public:
         if (body_.size() - at_ < text.size() + 1) throw BodyOverflowError("card set body exceeds 65,536 bytes");
         if (text.find('\0') != std::string_view::npos) throw NulInCardError("a card holds a NUL character");
         std::uint8_t* out = body_.data() + at_;
-        // From one CR to the next, every byte is a character.
+        // From one CR to the next, every byte is a character; most strings
+        // are ASCII the calculator shares, copied as they stand.
         for (std::size_t from = 0; from < text.size();) {
             const std::size_t cr = std::min(text.find('\r', from), text.size());
+            const std::string_view string = text.substr(from, cr - from);
+            if (string.size() >= 8 && text::every_word(string, [](std::uint64_t word) {
+                    return ((word & text::kTopBits) | text::bytes_equal(word, kTranslatedAscii)) == 0;
+                })) {
+                std::memcpy(out, string.data(), string.size());
+                out += string.size();
+                from = cr;
+            }
             for (; from < cr; ++from) *out++ = to_calc_code(static_cast<std::uint8_t>(text[from]));
             if (cr == text.size()) break;
             const bool pair = cr + 1 < text.size() && text[cr + 1] == '\n';

@@ -1,10 +1,12 @@
 #include "import/card_sides.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/card_set_body.h"
 #include "import/anki/cloze.h"
 #include "import/html_field.h"
+#include "text/byte_words.h"
 #include "text/nfc.h"
 #include "text/spaces.h"
 #include "text/text_decoding.h"
@@ -33,7 +35,13 @@ InputProblem tab_problem(std::size_t line, Side side, const std::u32string& text
 // whole way.
 bool is_plain_side(std::string_view field, const SideRules& rules) {
     if (rules.html || rules.cloze || field.size() > core::kMaxSideLength) return false;
-    if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) return false;
+    const bool printable =
+        field.size() < 8 ? std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })
+                         : text::every_word(field, [](std::uint64_t word) {
+                               return ((word & text::kTopBits) | text::control_bytes(word) |
+                                       text::bytes_equal(word, 0x7F)) == 0;
+                           });
+    if (!printable) return false;
     return !rules.collapse_spaces ||
            !(field.starts_with(' ') || field.ends_with(' ') || field.find("  ") != std::string_view::npos);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/calc_translation.h"
+#include "text/byte_words.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 
@@ -61,27 +62,15 @@ char* put_shown(const ShownCodes& table, char* to, std::string_view codes, bool&
 
 // Whether every code of `codes` shows as itself within one line: an ASCII
 // code (the calculator's and UTF-8's are the same) other than CR and LF.
-// Eight codes at a time, the last eight read again where they overlap: a
-// byte equal to CR or LF, XORed with it, is the one zero byte that the
-// borrow of the subtraction below reaches.
 bool shows_as_itself(std::string_view codes) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
-    const auto has_zero_byte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; };
-    const auto plain_word = [&](std::size_t at) {
-        std::uint64_t word;
-        std::memcpy(&word, codes.data() + at, sizeof word);
-        return (word & kHighBits) == 0 && !has_zero_byte(word ^ ('\r' * kOnes)) && !has_zero_byte(word ^ ('\n' * kOnes));
+    const auto plain = [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code < 0x80 && code != '\r' && code != '\n';
     };
-    if (codes.size() < 8) {
-        return std::all_of(codes.begin(), codes.end(), [](char c) {
-            const auto code = static_cast<unsigned char>(c);
-            return code < 0x80 && code != '\r' && code != '\n';
-        });
-    }
-    for (std::size_t at = 0; at + 8 < codes.size(); at += 8) {
-        if (!plain_word(at)) return false;
-    }
-    return plain_word(codes.size() - 8);
+    if (codes.size() < 8) return std::all_of(codes.begin(), codes.end(), plain);
+    return text::every_word(codes, [](std::uint64_t word) {
+        return (word & text::kTopBits) == 0 && (text::bytes_equal(word, '\r') | text::bytes_equal(word, '\n')) == 0;
+    });
 }
 
 // put_shown for a line of text: most sides show as their own codes.

@@ -5,23 +5,16 @@
 #include <cstring>
 
 #include "import/card_sides.h"
+#include "text/byte_words.h"
 
 namespace quizdeck {
 
 namespace {
 
-// The line feeds in `text`, eight bytes at a time: a byte of the word XOR
-// "\n\n..." is zero exactly where a line feed was.
+// The line feeds in `text`, eight bytes at a time.
 std::size_t count_line_feeds(std::string_view text) {
-    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full;
     std::size_t count = 0, i = 0;
-    for (; text.size() - i >= 8; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t x = word ^ kFeeds;
-        const std::uint64_t zero = ~(((x & kLow) + kLow) | x | kLow);  // the top bit of each zero byte
-        count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ull) >> 56);
-    }
+    for (; text.size() - i >= 8; i += 8) count += text::count_marked(text::bytes_equal(text::word_at(text.data() + i), '\n'));
     return count + static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), '\n'));
 }
 

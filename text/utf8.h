@@ -10,26 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "text/byte_words.h"
+
 namespace text {
 
 // The code points of `bytes`, or nothing when they are not valid UTF-8.
 // `bad_offset` (if given) receives the offset of the first invalid byte.
 std::optional<std::u32string> decode_utf8(std::string_view bytes, std::size_t* bad_offset = nullptr);
 
-// Whether the eight bytes at `p` are all ASCII: runs of ASCII are skipped
-// eight bytes at a time.
-inline bool eight_ascii_bytes(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return (word & 0x8080808080808080ull) == 0;
-}
-
 // How many of the eight bytes at `p` come before the first that is not
 // ASCII (8 when all are ASCII).
 inline std::size_t ascii_bytes_of_eight(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t high = word & 0x8080808080808080ull;
+    const std::uint64_t high = word_at(p) & kTopBits;
     if (high == 0) return 8;
     if constexpr (std::endian::native == std::endian::little) return static_cast<std::size_t>(std::countr_zero(high) / 8);
     return 0;  // counted byte by byte

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "text/byte_words.h"
 #include "text/utf8.h"
 
 namespace text {
@@ -68,16 +69,6 @@ const Utf8Forms& utf8_forms() {
 // top bits, and the first (or last) of those is found by counting zero bits,
 // which needs the bytes in memory order from the low end of the word.
 constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
-constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
-
-std::uint64_t word_at(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return word;
-}
-
-// The number of bytes of a top-bit mask that are set.
-unsigned top_bits_set(std::uint64_t mask) { return static_cast<unsigned>(((mask >> 7) * 0x0101010101010101ull) >> 56); }
 
 // Whether a UTF-8 sequence beyond ASCII starts at `i`: a lead byte before a
 // continuation byte (a Windows-1252 letter is mostly followed by ASCII).
@@ -103,7 +94,7 @@ std::size_t windows1252_utf8_size(std::string_view bytes, bool* holds_utf8) {
                 continue;
             }
             // One more for each letter beyond ASCII; 0x80-0x9F (top bits 100) mostly take three.
-            gained += top_bits_set(high);
+            gained += count_marked(high);
             const std::uint64_t second = word << 1;  // each byte's second bit at its top
             for (std::uint64_t c1 = high & ~second & ~(word << 2); c1 != 0; c1 &= c1 - 1) {
                 gained += forms.length[static_cast<std::uint8_t>(bytes[i + std::countr_zero(c1) / 8])] - 2u;

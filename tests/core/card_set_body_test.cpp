@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "core/calc_translation.h"
 #include "tests/support/decks.h"
 #include "tests/support/hex.h"
 
@@ -47,6 +49,25 @@ TEST(CardSetBody, OnlyCrLfEndsAStringALoneCrOrLfIsACharacter) {
     // A CR last in a side, and a CR just before a CR LF, are characters too.
     EXPECT_EQ(body_of("A\r\r\nB", "C\r\r\nD\r", 2),
               from_hex("9A 02 09 00 41 0D 00 42 00 AC 00 43 0D 00 44 0D 00 AF 00"));
+}
+
+// Long strings go eight letters at a time when none needs translating: a [,
+// an accented letter or a CR at any place still gives its own code.
+TEST(CardSetBody, EveryLetterOfALongStringIsTranslated) {
+    for (const std::size_t length : {8, 13, 16, 17}) {
+        const std::string plain = std::string("abcdefghijklmnopq").substr(0, length);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char letter : {'[', '\xE9', '\r'}) {
+                std::string question = plain;
+                question[at] = letter;
+                std::string codes = question;
+                for (char& c : codes) c = static_cast<char>(core::to_calc_code(static_cast<std::uint8_t>(c)));
+                const auto body = body_of(question, "x", 1);
+                EXPECT_EQ(std::string(body.begin() + 4, body.begin() + 4 + static_cast<std::ptrdiff_t>(length)), codes)
+                    << "code " << int(static_cast<unsigned char>(letter)) << " at " << at << " of " << length;
+            }
+        }
+    }
 }
 
 TEST(CardSetBody, CardCountIsWrittenUntranslated) {

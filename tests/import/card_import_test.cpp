@@ -194,7 +194,8 @@ TEST(CardImport, AFieldGoesThroughEveryRuleAndIsTallied) {
 // sends the same letters the long way to compare.
 TEST(CardImport, PlainAsciiSidesComeOutAsTheFullConversionGivesThem) {
     const std::vector<std::string> fields = {"", "chat", "a  b", " a", "a ", "  ", "~`\\{}|^_",
-                                             "fourteen chars", "fifteen chars!!", "tab\tin", "l'eau \"x\""};
+                                             "fourteen chars", "fifteen chars!!", "tab\tin", "l'eau \"x\"",
+                                             "fourteen char\x7F", "\x01ourteen chars", "twelve\tchars"};
     for (const bool collapse : {false, true}) {
         for (const bool keep_signs : {false, true}) {
             quizdeck::SideRules rules;
