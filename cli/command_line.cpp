@@ -187,16 +187,6 @@ int usage(const UsageError& error, std::FILE* err) {
 int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err, bool every_option) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
-    // Set before the commands are added: each takes the same help option.
-    app.set_help_flag("-h,--help", "Show this help");
-    const std::string version = std::string("quizdeck ") + QUIZDECK_VERSION;
-    app.set_version_flag("-V,--version", version, "Show the version");
-    app.require_subcommand(1);
-    app.footer("Examples:\n"
-               "  quizdeck build french.txt       write french.8xp, calculator name FRENCH\n"
-               "  quizdeck check *.txt            check card files, write nothing\n"
-               "  quizdeck help build             the options of one command");
-
     // A run adds the options of the one command it runs or explains ("help
     // build"), the others by name and summary (all that their messages and
     // the tool's own help need); only the words for tab completion take
@@ -208,6 +198,23 @@ int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
     const bool completion = first == "--completion-words";
     const bool runs_one = first == "build" || first == "check" || first == "dump";
     const bool partial = runs_one && !every_option;
+
+    // Set before the commands are added: each takes the same help option.
+    // A run of one command has neither help nor the version: a word asking
+    // for them is one it does not know, and the run is made again.
+    const std::string version = std::string("quizdeck ") + QUIZDECK_VERSION;
+    if (partial) {
+        app.set_help_flag();
+    } else {
+        app.set_help_flag("-h,--help", "Show this help");
+        app.set_version_flag("-V,--version", version, "Show the version");
+    }
+    app.require_subcommand(1);
+    app.footer("Examples:\n"
+               "  quizdeck build french.txt       write french.8xp, calculator name FRENCH\n"
+               "  quizdeck check *.txt            check card files, write nothing\n"
+               "  quizdeck help build             the options of one command");
+
     const auto options_of = [&](const char* command) {
         if (named != command && !completion) return AddedOptions::none();
         return partial ? AddedOptions::named_in(arguments) : AddedOptions::every();
