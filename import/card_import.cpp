@@ -70,7 +70,7 @@ public:
         // Most cards: both sides taken as they stand, neither empty.
         if (!rules_.keep_text && !question.empty() && !answer.empty() && is_plain_side(question, rules_) &&
             is_plain_side(answer, rules_)) {
-            out_.cards.push_back({std::string(question), std::string(answer)});
+            out_.cards.emplace_back(std::string(question), std::string(answer));
             return;
         }
         std::vector<InputProblem> found;
@@ -98,6 +98,8 @@ public:
 
     // Cards past the limit, counted without being read.
     void count_more(std::size_t n) override { out_.card_count += n; }
+
+    void expect(std::size_t cards) override { out_.cards.reserve(out_.cards.size() + cards); }
 
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {

@@ -22,6 +22,9 @@ public:
     // reading them may stop one past these and tell count_more the rest.
     virtual std::size_t max_cards() const { return std::numeric_limits<std::size_t>::max(); }
     virtual void count_more(std::size_t cards) { static_cast<void>(cards); }
+    // A reader that has counted them says how many cards are coming, at most
+    // max_cards(), before the first: room for them is made once.
+    virtual void expect(std::size_t cards) { static_cast<void>(cards); }
 
     // A note of a single field, which makes no card (Anki's text export).
     virtual void one_field_note(std::size_t line) { static_cast<void>(line); }

@@ -40,6 +40,7 @@ void read_line_cards(std::string_view text, CardSink& sink) {
     const std::size_t lines = count_lines(text);
     const std::size_t cards = lines / 2;
     const std::size_t read_up_to = cards > sink.max_cards() ? 2 * (sink.max_cards() + 1) : lines;
+    sink.expect(std::min(cards, sink.max_cards()));
     std::size_t question_line = 0;
     std::string_view question;
     for_each_line(text, [&](std::size_t n, std::string_view line) {
