@@ -88,54 +88,40 @@ void add_input_options(CLI::App& command, BuildRequest& request, const AddedOpti
                "else tsv when every non-empty line holds one tab, else lines");
     add_choice(command, options, "--encoding", request.encoding, kEncodings,
                "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252");
-    if (options.wants("--deck")) {
-        command.add_option("--deck", request.deck,
-                           "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
-                           "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
-                           "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
-                           "when no output is named; default: every note")
-            ->type_name("NAME");
-    }
-    if (options.wants("--all-cards")) {
-        command.add_flag("--all-cards", request.all_cards,
-                         "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
-                         "front is not empty), not only the first");
-    }
-    if (options.wants("--list-decks")) {
-        command.add_flag("--list-decks", request.list_decks,
-                         "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
-                         "build nothing");
-    }
+    add_value(command, options, "--deck", request.deck,
+              "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
+              "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
+              "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
+              "when no output is named; default: every note",
+              "NAME");
+    add_flag(command, options, "--all-cards", request.all_cards,
+             "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
+             "front is not empty), not only the first");
+    add_flag(command, options, "--list-decks", request.list_decks,
+             "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
+             "build nothing");
     add_separator(command, options, "--separator", request.separator, {{"tab", "\t"}, {"comma", ","}},
                   "Between question and answer: tab, comma or any text such as \" - \" "
                   "(Quizlet's export); the input is read as such a list whatever its name");
     add_separator(command, options, "--row-separator", request.row_separator, {{"newline", "\n"}, {"semicolon", ";"}},
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
-    if (options.wants("--fields")) {
-        command.add_option("--fields", request.fields,
-                           "Which columns are the question and the answer, by number from 1 or by name from an Anki "
-                           "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
-                           "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
-                           "package's note fields, in place of its card templates, one card a note; default: the "
-                           "first two (a package: its card templates)")
-            ->type_name("Q,A");
-    }
-    if (options.wants("--html")) {
-        command.add_flag("--html", request.html,
-                         "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
-                         "sounds and images left out (an Anki export's #html:true says so itself)");
-    }
-    if (options.wants("--keep-signs")) {
-        command.add_flag("--keep-signs", request.keep_signs,
-                         "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
-                         "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
-    }
-    if (options.wants("--split")) {
-        command.add_flag("--split", request.split,
-                         "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
-                         "INPUT-2.8xp as NAME2...");
-    }
+    add_value(command, options, "--fields", request.fields,
+              "Which columns are the question and the answer, by number from 1 or by name from an Anki "
+              "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
+              "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
+              "package's note fields, in place of its card templates, one card a note; default: the "
+              "first two (a package: its card templates)",
+              "Q,A");
+    add_flag(command, options, "--html", request.html,
+             "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
+             "sounds and images left out (an Anki export's #html:true says so itself)");
+    add_flag(command, options, "--keep-signs", request.keep_signs,
+             "Keep typographic signs as typed (\xE2\x80\x98 \xE2\x80\x99 \xE2\x80\x9C \xE2\x80\x9D \xE2\x80\x93 "
+             "\xE2\x80\x94 \xE2\x80\xA6 no-break space); default: plain ' \" - ... and space");
+    add_flag(command, options, "--split", request.split,
+             "More than 250 cards: write decks of 250 in input order, INPUT-1.8xp as NAME1, "
+             "INPUT-2.8xp as NAME2...");
 }
 
 // What check says of a good input.
@@ -177,20 +163,13 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request, const AddedOpt
                "Card files or Anki packages to read; - is standard input, whose deck goes to "
                "standard output unless -o is given.");
     // What a student sets most comes first.
-    if (options.wants("-o,--output")) {
-        build->add_option("-o,--output", request.output,
-                          "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp")
-            ->type_name("FILE");
-    }
-    if (options.wants("-n,--name")) {
-        build->add_option("-n,--name", request.name,
-                          "Calculator name, at most 8 characters (one INPUT only); default: the deck file's "
-                          "stem (the input's, for standard output), letters and digits, upper-cased, or QDECK")
-            ->type_name("NAME");
-    }
-    if (options.wants("-q,--quiet")) {
-        build->add_flag("-q,--quiet", request.quiet, "Do not report each deck written on standard error");
-    }
+    add_value(*build, options, "-o,--output", request.output,
+              "Deck to write (one INPUT only); - is standard output; default: INPUT with .8xp", "FILE");
+    add_value(*build, options, "-n,--name", request.name,
+              "Calculator name, at most 8 characters (one INPUT only); default: the deck file's "
+              "stem (the input's, for standard output), letters and digits, upper-cased, or QDECK",
+              "NAME");
+    add_flag(*build, options, "-q,--quiet", request.quiet, "Do not report each deck written on standard error");
     add_input_options(*build, request, options);
     build->footer("Examples:\n"
                   "  quizdeck build french.txt              french.8xp, calculator name FRENCH\n"

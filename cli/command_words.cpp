@@ -55,6 +55,16 @@ bool AddedOptions::wants(std::string_view names) const {
     return false;
 }
 
+void add_flag(CLI::App& command, const AddedOptions& options, const std::string& names, bool& set,
+              const std::string& help) {
+    if (options.wants(names)) command.add_flag(names, set, help);
+}
+
+void add_value(CLI::App& command, const AddedOptions& options, const std::string& names,
+               std::optional<std::string>& value, const std::string& help, const std::string& type_name) {
+    if (options.wants(names)) command.add_option(names, value, help)->type_name(type_name);
+}
+
 std::optional<std::string> likely_meant(const std::string& typed, const std::vector<std::string>& words) {
     std::optional<std::string> best;
     std::size_t best_distance = 0;

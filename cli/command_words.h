@@ -54,6 +54,13 @@ private:
     std::vector<std::string> named_;  // "-o", "--output"
 };
 
+// An option of `names` ("-q,--quiet"), added when the run adds it: a flag
+// that sets `set`, or one value for `value`, shown as `type_name` in help.
+void add_flag(CLI::App& command, const AddedOptions& options, const std::string& names, bool& set,
+              const std::string& help);
+void add_value(CLI::App& command, const AddedOptions& options, const std::string& names,
+               std::optional<std::string>& value, const std::string& help, const std::string& type_name);
+
 // The names of the commands `app` has, in the order it lists them.
 std::vector<std::string> command_names(const CLI::App& app);
 

@@ -168,10 +168,8 @@ CLI::App* add_dump_command(CLI::App& app, DumpRequest& request, const AddedOptio
             ->check(one_of({"lines", "tsv"}))
             ->type_name("lines|tsv");
     }
-    if (options.wants("--info")) {
-        dump->add_flag("--info", request.info,
-                       "Print the calculator name, variable type, card count, sizes and checksum instead");
-    }
+    add_flag(*dump, options, "--info", request.info,
+             "Print the calculator name, variable type, card count, sizes and checksum instead");
     dump->footer("Examples:\n"
                  "  quizdeck dump VERBS.8xp                 each question, then its answer\n"
                  "  quizdeck dump VERBS.8xp --format tsv > verbs.tsv\n"
