@@ -48,8 +48,7 @@ constexpr Tables kTables = make_tables();
 
 constexpr bool ascii_is_its_own_code_but_one() {
     for (int c = 0; c < 0x80; ++c) {
-        const bool own = kTables.to[c] == c && kTables.from[c] == c;
-        if (own == (c == kTranslatedAscii)) return false;
+        if (kTables.from[c] != c || (kTables.to[c] == c) == (c == kTranslatedAscii)) return false;
     }
     return true;
 }

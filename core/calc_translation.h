@@ -13,7 +13,7 @@ extern const std::array<std::uint8_t, 256> kFromCalcCode;
 }  // namespace detail
 
 // The one ASCII character with a calculator code of its own: every other
-// ASCII character is its own code, both ways.
+// ASCII character is its own code, and every ASCII code shows as itself.
 inline constexpr char kTranslatedAscii = '[';
 
 // Windows-1252 code -> calculator code. Total, never fails.
