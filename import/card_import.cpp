@@ -70,7 +70,7 @@ public:
         // Most cards: both sides taken as they stand, neither empty.
         if (!rules_.keep_text && !question.empty() && !answer.empty() && is_plain_side(question, rules_) &&
             is_plain_side(answer, rules_)) {
-            out_.cards.emplace_back(std::string(question), std::string(answer));
+            out_.cards.push_back({std::string(question), std::string(answer)});
             return;
         }
         std::vector<InputProblem> found;
