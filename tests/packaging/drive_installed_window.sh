@@ -23,6 +23,8 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$display_file" 2>"$HOME/
 pids+=($!)
 wait_for 100 test -s "$display_file" || { cat "$HOME/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(cat "$display_file")
+# The window starts once the server answers a client.
+wait_for 100 xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$HOME/xvfb.log"; fail "Xvfb does not answer"; }
 
 QT_QPA_PLATFORM=xcb "$gui" > "$HOME/window.log" 2>&1 &
 gui_pid=$!

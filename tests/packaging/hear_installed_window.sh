@@ -16,13 +16,16 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
+
 display_file=$HOME/x-display-number-a11y
 rm -f "$display_file"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$display_file" 2>"$HOME/xvfb-a11y.log" &
 pids+=($!)
-for ((i = 0; i < 100; i++)); do [[ -s $display_file ]] && break; sleep 0.1; done
-[[ -s $display_file ]] || { cat "$HOME/xvfb-a11y.log"; fail "Xvfb did not start"; }
+wait_for 100 test -s "$display_file" || { cat "$HOME/xvfb-a11y.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(cat "$display_file")
+# The window starts once the server answers a client.
+wait_for 100 xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$HOME/xvfb-a11y.log"; fail "Xvfb does not answer"; }
 
 # The session bus, the accessibility bus it hands out, the window on it (Qt
 # speaks AT-SPI once asked to), and the reader.
