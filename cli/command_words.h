@@ -43,7 +43,6 @@ public:
     static AddedOptions named_in(const std::vector<std::string>& words);
 
     bool any() const { return kind_ != Kind::None; }
-    bool all() const { return kind_ == Kind::Every; }
     // Whether the option of `names` ("-o,--output", as CLI11 takes them) is added.
     bool wants(std::string_view names) const;
 

@@ -134,13 +134,14 @@ bool no_two_inputs_share_a_deck(const std::vector<const PlacedDecks*>& writable,
 
 // Decks named as a later part of this set that an earlier build with more
 // cards left: the calculator would get them beside the new set.
-void warn_of_older_parts(const std::vector<const DeckTargets::InputDecks*>& written, std::FILE* err) {
+void warn_of_older_parts(const std::vector<const PlacedDecks*>& written, std::FILE* err) {
     // Checked after the writes: a deck of this call is never an older one.
     std::set<std::string> now;
-    for (const auto* gathered : written) {
-        for (const PendingDeck& deck : gathered->decks) now.insert(deck.output);
+    for (const auto* placed : written) {
+        for (const PendingDeck& deck : placed->gathered->decks) now.insert(deck.output);
     }
-    for (const auto* gathered : written) {
+    for (const auto* placed : written) {
+        const auto* gathered = placed->gathered;
         const std::string& output = gathered->input->output;
         if (output == kStandardStream) continue;
         const std::size_t parts = gathered->decks.size();
@@ -212,23 +213,21 @@ bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* o
         }
     }
     InputFiles inputs(plan);
-    std::vector<const PlacedDecks*> writable_places;
-    std::vector<const DeckTargets::InputDecks*> writable;
+    std::vector<const PlacedDecks*> writable;
     for (const auto& decks : placed) {
         if (replaces_no_input(decks, inputs, err)) {
-            writable_places.push_back(&decks);
-            writable.push_back(decks.gathered);
+            writable.push_back(&decks);
         } else {
             all_written = false;
         }
     }
-    if (!no_two_inputs_share_a_deck(writable_places, err)) return false;
+    if (!no_two_inputs_share_a_deck(writable, err)) return false;
 
     platform::FilesWrittenTogether files(plan.durability);
     bool planned = true;
     const PendingDeck* to_stdout = nullptr;
-    for (const auto* gathered : writable) {
-        for (const PendingDeck& deck : gathered->decks) {
+    for (const auto* placed_decks : writable) {
+        for (const PendingDeck& deck : placed_decks->gathered->decks) {
             if (deck.output == kStandardStream) {
                 to_stdout = &deck;
                 continue;
@@ -259,8 +258,8 @@ bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* o
                                             to_stdout->bytes.size() && std::fflush(out) == 0;
     if (to_stdout && !on_stdout) all_written = false;
 
-    for (const auto* gathered : writable) {
-        for (const PendingDeck& deck : gathered->decks) {
+    for (const auto* placed_decks : writable) {
+        for (const PendingDeck& deck : placed_decks->gathered->decks) {
             if (plan.quiet || (&deck == to_stdout && !on_stdout)) continue;
             print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : deck.output,
                                   deck.count, deck.shown_name));
