@@ -131,7 +131,7 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
     return line;
 }
 
-// One input through the pipeline: its bytes or package, its cards, its decks
+// One input through the pipeline: opened as cards, its decks
 // laid out to be written with the others' (or, for check, counted). False when it had problems, each told.
 bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
                  std::FILE* err) {
@@ -139,10 +139,8 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
         print(err, *input.refusal);
         return false;
     }
-    auto source = read_source(plan, input, err);
-    if (!source) return false;
-    if (plan.list_decks) return list_decks(plan, input, *source, out, err);
-    const auto cards = cards_from(plan, input, std::move(*source), err);
+    if (plan.list_decks) return list_decks(plan, input, out, err);
+    const auto cards = cards_from(plan, input, err);
     if (!cards) return false;
     const auto decks = decks_for(plan, input, cards->cards.size());
     if (plan.write) {

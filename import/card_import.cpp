@@ -91,6 +91,7 @@ public:
         if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
         if (options_.keep_cards_as_read && one_line(q.text) && one_line(a.text)) {
             out_.as_read.push_back({std::move(*q.text), std::move(*a.text)});
+            out_.as_read_lines.push_back(question_line);
         }
     }
 

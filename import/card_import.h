@@ -66,6 +66,7 @@ struct ImportedCards {
     // A card is left out only where a side cannot be one line of an editor
     // (it holds a line break or U+0000) or was too large to be read whole.
     std::vector<TextCard> as_read;
+    std::vector<std::size_t> as_read_lines;  // where each of as_read came from: its question's line, or its note
     std::vector<InputProblem> problems;  // in line order, at most kMaxProblemsKept
     std::size_t problems_not_kept = 0;
     std::vector<ImportNote> notes;       // what was done on the way, for the user to know

@@ -63,6 +63,15 @@ struct InputProblem {
 // more than that is kept so that the mark can be placed.
 inline constexpr std::size_t kKeptTextLength = 101;
 
+// The first thing wrong with a deck read back: where (a byte offset from
+// the start of the file), in which field, and what.
+struct DeckFault {
+    std::size_t offset = 0;
+    std::string field;
+    std::string description;
+    bool operator==(const DeckFault&) const = default;
+};
+
 // How an input was read in the end.
 enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
 

@@ -258,4 +258,8 @@ std::string describe(const ImportNote& note) {
     return "note";
 }
 
+std::string describe(const DeckFault& fault) {
+    return "byte " + std::to_string(fault.offset) + ": " + fault.field + " " + fault.description;
+}
+
 }  // namespace quizdeck

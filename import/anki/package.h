@@ -22,9 +22,6 @@
 
 namespace quizdeck::anki {
 
-// The package format versions this reader knows (the `meta` entry's number).
-inline constexpr std::uint64_t kNewestPackageVersion = 3;
-
 // A card template: what the front and the back of its cards show.
 struct CardTemplate {
     std::string name;
@@ -53,7 +50,8 @@ struct Note {
 struct Deck {
     std::int64_t id = 0;
     std::string name;         // as Anki shows it: "Spanish::Verbs"
-    std::size_t notes = 0;    // notes with a card in this deck itself, when counted
+    std::size_t notes = 0;          // notes with a card in this deck itself, when counted
+    std::size_t with_subdecks = 0;  // notes with a card in it or one of its subdecks, when counted
 };
 
 // What to read of a collection.

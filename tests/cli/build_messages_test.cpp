@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "cli/package_input.h"
+#include "import/input_file.h"
 #include "tests/cli/in_process.h"
 #include "tests/support/test_name.h"
 

@@ -597,7 +597,8 @@ private slots:
         QCOMPARE(editor()->toPlainText(), kDefaultCards);
     }
 
-    // A package of several decks: the real list dialog, with card counts.
+    // A package of several decks: the real list dialog, with card counts, a
+    // parent deck counting its subdecks' cards.
     void aPackageOfSeveralDecksOpensTheDeckChosenInTheList() {
         QStringList offered;
         QTimer::singleShot(0, [&] {
@@ -609,10 +610,12 @@ private slots:
         });
         QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
                                                 ui::WindowController::Replace::Always));
-        QCOMPARE(offered, QStringList({QStringLiteral("Spanish::Nouns (6 cards)"),
+        // A note with a card in each subdeck counts once in the parent.
+        QCOMPARE(offered, QStringList({QStringLiteral("Spanish (9 cards)"), QStringLiteral("Spanish::Nouns (6 cards)"),
                                        QStringLiteral("Spanish::Verbs (4 cards)")}));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
-        QCOMPARE(name_box()->text(), QStringLiteral("CURRENT"));
+        // Named as --deck names it: after the deck's last level.
+        QCOMPARE(name_box()->text(), QStringLiteral("VERBS"));
     }
 
     // Started with a deck, the window saves that deck: unchanged, the same bytes.

@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"Anki package with a side too long", kPackages / "long-side.apkg",
                  "chat\r\ncat\r\nle papillon de nuit\r\nmoth\r\n", "LONGSIDE",
                  {"The cards are in the editor, but 1 needs fixing before the deck can be written:", "",
-                  "long-side.apkg: note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"}}),
+                  "long-side.apkg: line 3 (note 2): question \"le papillon de nuit\" is 19 characters long, more than "
+                  "14"}}),
     [](const testing::TestParamInfo<OpenCase>& row) { return testing_support::test_name(row.param.what); });
 
 // A card the calculator cannot take still opens, for the student to fix in
@@ -157,21 +158,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProblemCardCase>& row) { return testing_support::test_name(row.param.what); });
 
 TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
-    decks.answer = 1;
+    decks.answer = 2;
     const fs::path file = copy(kPackages / "current.apkg");
     EXPECT_TRUE(controller.open_file(file, WindowController::Replace::Always));
     EXPECT_EQ(decks.asked_file, "current.apkg");
-    EXPECT_EQ(decks.offered, (std::vector<ui::DeckChoice>{{"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
+    // The parent deck first, with its subdecks' cards (a note with a card
+    // in each counts once).
+    EXPECT_EQ(decks.offered,
+              (std::vector<ui::DeckChoice>{{"Spanish", 9}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
     EXPECT_EQ(window.cards, "comer\r\nto eat (food)\r\nhablar\r\nto speak\r\nser\r\nto be\r\ntener\r\nto have\r\n");
-    EXPECT_EQ(window.name_text, "CURRENT");
-    EXPECT_EQ(window.path_text, folder / "current.8xp");
+    // The deck file and name as --deck gives them: the deck's last level.
+    EXPECT_EQ(window.name_text, "VERBS");
+    EXPECT_EQ(window.path_text, folder / "Verbs.8xp");
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(WindowOpeningTest, ChoosingNoDeckLeavesTheWindowAsItWas) {
     decks.answer = std::nullopt;
     EXPECT_FALSE(controller.open_file(copy(kPackages / "current.apkg"), WindowController::Replace::Always));
-    EXPECT_EQ(decks.offered.size(), 2u);
+    EXPECT_EQ(decks.offered.size(), 3u);
     EXPECT_EQ(window.cards, kSampleCards);
     EXPECT_EQ(window.name_text, "QDECK");
     EXPECT_TRUE(messages.shown.empty());

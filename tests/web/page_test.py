@@ -286,12 +286,11 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
         self.assertEqual(self.element("decks-question").text, "current.apkg holds several decks. Open which one?")
         options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
-        self.assertEqual(len(options), 2)
-        self.assertIn("Spanish::Verbs", options[1])
-        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        self.assertEqual(options, ["Spanish (10 cards)", "Spanish::Nouns (6 cards)", "Spanish::Verbs (4 cards)"])
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN).perform()
         self.element("decks-ok").click()
         self.wait_for_cards("comer\nto eat (food)\nhablar\nto speak\nser\nto be\ntener\nto have\n")
-        self.assertEqual(self.value("Text2"), "CURRENT")
+        self.assertEqual(self.value("Text2"), "VERBS")
 
     def test_a_file_that_is_no_card_file_leaves_the_window_as_it_was(self):
         self.open_with_button(ROOT / "tests/ui/fixtures/notes.pdf")
