@@ -78,9 +78,8 @@ expect_opened "an Anki export dropped on the window" $'chat\r\ncat\r\nchien le c
   "$(windows_path "$work/cards/anki.8xp")" --drop "$(windows_path "$work/cards/anki.txt")"
 close_window
 
-# A package of two decks: the list shows them with their card counts, their
-# parent first (both decks' cards), the parent chosen; Down Down then Return
-# opens the second subdeck, named after it.
+# A package of two decks: the list shows them with their card counts, the
+# first chosen; Down then Return opens the second, named after it.
 rm -f "$report"
 "$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" \
   "$(windows_path "$work/cards/two-decks.apkg")" >"$work/window.log" 2>&1 &
@@ -89,12 +88,12 @@ pids+=($gui_pid)
 question=$(utf8_hex 'two-decks.apkg holds several decks. Open which one?')
 chooser_up() { [[ -s $report && $(field messagebox) == "Quizdeck|0|$question" ]]; }
 wait_for 300 chooser_up || { cat "$work/window.log"; fail "no list of the package's decks showed"; }
-[[ $(field decklist) == "Spanish (3 cards)|Spanish::Nouns (1 card)|Spanish::Verbs (2 cards)" ]] ||
+[[ $(field decklist) == "Spanish::Nouns (1 card)|Spanish::Verbs (2 cards)" ]] ||
   fail "the list shows '$(field decklist)'"
 chooser=$(xdotool search --onlyvisible --name '^Quizdeck$' 2>/dev/null | head -n 1)
 [[ -n $chooser ]] || fail "no window of the list to type into"
 xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus "$chooser"
-xdotool key --window "$chooser" Down Down Return
+xdotool key --window "$chooser" Down Return
 editor_is() { [[ $(field editor) == $(utf8_hex $'comer\r\nto eat\r\nhablar\r\nto speak\r\n') ]]; }
 wait_for 100 editor_is || fail "the deck chosen is not in the editor"
 [[ $(control Text2) == *" VERBS" ]] || fail "the name box is '$(control Text2)', not VERBS"
