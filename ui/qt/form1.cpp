@@ -183,7 +183,11 @@ void Form1::dropEvent(QDropEvent* event) {
     const auto file = dropped_file(event->mimeData());
     if (!file) return;
     event->acceptProposedAction();
-    controller_->open_file(native_path(*file), WindowController::Replace::AskIfChanged);
+    // Opened once the drop is over: the question about changed cards and the
+    // deck chooser are modal, and must not run inside the drag and drop.
+    QMetaObject::invokeMethod(
+        this, [this, path = native_path(*file)] { controller_->open_file(path, WindowController::Replace::AskIfChanged); },
+        Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
