@@ -179,11 +179,9 @@ public:
     bool typed_key(const std::string& key) {
         const auto chars = text::decode_utf8(key);
         if (!chars || chars->size() != 1) return false;
-        const auto byte = text::unicode_to_cp1252((*chars)[0]);
-        const std::int32_t typed = byte ? *byte : 256;
-        const auto result = ui::accent_key_handler(editor_, typed);
-        if (result && *result == typed) return false;  // typed goes in as the browser types it
-        if (result) editor_.insert(text::windows1252_to_utf8(std::string(1, static_cast<char>(*result))));
+        const ui::AidedKey aided = ui::aided_key(editor_, (*chars)[0]);
+        if (aided.as_typed) return false;  // typed goes in as the browser types it
+        if (!aided.consumed) editor_.insert(text::encode_utf8(std::u32string(1, aided.character)));
         return true;
     }
 
