@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "import/delimited_reader.h"
 #include "text/ascii.h"
 
@@ -16,8 +16,6 @@ constexpr std::array<std::string_view, 12> kKeys = {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSeparatorNames = {{
     {"tab", "\t"}, {"comma", ","}, {"semicolon", ";"}, {"space", " "}, {"pipe", "|"}, {"colon", ":"}}};
-
-bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 using text::ascii_lower;
 
@@ -55,7 +53,7 @@ std::string_view cut_value(std::string_view value) {
     std::size_t first_end = 1;
     while (first_end < value.size() && (static_cast<unsigned char>(value[first_end]) & 0xC0) == 0x80) ++first_end;
     std::size_t i = first_end;
-    while (i < value.size() && is_alnum(value[i])) ++i;
+    while (i < value.size() && text::is_letter_or_digit(value[i])) ++i;
     return i < value.size() ? value.substr(0, i) : value;
 }
 
@@ -149,8 +147,7 @@ namespace {
 bool is_cloze_note(std::string_view notetype, std::string_view question) {
     if (text::ascii_lower(notetype).starts_with("cloze")) return true;
     const std::size_t at = question.find("{{c");
-    return at != std::string_view::npos && at + 3 < question.size() && question[at + 3] >= '0' &&
-           question[at + 3] <= '9';
+    return at != std::string_view::npos && at + 3 < question.size() && text::is_digit(question[at + 3]);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/card_set_body.h"
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "import/html_field.h"
 #include "text/byte_words.h"
 #include "text/nfc.h"

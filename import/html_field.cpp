@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "text/ascii.h"
 #include "text/spaces.h"
 #include "text/text_decoding.h"
@@ -43,8 +43,6 @@ bool ends_a_block(std::u32string_view name) {
     }
     return false;
 }
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 using text::ascii_lower;
 
 class Converter {
@@ -98,9 +96,9 @@ private:
         std::size_t i = pos_ + 1;
         const bool closing = i < in_.size() && in_[i] == U'/';
         if (closing) ++i;
-        if (i >= in_.size() || !(is_ascii_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
+        if (i >= in_.size() || !(text::is_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
         std::u32string name;
-        while (i < in_.size() && (is_ascii_letter(in_[i]) || is_ascii_digit(in_[i]))) name.push_back(ascii_lower(in_[i++]));
+        while (i < in_.size() && (text::is_letter(in_[i]) || text::is_digit(in_[i]))) name.push_back(ascii_lower(in_[i++]));
         char32_t quote = 0;
         for (; i < in_.size(); ++i) {
             if (quote) {
@@ -147,7 +145,7 @@ private:
             std::uint32_t value = 0;
             for (const char32_t d : digits) {
                 std::uint32_t v;
-                if (is_ascii_digit(d)) v = d - U'0';
+                if (text::is_digit(d)) v = d - U'0';
                 else if (hex && ascii_lower(d) >= U'a' && ascii_lower(d) <= U'f') v = ascii_lower(d) - U'a' + 10;
                 else return false;
                 value = value * (hex ? 16 : 10) + v;
@@ -163,7 +161,7 @@ private:
         } else {
             std::string name;
             for (const char32_t n : body) {
-                if (!is_ascii_letter(n) && !is_ascii_digit(n)) return false;
+                if (!text::is_letter(n) && !text::is_digit(n)) return false;
                 name.push_back(static_cast<char>(n));
             }
             const auto found = std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,

@@ -22,7 +22,7 @@ struct HtmlSide {
 // decoded (the named ones whose character has a Windows-1252 form, &#NNN;
 // and &#xHH;; &nbsp; is a space); runs of white space become one space and
 // the ends are trimmed; cloze deletions ({{c1::Paris}}, {{c1::Paris::capital}},
-// {{c1,2::Paris}}) become Paris, as anki/cloze.h reads them; sounds and
+// {{c1,2::Paris}}) become Paris, as import/cloze.h reads them; sounds and
 // images are left out.
 // Comments, <style> and <script> are left out with their content.
 // Bytes that are not UTF-8 are read as Windows-1252.

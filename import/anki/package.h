@@ -19,6 +19,7 @@
 
 #include "import/anki/card_template.h"
 #include "import/anki/package_error.h"
+#include "import/zip_signature.h"
 
 namespace quizdeck::anki {
 
@@ -86,8 +87,5 @@ Package read_package(std::string_view bytes, const PackageQuery& query = {});
 // Reads a package from a file; only the collection is brought into memory,
 // not the media beside it. Throws PackageError.
 Package read_package_file(const std::string& path, const PackageQuery& query = {});
-
-// The zip's local header signature: what a package starts with.
-bool looks_like_zip(std::string_view bytes);
 
 }  // namespace quizdeck::anki
