@@ -175,6 +175,12 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
         reading.rules.html = reading.headers.html.value_or(options.html);
         reading.rules.cloze = true;
         reading.skip_empty_notes = true;
+    } else if (const auto declared = excel_separator_line(text);
+               declared && format != InputFormat::Tsv && (!options.format || format == InputFormat::Csv)) {
+        // Excel's own first line, which Excel reads and hides: the separator, not a card.
+        reading.read_as = ReadAs::Csv;
+        reading.separator = declared->separator;
+        reading.separator_line = declared->length;
     } else if (format == InputFormat::Tsv || (format == InputFormat::Lines && !options.format && options.fields)) {
         // With --fields, a file of no format of its own is rows of tabs, as old Anki exports are.
         reading.read_as = ReadAs::Tsv;
@@ -221,7 +227,7 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
     const Reading reading = choose_reading(text, options);
     out.read_as = reading.read_as;
     if (reading.tab_lines) out.notes.push_back({NoteKind::ReadAsTsv});
-    if (reading.read_as == ReadAs::Csv && reading.separator != ",") {
+    if (reading.read_as == ReadAs::Csv && reading.separator != "," && reading.separator_line == 0) {
         out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = reading.separator.front()});
     }
     if (out.encoding == Encoding::Utf16Le || out.encoding == Encoding::Utf16Be) {
@@ -241,7 +247,10 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
         if (reading.tab_lines) read_tab_line_cards(text, collector);
         else read_delimited_cards(text, kTsv, options.fields, collector);
         break;
-    case ReadAs::Csv: read_delimited_cards(text, {reading.separator, HashLines::Text}, options.fields, collector); break;
+    case ReadAs::Csv:
+        read_delimited_cards(text.substr(reading.separator_line), {reading.separator, HashLines::Text}, options.fields,
+                             collector, reading.separator_line > 0 ? 2 : 1);
+        break;
     case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
     case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
     }

@@ -75,9 +75,10 @@ struct ImportedCards {
 };
 
 // Without a format: an input whose first line is one of Anki's "#key:value"
-// headers is Anki's text export; otherwise .tsv and .csv name their formats
-// (a .csv split by ';', tab or '|' rather than commas is read so, with a
-// note), an input of no format of its own is TSV when --fields is given,
+// headers is Anki's text export; an input (not named .tsv) whose first line
+// is Excel's "sep=X" is CSV split by X; otherwise .tsv and .csv name their
+// formats (a .csv split by a tab, '|', ';' or ':' rather than commas is read
+// so, with a note), an input of no format of its own is TSV when --fields is given,
 // and any other input is lines, unless most non-empty lines hold exactly
 // one tab (Quizlet's default export pasted into a file), which is read as
 // question TAB answer with a note, each line that does not being a problem.
@@ -104,6 +105,7 @@ struct Reading {
     bool tab_lines = false;        // Tsv: Quizlet's default export pasted into a file, nothing quoted
     std::string separator;         // AnkiText: without a #separator header; Separated: question to answer;
                                    // Csv: between fields (a comma unless the rows split otherwise)
+    std::size_t separator_line = 0; // Csv: the bytes of Excel's "sep=X" first line, which is no row
     AnkiHeaders headers;           // AnkiText
     SideRules rules;
     bool skip_empty_notes = false; // a note whose two sides are empty is no card (Anki's own text)

@@ -226,7 +226,8 @@ std::string describe(const ImportNote& note) {
                "; give --format lines to read it as lines";
     case NoteKind::SeparatorFound:
         return "note: the rows are split by " + separator_name(note.separator) +
-               ", not by commas: read with those between the fields (Excel's CSV in French or German settings)" +
+               ", not by commas: read with those between the fields" +
+               (note.separator == ';' ? " (Excel's CSV in French or German settings)" : "") +
                utf16_mention(note);
     case NoteKind::ReadAsUtf16:
         return "note: read as " + encoding_name(note.encoding) + " text (its byte order mark says so), as " +
