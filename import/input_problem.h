@@ -78,6 +78,7 @@ enum class NoteKind {
     OneFieldSkipped,   // `count` notes of one field left out: no card
     EmptySkipped,      // `count` notes with every field empty left out
     MediaOnlySkipped,  // `count` notes with a side that held only media left out
+    MathJaxAsTyped,    // `count` notes held MathJax formulas, kept as typed; `line` is the first
 };
 
 struct ImportNote {

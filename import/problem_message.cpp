@@ -207,6 +207,10 @@ std::string signs_replaced(unsigned kinds) {
     return out;
 }
 
+std::string plural_others(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " other" : " others");
+}
+
 std::string line_list(const std::vector<std::size_t>& lines, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -244,6 +248,10 @@ std::string describe(const ImportNote& note) {
     case NoteKind::MediaOnlySkipped:
         return "warning: " + n + (note.count == 1 ? " note has a side" : " notes have a side") +
                " that held only a sound or an image: left out, media cannot go on the calculator";
+    case NoteKind::MathJaxAsTyped:
+        return std::string("warning: ") +
+               (note.count == 1 ? "this note holds" : "this note and " + plural_others(note.count - 1) + " hold") +
+               " MathJax (\\(...\\) or \\[...\\]), shown as typed: the calculator draws no formulas";
     case NoteKind::SidesJoined:
         return "warning: " + n + (note.count == 1 ? " side held" : " sides held") +
                " line breaks or blocks, joined with a space: the calculator shows each side on one line";
