@@ -190,6 +190,9 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
     } else if (!options.format && is_one_tab_a_line(text)) {
         reading.read_as = ReadAs::Tsv;
         reading.tab_lines = true;
+    } else if (const auto pattern = options.format ? std::nullopt : card_line_pattern(text)) {
+        reading.read_as = ReadAs::CardLines;
+        reading.card_lines = *pattern;
     } else {
         reading.read_as = ReadAs::Lines;
         // A tab in a guessed lines file is a TSV file misread; in lines
@@ -227,6 +230,9 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
     const Reading reading = choose_reading(text, options);
     out.read_as = reading.read_as;
     if (reading.tab_lines) out.notes.push_back({NoteKind::ReadAsTsv});
+    if (reading.read_as == ReadAs::CardLines) {
+        out.notes.push_back({.kind = NoteKind::ReadAsCardLines, .pattern = card_line_mark(reading.card_lines)});
+    }
     if (reading.read_as == ReadAs::Csv && reading.separator != "," && reading.separator_line == 0) {
         out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = reading.separator.front()});
     }
@@ -253,8 +259,17 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
         break;
     case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
     case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
+    case ReadAs::CardLines: read_card_lines(text, reading.card_lines, collector); break;
     }
     collector.finish();
+    // Lines guessed, and wrong as a list of other lines would be: say what else the file was taken for.
+    const auto is = [&](ProblemKind kind) {
+        return std::any_of(out.problems.begin(), out.problems.end(), [&](const InputProblem& p) { return p.kind == kind; });
+    };
+    if (reading.read_as == ReadAs::Lines && !options.format && !is(ProblemKind::TabInLine) &&
+        (is(ProblemKind::QuestionWithoutAnswer) || is(ProblemKind::SideTooLong))) {
+        out.notes.insert(out.notes.begin(), {NoteKind::FormatsTried});
+    }
     return out;
 }
 

@@ -42,6 +42,7 @@ enum class ProblemKind {
     NoSeparatorInRow,       // a row of a list with its own separator lacks it; `text` is the separator
     BreaksTabPattern,       // in a list of question TAB answer lines, a line with `count` tabs
     UnknownColumn,          // --fields names `text`, which is no column (`columns`: the names there are)
+    BreaksCardLines,        // in a list of one card a line, a line that does not follow `pattern`
 };
 
 struct InputProblem {
@@ -55,6 +56,7 @@ struct InputProblem {
     std::size_t limit = 0;  // for TooManyCards
     FileKind file_kind = FileKind::Deck;
     std::string columns{};  // for UnknownColumn: the columns' names, UTF-8, joined by ", "
+    std::string pattern{};  // for BreaksCardLines: the separator (UTF-8), "|" for a table, "Q:" for pairs
 
     bool operator==(const InputProblem&) const = default;
 };
@@ -64,13 +66,15 @@ struct InputProblem {
 inline constexpr std::size_t kKeptTextLength = 101;
 
 // How an input was read in the end.
-enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
+enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated, CardLines };
 
 // Things done to an input on the way that the user should know about.
 enum class NoteKind {
     ReadAsTsv,         // every line held one tab: read as term TAB definition
     SeparatorFound,    // a .csv whose rows split on `separator`, not on commas
     ReadAsUtf16,       // UTF-16 text with a byte order mark (`encoding`), read as `read_as`
+    ReadAsCardLines,   // most lines followed `pattern`: read as one card a line
+    FormatsTried,      // a file read as lines, with problems, that no other format fitted either
     Windows1252Lines,  // a UTF-8 input whose `lines` (the first of `count`) are Windows-1252
     SidesJoined,       // `count` sides held <br> or block ends, now one space
     MediaRemoved,      // `count` sounds and images left out
@@ -90,6 +94,7 @@ struct ImportNote {
     ReadAs read_as = ReadAs::Lines;
     char separator = ',';               // SeparatorFound
     unsigned sign_kinds = 0;            // SignsReplaced: text::SignKind bits
+    std::string pattern{};              // ReadAsCardLines: as InputProblem::pattern
     bool operator==(const ImportNote&) const = default;
 };
 

@@ -141,6 +141,15 @@ std::string describe(const InputProblem& p) {
         }
         return "--fields names the column " + quoted_text(p.text) + ", which the input does not have; its columns are " +
                p.columns + " (or give numbers, such as --fields 1,2)";
+    case ProblemKind::BreaksCardLines:
+        if (p.pattern == "|") {
+            return "line is not a row of two cells, unlike the table's others (| question | answer |): one card a row";
+        }
+        if (p.pattern == "Q:") {
+            return "line is not a \"Q:\" line followed by its \"A:\" line, as the others are";
+        }
+        return "line holds no \"" + p.pattern + "\", unlike the others (question" + p.pattern +
+               "answer, one card a line): add it, or give --format lines to read the file as lines";
     case ProblemKind::BreaksTabPattern:
         return std::string("line holds ") + (p.count == 0 ? "no tab" : std::to_string(p.count) + " tabs") +
                ", unlike the others (question TAB answer): " +
@@ -168,6 +177,7 @@ std::string format_name(ReadAs read_as) {
     case ReadAs::Csv: return "CSV";
     case ReadAs::AnkiText: return "an Anki text export";
     case ReadAs::Separated: return "a list with its own separators";
+    case ReadAs::CardLines: return "one card a line";
     }
     return "text";
 }
@@ -233,6 +243,20 @@ std::string describe(const ImportNote& note) {
                ", not by commas: read with those between the fields" +
                (note.separator == ';' ? " (Excel's CSV in French or German settings)" : "") +
                utf16_mention(note);
+    case NoteKind::ReadAsCardLines:
+        if (note.pattern == "|") {
+            return "note: read as one card a line, from a Markdown table (its heading and rule skipped); give "
+                   "--format lines to read it as lines";
+        }
+        if (note.pattern == "Q:") {
+            return "note: read as one card a \"Q:\" line and its \"A:\" line; give --format lines to read it as lines";
+        }
+        return "note: read as one card a line, split at \"" + note.pattern +
+               "\"; give --format lines to read it as lines";
+    case NoteKind::FormatsTried:
+        return "note: read as lines (a question line, then its answer line): no other format fits most lines "
+               "(question TAB answer; one card a line split at \" - \", \"::\", \" = \" or \": \"; a Markdown table; "
+               "\"Q:\" and \"A:\" lines)";
     case NoteKind::ReadAsUtf16:
         return "note: read as " + encoding_name(note.encoding) + " text (its byte order mark says so), as " +
                format_name(note.read_as);
