@@ -52,7 +52,15 @@ public:
         : options_(options), rules_(with_text(rules, options.keep_cards_as_read)), skip_empty_notes_(skip_empty_notes),
           count_skipped_(count_skipped), out_(out) {}
 
-    void one_field_note(std::size_t) override { ++one_field_; }
+    void note_without_card(NoCard why, std::size_t) override {
+        switch (why) {
+        case NoCard::OneField: ++one_field_; break;
+        case NoCard::ImageOcclusion: ++image_occlusion_; break;
+        case NoCard::NoDeletion: ++no_deletion_; break;
+        }
+    }
+
+    void tell(ImportNote&& note) override { told_.push_back(std::move(note)); }
 
     void problem(InputProblem&& p) override {
         if (kept_.size() < kMaxProblemsKept) kept_.push_back(std::move(p));
@@ -103,7 +111,8 @@ public:
 
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {
-            kept_.push_back({.kind = ProblemKind::EmptyInput, .line = 1});
+            kept_.push_back({.kind = ProblemKind::EmptyInput, .line = 1,
+                             .count = one_field_ + empty_ + media_only_ + image_occlusion_ + no_deletion_});
         }
         std::stable_sort(kept_.begin(), kept_.end(),
                          [](const InputProblem& x, const InputProblem& y) { return x.line < y.line; });
@@ -122,7 +131,10 @@ public:
             if (one_field_) out_.notes.push_back({NoteKind::OneFieldSkipped, one_field_});
             if (empty_) out_.notes.push_back({NoteKind::EmptySkipped, empty_});
             if (media_only_) out_.notes.push_back({NoteKind::MediaOnlySkipped, media_only_});
+            if (image_occlusion_) out_.notes.push_back({NoteKind::ImageOcclusionSkipped, image_occlusion_});
+            if (no_deletion_) out_.notes.push_back({NoteKind::NoDeletionSkipped, no_deletion_});
         }
+        for (auto& note : told_) out_.notes.push_back(std::move(note));
     }
 
 private:
@@ -134,7 +146,8 @@ private:
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
     SideTally tally_;
-    std::size_t one_field_ = 0, empty_ = 0, media_only_ = 0;
+    std::size_t one_field_ = 0, empty_ = 0, media_only_ = 0, image_occlusion_ = 0, no_deletion_ = 0;
+    std::vector<ImportNote> told_;
 };
 
 // Quizlet's default export: non-empty lines of one tab each, question TAB

@@ -83,6 +83,16 @@ enum class NoteKind {
     EmptySkipped,      // `count` notes with every field empty left out
     MediaOnlySkipped,  // `count` notes with a side that held only media left out
     MathJaxAsTyped,    // `count` notes held MathJax formulas, kept as typed; `line` is the first
+    ImageOcclusionSkipped,  // `count` Image Occlusion notes left out
+    NoDeletionSkipped,      // `count` notes of a cloze note type without a deletion left out
+    NumberQuestions,   // every note's first field is a number (note type `pattern`): `columns` might be meant
+};
+
+// Why a note of Anki's text export makes no card.
+enum class NoCard {
+    OneField,        // a note type of one field: no answer
+    ImageOcclusion,  // Anki's Image Occlusion: its deletions are parts of a picture
+    NoDeletion,      // a cloze note type whose text holds no deletion
 };
 
 struct ImportNote {
@@ -94,7 +104,8 @@ struct ImportNote {
     ReadAs read_as = ReadAs::Lines;
     char separator = ',';               // SeparatorFound
     unsigned sign_kinds = 0;            // SignsReplaced: text::SignKind bits
-    std::string pattern{};              // ReadAsCardLines: as InputProblem::pattern
+    std::string pattern{};              // ReadAsCardLines: as InputProblem::pattern; NumberQuestions: the note type
+    std::vector<std::size_t> columns{}; // NumberQuestions: the two columns after the number, for --fields
     bool operator==(const ImportNote&) const = default;
 };
 

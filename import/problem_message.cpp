@@ -67,6 +67,10 @@ std::string describe(const InputProblem& p) {
     const std::string max_side = std::to_string(core::kMaxSideLength);
     switch (p.kind) {
     case ProblemKind::EmptyInput:
+        if (p.count > 0) {
+            return "no cards: " + std::string(p.count == 1 ? "its one note gives" : "none of its notes gives") +
+                   " a card (the warnings say why)";
+        }
         return "no cards: the input is empty";
     case ProblemKind::InvalidUtf8:
         return "not valid UTF-8 (byte " + std::to_string(p.count) +
@@ -136,8 +140,8 @@ std::string describe(const InputProblem& p) {
     case ProblemKind::UnknownColumn:
         if (p.columns.empty()) {
             return "--fields names the column " + quoted_text(p.text) +
-                   ", but the input names no columns (an Anki export's #columns: header does): give column numbers, "
-                   "such as --fields 1,2";
+                   ", but the input does not name its columns (Anki's text export holds no field names): give "
+                   "column numbers, counting every column, such as --fields 2,3";
         }
         return "--fields names the column " + quoted_text(p.text) + ", which the input does not have; its columns are " +
                p.columns + " (or give numbers, such as --fields 1,2)";
@@ -276,6 +280,19 @@ std::string describe(const ImportNote& note) {
         return std::string("warning: ") +
                (note.count == 1 ? "this note holds" : "this note and " + plural_others(note.count - 1) + " hold") +
                " MathJax (\\(...\\) or \\[...\\]), shown as typed: the calculator draws no formulas";
+    case NoteKind::ImageOcclusionSkipped:
+        return "warning: " + n + (note.count == 1 ? " Image Occlusion note" : " Image Occlusion notes") +
+               " left out: they ask about parts of a picture, which the calculator cannot show";
+    case NoteKind::NoDeletionSkipped:
+        return "warning: " + n + (note.count == 1 ? " note of a cloze note type holds" : " notes of a cloze note type hold") +
+               " no cloze deletion ({{c1::...}}): left out, a cloze card asks a deletion";
+    case NoteKind::NumberQuestions: {
+        std::string fields;
+        for (const std::size_t c : note.columns) fields += (fields.empty() ? "" : ",") + std::to_string(c);
+        return "warning: the first field of every note" + (note.pattern.empty() ? "" : " (note type \"" + note.pattern + "\")") +
+               " is a number, asked as the question; Anki's text export holds no card templates to say what its cards "
+               "ask: if they ask other fields, give them, such as --fields " + fields;
+    }
     case NoteKind::SidesJoined:
         return "warning: " + n + (note.count == 1 ? " side held" : " sides held") +
                " line breaks or blocks, joined with a space: the calculator shows each side on one line";

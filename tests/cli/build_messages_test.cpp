@@ -535,10 +535,12 @@ TEST_F(Build, FieldsTakeTwoColumnsOrSayWhatIsWrong) {
     named.fields = "French,English";
     const auto unnamed = build(named);
     EXPECT_EQ(unnamed.status, 1);
-    EXPECT_EQ(unnamed.err, "old.txt:1: --fields names the column \"French\", but the input names no columns (an Anki "
-                           "export's #columns: header does): give column numbers, such as --fields 1,2\n"
-                           "old.txt:1: --fields names the column \"English\", but the input names no columns (an Anki "
-                           "export's #columns: header does): give column numbers, such as --fields 1,2\n");
+    EXPECT_EQ(unnamed.err, "old.txt:1: --fields names the column \"French\", but the input does not name its columns "
+                           "(Anki's text export holds no field names): give column numbers, counting every column, "
+                           "such as --fields 2,3\n"
+                           "old.txt:1: --fields names the column \"English\", but the input does not name its columns "
+                           "(Anki's text export holds no field names): give column numbers, counting every column, "
+                           "such as --fields 2,3\n");
 
     BuildRequest one = check_request({"old.txt"});
     one.fields = "1";
