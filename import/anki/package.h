@@ -54,7 +54,8 @@ struct Note {
 struct Deck {
     std::int64_t id = 0;
     std::string name;         // as Anki shows it: "Spanish::Verbs"
-    std::size_t notes = 0;    // notes with a card in this deck itself, when counted
+    std::size_t notes = 0;    // notes with a card in this deck itself, when counted (a card in a
+                              // filtered deck counts there and in its home deck)
 };
 
 // What to read of a collection.

@@ -609,7 +609,8 @@ private slots:
         });
         QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
                                                 ui::WindowController::Replace::Always));
-        QCOMPARE(offered, QStringList({QStringLiteral("Spanish::Nouns (6 cards)"),
+        QCOMPARE(offered, QStringList({QStringLiteral("Custom Study Session (1 card)"),
+                                       QStringLiteral("Spanish::Nouns (6 cards)"),
                                        QStringLiteral("Spanish::Verbs (4 cards)")}));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
         QCOMPARE(name_box()->text(), QStringLiteral("CURRENT"));

@@ -157,11 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProblemCardCase>& row) { return testing_support::test_name(row.param.what); });
 
 TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
-    decks.answer = 1;
+    decks.answer = 2;
     const fs::path file = copy(kPackages / "current.apkg");
     EXPECT_TRUE(controller.open_file(file, WindowController::Replace::Always));
     EXPECT_EQ(decks.asked_file, "current.apkg");
-    EXPECT_EQ(decks.offered, (std::vector<ui::DeckChoice>{{"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
+    // A filtered deck is offered with its cards, which count in their home deck too.
+    EXPECT_EQ(decks.offered,
+              (std::vector<ui::DeckChoice>{{"Custom Study Session", 1}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
     EXPECT_EQ(window.cards, "comer\r\nto eat (food)\r\nhablar\r\nto speak\r\nser\r\nto be\r\ntener\r\nto have\r\n");
     EXPECT_EQ(window.name_text, "CURRENT");
     EXPECT_EQ(window.path_text, folder / "current.8xp");
@@ -171,7 +173,7 @@ TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
 TEST_F(WindowOpeningTest, ChoosingNoDeckLeavesTheWindowAsItWas) {
     decks.answer = std::nullopt;
     EXPECT_FALSE(controller.open_file(copy(kPackages / "current.apkg"), WindowController::Replace::Always));
-    EXPECT_EQ(decks.offered.size(), 2u);
+    EXPECT_EQ(decks.offered.size(), 3u);
     EXPECT_EQ(window.cards, kSampleCards);
     EXPECT_EQ(window.name_text, "QDECK");
     EXPECT_TRUE(messages.shown.empty());
