@@ -107,11 +107,11 @@ void add_input_options(CLI::App& command, BuildRequest& request, const AddedOpti
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
     add_value(command, options, "--fields", request.fields,
-              "Which columns are the question and the answer, by number from 1 or by name from an Anki "
-              "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
-              "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
-              "package's note fields, in place of its card templates, one card a note; default: the "
-              "first two (a package: its card templates)",
+              "Which columns are the question and the answer, by number from 1 counting every column: "
+              "--fields 2,3 (tsv, csv, Anki's text export, which names no fields; a file of no such format "
+              "is read as tsv, as Anki 2.1.49 and earlier exported); an Anki package's note fields, by "
+              "number or name (--fields French,English), in place of its card templates, one card a note; "
+              "default: the first two (a package: its card templates)",
               "Q,A");
     add_flag(command, options, "--html", request.html,
              "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "

@@ -12,6 +12,7 @@
 #include "cli/help_page.h"
 #include "cli/standard_output.h"
 #include "platform/wildcards.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -172,7 +173,7 @@ UsageError reworded(const CLI::App& app, const CLI::ParseError& error) {
     // speak of subcommands where the tool says commands.
     std::string message = error.what();
     for (std::size_t at; (at = message.find("subcommand")) != std::string::npos;) message.replace(at, 10, "command");
-    if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] + 32);
+    if (!message.empty()) message[0] = ::text::ascii_lower(message[0]);
     return {scope, message};
 }
 

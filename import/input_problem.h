@@ -42,6 +42,7 @@ enum class ProblemKind {
     NoSeparatorInRow,       // a row of a list with its own separator lacks it; `text` is the separator
     BreaksTabPattern,       // in a list of question TAB answer lines, a line with `count` tabs
     UnknownColumn,          // --fields names `text`, which is no column (`columns`: the names there are)
+    BreaksCardLines,        // in a list of one card a line, a line that does not follow `pattern`
 };
 
 struct InputProblem {
@@ -55,6 +56,7 @@ struct InputProblem {
     std::size_t limit = 0;  // for TooManyCards
     FileKind file_kind = FileKind::Deck;
     std::string columns{};  // for UnknownColumn: the columns' names, UTF-8, joined by ", "
+    std::string pattern{};  // for BreaksCardLines: the separator (UTF-8), "|" for a table, "Q:" for pairs
 
     bool operator==(const InputProblem&) const = default;
 };
@@ -73,13 +75,15 @@ struct DeckFault {
 };
 
 // How an input was read in the end.
-enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated };
+enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated, CardLines };
 
 // Things done to an input on the way that the user should know about.
 enum class NoteKind {
     ReadAsTsv,         // every line held one tab: read as term TAB definition
     SeparatorFound,    // a .csv whose rows split on `separator`, not on commas
     ReadAsUtf16,       // UTF-16 text with a byte order mark (`encoding`), read as `read_as`
+    ReadAsCardLines,   // most lines followed `pattern`: read as one card a line
+    FormatsTried,      // a file read as lines, with problems, that no other format fitted either
     Windows1252Lines,  // a UTF-8 input whose `lines` (the first of `count`) are Windows-1252
     SidesJoined,       // `count` sides held <br> or block ends, now one space
     MediaRemoved,      // `count` sounds and images left out
@@ -87,6 +91,17 @@ enum class NoteKind {
     OneFieldSkipped,   // `count` notes of one field left out: no card
     EmptySkipped,      // `count` notes with every field empty left out
     MediaOnlySkipped,  // `count` notes with a side that held only media left out
+    MathJaxAsTyped,    // `count` notes held MathJax formulas, kept as typed; `line` is the first
+    ImageOcclusionSkipped,  // `count` Image Occlusion notes left out
+    NoDeletionSkipped,      // `count` notes of a cloze note type without a deletion left out
+    NumberQuestions,   // every note's first field is a number (note type `pattern`): `columns` might be meant
+};
+
+// Why a note of Anki's text export makes no card.
+enum class NoCard {
+    OneField,        // a note type of one field: no answer
+    ImageOcclusion,  // Anki's Image Occlusion: its deletions are parts of a picture
+    NoDeletion,      // a cloze note type whose text holds no deletion
 };
 
 struct ImportNote {
@@ -98,6 +113,8 @@ struct ImportNote {
     ReadAs read_as = ReadAs::Lines;
     char separator = ',';               // SeparatorFound
     unsigned sign_kinds = 0;            // SignsReplaced: text::SignKind bits
+    std::string pattern{};              // ReadAsCardLines: as InputProblem::pattern; NumberQuestions: the note type
+    std::vector<std::size_t> columns{}; // NumberQuestions: the two columns after the number, for --fields
     bool operator==(const ImportNote&) const = default;
 };
 

@@ -184,7 +184,8 @@ std::vector<NoteType> read_note_types(Collection& collection) {
 }
 
 // The notes by id, with their fields; with decks chosen, only those with
-// cards there, and which cards. A card in a filtered deck counts in its home deck.
+// cards there, and which cards. A card in a filtered deck counts there and in
+// its home deck, as Anki's deck search finds it by either.
 // With `each`, every note goes there once its last card is read, and none is kept.
 std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>& types,
                              const std::optional<std::vector<std::int64_t>>& decks,
@@ -199,10 +200,10 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         // deck; a deck without subdecks is one comparison a card, the
         // cheapest, and only its cards' notes are fetched.
         const bool one = decks->size() == 1;
-        const std::string sql =
-            std::string("SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
-                        "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) ") +
-            (one ? "= ?1" : "IN (SELECT value FROM json_each(?1))") + " AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
+        const std::string in = one ? " = ?1" : " IN (SELECT value FROM json_each(?1))";
+        const std::string sql = "SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
+                                "WHERE (c.did" + in + " OR (c.odid != 0 AND c.odid" + in +
+                                ")) AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
         statement = collection.prepare(sql.c_str());
         if (one) {
             sqlite3_bind_int64(statement.get(), 1, decks->front());
@@ -270,15 +271,17 @@ std::vector<std::vector<std::size_t>> decks_holding_each(const std::vector<Deck>
     return holding;
 }
 
-// How many notes have a card in each deck itself, and in it or below. A
-// card in a filtered deck counts in its home deck.
+// How many notes have a card in each deck itself, and in it or below: a
+// card in a filtered deck counts there and in its home deck.
 void count_notes(Collection& collection, std::vector<Deck>& decks) {
     std::map<std::int64_t, std::size_t> deck_index;
     for (std::size_t i = 0; i < decks.size(); ++i) deck_index[decks[i].id] = i;
     const auto holding = decks_holding_each(decks);
     auto statement = collection.prepare(
-        "SELECT DISTINCT c.nid, CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END "
-        "FROM cards c JOIN notes n ON n.id = c.nid ORDER BY 1");
+        "SELECT DISTINCT nid, deck FROM ("
+        "SELECT c.nid AS nid, c.did AS deck FROM cards c JOIN notes n ON n.id = c.nid UNION ALL "
+        "SELECT c.nid, c.odid FROM cards c JOIN notes n ON n.id = c.nid WHERE c.odid != 0 AND c.odid != c.did) "
+        "ORDER BY 1");
     // A note's cards come together: each deck holding one of them counts the note once.
     std::int64_t note = 0;
     std::vector<std::size_t> counted;

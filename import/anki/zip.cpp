@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "import/anki/package.h"
+#include "import/zip_signature.h"
 
 namespace quizdeck::anki {
 namespace {

@@ -147,7 +147,7 @@ TEST(OpenInput, BytesAreReadAsTheFileTheyAreNamedAfterWouldBe) {
     const auto package = quizdeck::open_input(
         {"Spanish.apkg", std::string(package_bytes.begin(), package_bytes.end())}, window());
     EXPECT_EQ(package.kind, InputKind::Package);
-    EXPECT_EQ(package.offered.size(), 3u);
+    EXPECT_EQ(package.offered.size(), 4u);  // a filtered deck, the parent and its two subdecks
 }
 
 // --format says how to read the bytes, whatever they look like.

@@ -158,14 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProblemCardCase>& row) { return testing_support::test_name(row.param.what); });
 
 TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
-    decks.answer = 2;
+    decks.answer = 3;
     const fs::path file = copy(kPackages / "current.apkg");
     EXPECT_TRUE(controller.open_file(file, WindowController::Replace::Always));
     EXPECT_EQ(decks.asked_file, "current.apkg");
-    // The parent deck first, with its subdecks' cards (a note with a card
-    // in each counts once).
-    EXPECT_EQ(decks.offered,
-              (std::vector<ui::DeckChoice>{{"Spanish", 9}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
+    // A filtered deck, whose cards count in their home deck too; the parent
+    // deck with its subdecks' cards (a note with a card in each counts once).
+    EXPECT_EQ(decks.offered, (std::vector<ui::DeckChoice>{
+                                 {"Custom Study Session", 1}, {"Spanish", 9}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
     EXPECT_EQ(window.cards, "comer\r\nto eat (food)\r\nhablar\r\nto speak\r\nser\r\nto be\r\ntener\r\nto have\r\n");
     // The deck file and name as --deck gives them: the deck's last level.
     EXPECT_EQ(window.name_text, "VERBS");
@@ -176,7 +176,7 @@ TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
 TEST_F(WindowOpeningTest, ChoosingNoDeckLeavesTheWindowAsItWas) {
     decks.answer = std::nullopt;
     EXPECT_FALSE(controller.open_file(copy(kPackages / "current.apkg"), WindowController::Replace::Always));
-    EXPECT_EQ(decks.offered.size(), 3u);
+    EXPECT_EQ(decks.offered.size(), 4u);
     EXPECT_EQ(window.cards, kSampleCards);
     EXPECT_EQ(window.name_text, "QDECK");
     EXPECT_TRUE(messages.shown.empty());

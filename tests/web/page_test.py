@@ -286,8 +286,10 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
         self.assertEqual(self.element("decks-question").text, "current.apkg holds several decks. Open which one?")
         options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
-        self.assertEqual(options, ["Spanish (9 cards)", "Spanish::Nouns (6 cards)", "Spanish::Verbs (4 cards)"])
-        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN).perform()
+        # A filtered deck first, then the parent with its subdecks' cards, then the two decks of cards.
+        self.assertEqual(options, ["Custom Study Session (1 card)", "Spanish (9 cards)", "Spanish::Nouns (6 cards)",
+                                   "Spanish::Verbs (4 cards)"])
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ARROW_DOWN).perform()
         self.element("decks-ok").click()
         self.wait_for_cards("comer\nto eat (food)\nhablar\nto speak\nser\nto be\ntener\nto have\n")
         self.assertEqual(self.value("Text2"), "VERBS")

@@ -614,8 +614,10 @@ private slots:
         });
         QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
                                                 ui::WindowController::Replace::Always));
-        // A note with a card in each subdeck counts once in the parent.
-        QCOMPARE(offered, QStringList({QStringLiteral("Spanish (9 cards)"), QStringLiteral("Spanish::Nouns (6 cards)"),
+        // A filtered deck, whose cards count in their home deck too; a parent,
+        // where a note with a card in each subdeck counts once.
+        QCOMPARE(offered, QStringList({QStringLiteral("Custom Study Session (1 card)"),
+                                       QStringLiteral("Spanish (9 cards)"), QStringLiteral("Spanish::Nouns (6 cards)"),
                                        QStringLiteral("Spanish::Verbs (4 cards)")}));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
         // Named as --deck names it: after the deck's last level.
