@@ -3,13 +3,18 @@
 // each kind of file a student brings.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_window.h"
 #include "recording_window_message_box.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
 #include "ui/window_controller.h"
@@ -301,3 +306,32 @@ TEST_F(WindowOpeningTest, AnUnreadableDropAsksNothing) {
 }
 
 }  // namespace
+
+// Memory running out while a file is read is a message, and the editor keeps
+// its cards: the window never aborts on a file. (In a child process whose
+// address space is capped a little above what it uses: a sanitizer's shadow
+// memory would not fit, so not under one.)
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(WindowOpeningTest, RunningOutOfMemoryWhileOpeningIsToldAndKeepsTheCards) {
+    const fs::path big = folder / "big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string lines(1 << 20, 'a');
+        for (int i = 0; i < 15; ++i) out << lines << "\n";
+    }
+    const auto result = testing_support::run_in_child({}, [&] {
+        std::ifstream statm("/proc/self/statm");
+        long pages = 0;
+        statm >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+        const rlimit capped{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &capped) != 0) return 2;
+        if (controller.open_file(big, WindowController::Replace::Always)) return 3;
+        if (messages.shown.size() != 1) return 4;
+        if (messages.shown[0].text != "big.txt: cannot open: there is not enough memory to read it") return 5;
+        return window.cards == kSampleCards ? 0 : 6;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+}
+#endif
