@@ -108,12 +108,7 @@ TEST(Utf8, EncodesEveryLengthAndBack) {
     EXPECT_EQ(text::decode_utf8(bytes), chars);
 }
 
-}  // namespace
-
-namespace {
-
-using text::Encoding;
-
+// An input's bytes as UTF-8 for the readers.
 struct InputCase {
     const char* what;
     std::string bytes;
