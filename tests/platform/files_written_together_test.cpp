@@ -22,6 +22,7 @@
 #include "platform/file_identity.h"
 #include "platform/interrupt_cleanup.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fat_disk.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -335,6 +336,19 @@ TEST(FileIdentity, OneFileHasOneIdentityWhateverPathReachesIt) {
         })) {
         GTEST_SKIP() << *why_not;
     }
+}
+
+// A FAT stick takes "French.8xp" and "FRENCH.8XP" as one name; the usual
+// Linux folder does not.
+TEST(FolderCase, AFatStickIgnoresCaseAndAnOrdinaryFolderDoesNot) {
+    testing_support::TempFolder folder;
+    EXPECT_FALSE(platform::folder_ignores_case(folder.path()));
+    EXPECT_FALSE(platform::folder_ignores_case(folder / "missing"));
+    const testing_support::FatDisk stick;
+    if (const auto why_not = stick.why_not()) GTEST_SKIP() << *why_not;
+    write_bytes(stick.path() / "French.8xp", kOld);
+    ASSERT_EQ(read_bytes(stick.path() / "FRENCH.8XP"), kOld);  // the disk is case-blind indeed
+    EXPECT_TRUE(platform::folder_ignores_case(stick.path()));
 }
 
 }  // namespace
