@@ -21,6 +21,9 @@ namespace {
 // handles stay well within what a process may hold.
 constexpr std::size_t kFlushedTogether = 32;
 
+// How long a set waits for another call writing in one of its folders.
+constexpr std::chrono::milliseconds kFolderPatience{5000};
+
 // A file name this long leaves no room for the temporary name around it.
 constexpr std::size_t kLongestNamedTemporary = 200;
 
@@ -75,9 +78,14 @@ void FilesWrittenTogether::add(const std::filesystem::path& target, std::vector<
 }
 
 void FilesWrittenTogether::commit() {
-    // Each folder is opened once, and swept once, for all of its files.
+    // Each folder is opened once for all of its files. Then each is locked,
+    // once however many paths reach it and in one order for every call (no
+    // two calls wait for each other), and swept once while it is held.
     std::map<std::filesystem::path, std::intptr_t> folders;
+    std::map<FileIdentity, std::pair<std::filesystem::path, std::intptr_t>> by_identity;
+    std::vector<std::intptr_t> locks;
     const auto close_folders = [&]() noexcept {
+        for (const std::intptr_t lock : locks) detail::unlock_folder(lock);
         for (const auto& [folder, handle] : folders) detail::close_folder(handle);
         for (const auto& file : files_) file->folder_handle = detail::kNoFolder;
     };
@@ -86,9 +94,15 @@ void FilesWrittenTogether::commit() {
             const auto [it, added] = folders.try_emplace(file->folder, detail::kNoFolder);
             if (added) {
                 it->second = detail::open_folder(file->folder);
-                detail::remove_stale_temporaries(file->folder, it->second);
+                if (const auto id = file_identity(file->folder)) by_identity.try_emplace(*id, file->folder, it->second);
             }
             file->folder_handle = it->second;
+        }
+        for (const auto& [id, folder] : by_identity) {
+            const std::intptr_t lock = detail::lock_folder(folder.second, id, kFolderPatience, folder.first);
+            if (lock == detail::kNoLock) continue;
+            locks.push_back(lock);
+            detail::remove_stale_temporaries(folder.first, folder.second);
         }
         write_temporaries();
         rename_all();
@@ -97,16 +111,22 @@ void FilesWrittenTogether::commit() {
         close_folders();
         throw;
     }
-    close_folders();
     // The renames themselves reach the disk with their folders, once each. A
     // rename that a power cut undoes leaves the old file, whole: only a
     // caller that promises the new one (the window's Write) pays for this.
-    std::set<std::filesystem::path> flushed;
-    for (const auto& file : files_) {
-        if (durability_ == Durability::Flush && flushed.insert(file->folder).second) {
-            detail::flush_folder(file->folder, file->given);
+    try {
+        std::set<std::filesystem::path> flushed;
+        for (const auto& file : files_) {
+            if (durability_ == Durability::Flush && flushed.insert(file->folder).second) {
+                detail::flush_folder(file->folder, file->folder_handle, file->given);
+            }
         }
+    } catch (...) {
+        close_folders();
+        files_.clear();
+        throw;
     }
+    close_folders();
     files_.clear();
 }
 
@@ -172,8 +192,8 @@ void FilesWrittenTogether::rename_all() {
 void FilesWrittenTogether::discard() noexcept {
     const detail::InterruptsHeld held;
     for (const auto& file : files_) {
-        if (!file->temporary.empty() && !file->renamed) delete_file_quietly(file->temporary);
-        if (!file->old_copy.empty()) delete_file_quietly(file->old_copy);
+        if (!file->temporary.empty() && !file->renamed) detail::remove_quietly(*file, file->temporary);
+        if (!file->old_copy.empty()) detail::remove_quietly(*file, file->old_copy);
         file->temporary.clear();
         file->old_copy.clear();
     }
