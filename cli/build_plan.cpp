@@ -118,8 +118,8 @@ std::optional<BuildRefusal> clashing_decks(const BuildRequest& request, const st
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (inputs[i].path == kStandardStream) continue;
         if (const auto first = clashes.deck_met_before(decks[i], i)) {
-            clash.lines.push_back(inputs[i].shown + ": would write " + inputs[i].output + " as " +
-                                  inputs[*first].path + " does; build one of them on its own with -o");
+            clash.lines.push_back(inputs[i].shown + ": would write " + terminal_safe(inputs[i].output) + " as " +
+                                  terminal_safe(inputs[*first].path) + " does; build one of them on its own with -o");
         }
     }
     if (clash.lines.empty()) return std::nullopt;
@@ -156,7 +156,10 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     DeckPlaces places;
     DeckClashes clashes(places, request.inputs);
     for (const std::string& input : request.inputs) {
-        inputs.push_back({input, display_name(input), output ? *output : deck_beside(input, request.deck), std::nullopt});
+        // Names are shown with their control characters escaped: a file name
+        // could otherwise retitle or clear the user's terminal.
+        inputs.push_back({input, terminal_safe(display_name(input)), output ? *output : deck_beside(input, request.deck),
+                          std::nullopt});
         decks.push_back(request.write && inputs.back().output != kStandardStream ? places.look_at(inputs.back().output)
                                                                                  : DeckPlaces::Seen{});
     }
@@ -181,7 +184,7 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
         const auto replaced = plan.write ? clashes.input_replaced(decks[i]) : std::nullopt;
         if (!replaced) continue;
         if (*replaced != i) {
-            planned.refusal = planned.shown + ": its deck " + planned.output + " would replace the input " +
+            planned.refusal = planned.shown + ": its deck " + terminal_safe(planned.output) + " would replace the input " +
                               inputs[*replaced].shown + "; give -o OUTPUT";
         } else if (input != kStandardStream && is_deck_file(input)) {
             // "quizdeck build french.8xp": a deck given as input is told as such first.

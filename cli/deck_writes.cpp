@@ -12,6 +12,7 @@
 #include "cli/deck_places.h"
 #include "import/deck_name.h"
 #include "import/input_file.h"
+#include "import/problem_message.h"
 #include "cli/standard_output.h"
 #include "platform/file_identity.h"
 #include "platform/files_written_together.h"
@@ -46,8 +47,9 @@ std::string what_to_do(int error_number) {
     }
 }
 
-// What the user is told when `output` cannot be written.
-void report_unwritable(const std::string& output, std::FILE* err) {
+// What the user is told when `path` cannot be written.
+void report_unwritable(const std::string& path, std::FILE* err) {
+    const std::string output = terminal_safe(path);
     try {
         throw;
     } catch (const platform::NotRegularFileError&) {
@@ -57,7 +59,7 @@ void report_unwritable(const std::string& output, std::FILE* err) {
                             "(such as /tmp), so they chose which file it replaces; give -o a file in a folder "
                             "of your own");
     } catch (const platform::FileError& e) {
-        const std::string reason = e.reason().empty() ? e.what() : e.reason();
+        const std::string reason = terminal_safe(std::string_view(e.reason().empty() ? e.what() : e.reason()));
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
     }
 }
@@ -93,7 +95,7 @@ std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::ve
             const PlannedInput& replaced = plan.inputs[*input];
             print(err, &replaced == gathered.input
                            ? gathered.input->shown + ": the deck would replace its own input; give -o OUTPUT"
-                           : gathered.input->shown + ": its deck " + gathered.decks[i].output +
+                           : gathered.input->shown + ": its deck " + terminal_safe(gathered.decks[i].output) +
                                  " would replace the input " + replaced.shown + "; give -o OUTPUT");
             replaces = true;
         }
@@ -116,11 +118,11 @@ std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::ve
             if (!before) continue;
             const auto& [owner, part] = numbered[*before];
             if (owner->gathered->input != gathered.input) {
-                print(err, gathered.input->shown + ": its deck " + deck.output + " would also be a deck of " +
+                print(err, gathered.input->shown + ": its deck " + terminal_safe(deck.output) + " would also be a deck of " +
                                owner->gathered->input->shown + "; build them in separate calls, or one of them with -o");
             } else {
-                print(err, gathered.input->shown + ": its decks " + owner->gathered->decks[part].output + " and " +
-                               deck.output + " would be one file (one is a link to the other); remove the link, "
+                print(err, gathered.input->shown + ": its decks " + terminal_safe(owner->gathered->decks[part].output) +
+                               " and " + terminal_safe(deck.output) + " would be one file (one is a link to the other); remove the link, "
                                "or give -o OUTPUT");
             }
             apart = false;
@@ -194,7 +196,7 @@ void warn_of_older_parts(const std::vector<const PlacedDecks*>& written, std::FI
             const std::string older = numbered_output(output, n);
             std::error_code ignored;
             if (now.count(older) != 0 || !std::filesystem::exists(platform::path_from_utf8(older), ignored)) break;
-            print(err, gathered->input->shown + ": warning: " + older +
+            print(err, gathered->input->shown + ": warning: " + terminal_safe(older) +
                            " is from an earlier, larger set; delete it, or the calculator gets old cards beside "
                            "the new set");
         }
@@ -227,8 +229,8 @@ void report_written(const BuildPlan& plan, const std::vector<const PlacedDecks*>
     for (const auto* placed_decks : written) {
         for (const PendingDeck& deck : placed_decks->gathered->decks) {
             if (plan.quiet || (&deck == committed.to_stdout && !committed.on_stdout)) continue;
-            print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : deck.output,
-                                  deck.count, deck.shown_name));
+            print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : terminal_safe(deck.output),
+                                  deck.count, terminal_safe(deck.shown_name)));
         }
     }
     if (plan.split) warn_of_older_parts(written, err);
@@ -246,7 +248,7 @@ void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::v
                   const std::vector<DeckPart>& decks, DeckTargets& targets, std::FILE* err) {
     if (!is_usual_calculator_name(decks.front().name)) {
         const std::string name = plan.typed_name ? *plan.typed_name : deck_name(plan, input);
-        print(err, input.shown + ": warning: the name \"" + name +
+        print(err, input.shown + ": warning: the name \"" + terminal_safe(name) +
                        "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
                        "and digits); the calculator may not list the deck");
     }
