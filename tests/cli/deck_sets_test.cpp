@@ -93,7 +93,9 @@ TEST_F(DeckSets, TwoPartsOfASetThatAreOneFileRefuseTheCall) {
     const auto old_deck = default_deck("W");
     struct Case { const char* name; void (*link)(const fs::path&, const fs::path&); } cases[] = {
         {"a hard link", [](const fs::path& to, const fs::path& link) { fs::create_hard_link(to, link); }},
+#ifndef _WIN32
         {"a symbolic link", [](const fs::path& to, const fs::path& link) { fs::create_symlink(to.filename(), link); }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

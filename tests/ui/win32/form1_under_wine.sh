@@ -25,12 +25,16 @@ trap cleanup EXIT
 # takes it milliseconds otherwise, and a wait lasts only as long as what it
 # waits for.
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
 
-# The program runs from a folder of its own, which is also its scratch folder.
+# The program runs from a folder of its own; its scratch files go in the
+# user's temporary folder.
 rm -rf "$work"
 mkdir -p "$work/app"
 cp "$probe" "$work/app/quizdeck-gui.exe"
 report=$work/report.txt
+find_scratch_folder "$wine_run" "$prefix" || fail "the prefix has no temporary folder"
+rm -rf "$scratch"
 
 # Wine's server, which the second start below waits out.
 wineserver=/usr/lib/wine/wineserver64
@@ -128,7 +132,7 @@ editor_is() { [[ $(field editor) == $(utf8_hex "$1") ]]; }
 wait_for 600 editor_is $'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2' ||
   fail "Write did not drop the editor's last line break"
 for name in '~tmp1.tmp' '~tmp2.tmp'; do
-  [[ -f $work/app/$name ]] || fail "no scratch file $name beside the program after Write"
+  [[ -f $scratch/$name ]] || fail "no scratch file $name in the scratch folder after Write"
 done
 echo "ok: Write with the defaults wrote the 128-byte default deck to the Desktop"
 
@@ -239,6 +243,8 @@ wait "$gui_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/window.log"; fail "the program ended with status $status"; }
 leftovers=$(ls -A "$work/app" | grep -vx 'quizdeck-gui.exe' || true)
 [[ -z $leftovers ]] || fail "left beside the program after closing: $leftovers"
+leftovers=$(ls -A "$scratch")
+[[ -z $leftovers ]] || fail "left in the scratch folder after closing: $leftovers"
 echo "ok: closing the window removed the scratch files and their lock"
 
 # On a screen at 144 DPI the window and its controls grow by half (twips at

@@ -19,6 +19,7 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
 
 rm -rf "$work"
 mkdir -p "$work/app" "$work/cards"
@@ -26,6 +27,8 @@ cp "$probe" "$work/app/quizdeck-gui.exe"
 cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" "$work/cards/"
 /usr/bin/python3 "$source_dir/tests/ui/make_window_packages.py" "$work/cards" || fail "could not write the test packages"
 report=$work/report.txt
+find_scratch_folder "$wine_run" "$prefix" || fail "the prefix has no temporary folder"
+rm -rf "$scratch"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
@@ -113,9 +116,9 @@ wait_for 300 editor_is || fail "the window for the session's end did not open th
 window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
 xdotool mousemove --window "$window" 76 318 click 1
 wait_for 100 test -f "$work/cards/quizlet.8xp" || fail "clicking Write wrote no deck beside the file"
-[[ -f $work/app/~tmp1.tmp ]] || fail "Write left no scratch files to clean up"
+[[ -f $scratch/~tmp1.tmp ]] || fail "Write left no scratch files to clean up"
 "$wine_run" "$prefix" wineboot --end-session >/dev/null 2>&1 || true
-scratch_gone() { [[ ! -e $work/app/~tmp1.tmp && ! -e $work/app/~tmp2.tmp ]]; }
-wait_for 100 scratch_gone || fail "the session ended and left the scratch files: $(ls -A "$work/app")"
+scratch_gone() { [[ ! -e $scratch/~tmp1.tmp && ! -e $scratch/~tmp2.tmp ]]; }
+wait_for 100 scratch_gone || fail "the session ended and left the scratch files: $(ls -A "$scratch")"
 echo "ok: the end of the session removed the scratch files"
 kill "$gui_pid" 2>/dev/null || true
