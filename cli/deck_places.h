@@ -57,7 +57,7 @@ private:
 // written: an input of the call (by the file, whatever path reaches it), or
 // a deck of the call met before (one file by two names). `inputs` are the
 // call's input paths ("-": standard input); they are looked at only once a
-// deck is found where a file already is, or in a folder that ignores case.
+// deck is found where a file already is: a deck not there yet replaces none.
 class DeckClashes {
 public:
     DeckClashes(DeckPlaces& places, std::vector<std::string> inputs) : places_(places), inputs_(std::move(inputs)) {}

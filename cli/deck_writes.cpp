@@ -76,15 +76,10 @@ struct CheckedTargets {
     bool all = true;
 };
 
-// What the decks of the call would overwrite, before anything is written.
-// An input whose deck would replace an input of the call (its own or
-// another's) is refused alone; decks that would be one file refuse the
-// whole call (none).
-std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::vector<PlacedDecks>& placed,
-                                            DeckPlaces& places, std::FILE* err) {
-    std::vector<std::string> input_paths;
-    for (const PlannedInput& input : plan.inputs) input_paths.push_back(input.path);
-    DeckClashes clashes(places, std::move(input_paths));
+// The inputs whose decks replace no input of the call (its own or
+// another's); each other one is told, and left out.
+CheckedTargets inputs_left_whole(const BuildPlan& plan, const std::vector<PlacedDecks>& placed,
+                                 DeckClashes& clashes, std::FILE* err) {
     CheckedTargets checked;
     for (const auto& decks : placed) {
         const auto& gathered = *decks.gathered;
@@ -105,10 +100,16 @@ std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::ve
             checked.writable.push_back(&decks);
         }
     }
+    return checked;
+}
+
+// Whether no two decks of `writable` would be one file; each pair that
+// would is told.
+bool decks_apart(const std::vector<const PlacedDecks*>& writable, DeckClashes& clashes, std::FILE* err) {
     // Each deck numbered in the call's order, to name the one met before.
     std::vector<std::pair<const PlacedDecks*, std::size_t>> numbered;
     bool apart = true;
-    for (const auto* decks : checked.writable) {
+    for (const auto* decks : writable) {
         const auto& gathered = *decks->gathered;
         for (std::size_t i = 0; i < gathered.decks.size(); ++i) {
             const PendingDeck& deck = gathered.decks[i];
@@ -117,18 +118,31 @@ std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::ve
             numbered.emplace_back(decks, i);
             if (!before) continue;
             const auto& [owner, part] = numbered[*before];
+            const std::string shown = terminal_safe(deck.output);
             if (owner->gathered->input != gathered.input) {
-                print(err, gathered.input->shown + ": its deck " + terminal_safe(deck.output) + " would also be a deck of " +
+                print(err, gathered.input->shown + ": its deck " + shown + " would also be a deck of " +
                                owner->gathered->input->shown + "; build them in separate calls, or one of them with -o");
             } else {
                 print(err, gathered.input->shown + ": its decks " + terminal_safe(owner->gathered->decks[part].output) +
-                               " and " + terminal_safe(deck.output) + " would be one file (one is a link to the other); remove the link, "
-                               "or give -o OUTPUT");
+                               " and " + shown + " would be one file (one is a link to the other); remove the " +
+                               "link, or give -o OUTPUT");
             }
             apart = false;
         }
     }
-    if (!apart) return std::nullopt;
+    return apart;
+}
+
+// What the decks of the call would overwrite, before anything is written:
+// an input whose deck would replace an input of the call is refused alone;
+// decks that would be one file refuse the whole call (none).
+std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::vector<PlacedDecks>& placed,
+                                            DeckPlaces& places, std::FILE* err) {
+    std::vector<std::string> input_paths;
+    for (const PlannedInput& input : plan.inputs) input_paths.push_back(input.path);
+    DeckClashes clashes(places, std::move(input_paths));
+    CheckedTargets checked = inputs_left_whole(plan, placed, clashes, err);
+    if (!decks_apart(checked.writable, clashes, err)) return std::nullopt;
     return checked;
 }
 
