@@ -41,7 +41,9 @@ set_up() {
 start_held_build() {
   local first
   first=$(stat -c %i "$d/w-1.8xp")
-  strace -f -o /dev/null -e inject=renameat:delay_enter=1500000$1:when=2 \
+  # LeakSanitizer, in a sanitized build, cannot run under ptrace.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -o /dev/null -e inject=renameat:delay_enter=1500000$1:when=2 \
     "$quizdeck" build "$d/w.txt" --split > "$work/held.out" 2> "$work/held.err" &
   held=$!
   for ((i = 0; i < 1000; i++)); do
