@@ -21,7 +21,10 @@ bool case_aware(const fs::path&) noexcept { return false; }
 // case-aware folder keeps them apart. Accents count composed or not.
 TEST(DeckPlaces, NamesAreOnePlaceAsTheFolderComparesThem) {
     testing_support::TempFolder folder;
-    const auto in = [&](const char* name) { return platform::utf8_from_path(folder / name); };
+    // Names in UTF-8 on every system (Windows would read a char* name in its code page).
+    const auto in = [&](const char* name) {
+        return platform::utf8_from_path(folder.path() / platform::path_from_utf8(name));
+    };
     struct Case { const char* name; bool (*ignores_case)(const fs::path&) noexcept; const char* a; const char* b;
                   bool one; } cases[] = {
         {"case-blind, in another case", case_blind, "French.8xp", "FRENCH.8XP", true},
