@@ -94,16 +94,14 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
 
 // Two inputs that would write one deck: told before anything is read or written.
 std::optional<BuildRefusal> clashing_decks(const BuildRequest& request, const std::vector<PlannedInput>& inputs,
-                                           const std::vector<DeckPlaces::Seen>& decks) {
+                                           const std::vector<DeckPlaces::Seen>& decks, DeckClashes& clashes) {
     if (!request.write || request.output) return std::nullopt;
-    std::map<DeckPlace, std::string> first_input_of;
     BuildRefusal clash{{}, kExitProblems};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (inputs[i].path == kStandardStream) continue;
-        const auto [it, added] = first_input_of.emplace(decks[i].place, inputs[i].path);
-        if (!added) {
-            clash.lines.push_back(inputs[i].shown + ": would write " + inputs[i].output + " as " + it->second +
-                                  " does; build one of them on its own with -o");
+        if (const auto first = clashes.deck_met_before(decks[i], i)) {
+            clash.lines.push_back(inputs[i].shown + ": would write " + terminal_safe(inputs[i].output) + " as " +
+                                  terminal_safe(inputs[*first].path) + " does; build one of them on its own with -o");
         }
     }
     if (clash.lines.empty()) return std::nullopt;
@@ -127,15 +125,6 @@ ImportOptions import_options(const BuildRequest& request) {
     return options;
 }
 
-// Whether the deck file there now (`deck`) is `input` ("-": standard input).
-// By the file, not its name: a bind mount, a hard link or another spelling
-// on a case-blind disk reach the input by a path of their own.
-bool replaces_input(const std::string& input, const std::optional<platform::FileIdentity>& deck) {
-    if (!deck) return false;  // a deck not there yet replaces nothing
-    return deck == (input == kStandardStream ? platform::standard_input_identity()
-                                             : platform::file_identity(platform::path_from_utf8(input)));
-}
-
 }  // namespace
 
 std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bool output_is_terminal) {
@@ -147,12 +136,16 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     std::vector<PlannedInput> inputs;
     std::vector<DeckPlaces::Seen> decks;
     DeckPlaces places;
+    DeckClashes clashes(places, request.inputs);
     for (const std::string& input : request.inputs) {
-        inputs.push_back({input, display_name(input), output ? *output : deck_beside(input, request.deck), std::nullopt});
+        // Names are shown with their control characters escaped: a file name
+        // could otherwise retitle or clear the user's terminal.
+        inputs.push_back({input, terminal_safe(display_name(input)), output ? *output : deck_beside(input, request.deck),
+                          std::nullopt});
         decks.push_back(request.write && inputs.back().output != kStandardStream ? places.look_at(inputs.back().output)
                                                                                  : DeckPlaces::Seen{});
     }
-    if (auto refusal = clashing_decks(request, inputs, decks)) return *refusal;
+    if (auto refusal = clashing_decks(request, inputs, decks, clashes)) return *refusal;
 
     BuildPlan plan;
     plan.options = import_options(request);
@@ -168,12 +161,19 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         PlannedInput& planned = inputs[i];
         const std::string& input = planned.path;
-        if (plan.write && replaces_input(input, decks[i].file)) {
+        // By the file, not its name: a bind mount, a hard link or another
+        // spelling on a case-blind disk reach an input by a path of their own.
+        const auto replaced = plan.write ? clashes.input_replaced(decks[i]) : std::nullopt;
+        if (!replaced) continue;
+        if (*replaced != i) {
+            planned.refusal = planned.shown + ": its deck " + terminal_safe(planned.output) + " would replace the input " +
+                              inputs[*replaced].shown + "; give -o OUTPUT";
+        } else if (input != kStandardStream && is_deck_file(input)) {
             // "quizdeck build french.8xp": a deck given as input is told as such first.
-            planned.refusal = input != kStandardStream && is_deck_file(input)
-                                  ? planned.shown + ":1: " +
-                                        describe(InputProblem{.kind = ProblemKind::NotCardText, .file_kind = FileKind::Deck})
-                                  : planned.shown + ": the deck would replace its own input; give -o OUTPUT";
+            planned.refusal = planned.shown + ":1: " +
+                              describe(InputProblem{.kind = ProblemKind::NotCardText, .file_kind = FileKind::Deck});
+        } else {
+            planned.refusal = planned.shown + ": the deck would replace its own input; give -o OUTPUT";
         }
     }
     plan.inputs = std::move(inputs);

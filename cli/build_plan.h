@@ -15,7 +15,7 @@ namespace quizdeck {
 // One input and where its deck goes.
 struct PlannedInput {
     std::string path;    // as given; "-" is standard input
-    std::string shown;   // how messages name it
+    std::string shown;   // how messages name it, control characters escaped
     std::string output;  // "-" is standard output
     // Why it is not read at all (its deck would replace it), told in turn.
     std::optional<std::string> refusal;

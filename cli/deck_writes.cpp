@@ -12,6 +12,7 @@
 #include "cli/deck_places.h"
 #include "import/deck_name.h"
 #include "import/input_file.h"
+#include "import/problem_message.h"
 #include "cli/standard_output.h"
 #include "platform/file_identity.h"
 #include "platform/files_written_together.h"
@@ -46,8 +47,9 @@ std::string what_to_do(int error_number) {
     }
 }
 
-// What the user is told when `output` cannot be written.
-void report_unwritable(const std::string& output, std::FILE* err) {
+// What the user is told when `path` cannot be written.
+void report_unwritable(const std::string& path, std::FILE* err) {
+    const std::string output = terminal_safe(path);
     try {
         throw;
     } catch (const platform::NotRegularFileError&) {
@@ -57,7 +59,7 @@ void report_unwritable(const std::string& output, std::FILE* err) {
                             "(such as /tmp), so they chose which file it replaces; give -o a file in a folder "
                             "of your own");
     } catch (const platform::FileError& e) {
-        const std::string reason = e.reason().empty() ? e.what() : e.reason();
+        const std::string reason = terminal_safe(std::string_view(e.reason().empty() ? e.what() : e.reason()));
         print(err, output + ": cannot write the deck: " + reason + what_to_do(e.error_number()));
     }
 }
@@ -68,68 +70,127 @@ struct PlacedDecks {
     std::vector<DeckPlaces::Seen> decks;
 };
 
-// The input files of the call by identity, each with its input. Looked at
-// only once a deck is found where a file already is: a deck that is not
-// there yet replaces no input.
-class InputFiles {
-public:
-    explicit InputFiles(const BuildPlan& plan) : plan_(plan) {}
-
-    const PlannedInput* owner_of(const platform::FileIdentity& file) {
-        if (!files_) {
-            files_.emplace();
-            for (const PlannedInput& input : plan_.inputs) {
-                const auto id = input.path == kStandardStream
-                                    ? platform::standard_input_identity()
-                                    : platform::file_identity(platform::path_from_utf8(input.path));
-                if (id) files_->emplace(*id, &input);
-            }
-        }
-        const auto found = files_->find(file);
-        return found != files_->end() ? found->second : nullptr;
-    }
-
-private:
-    const BuildPlan& plan_;
-    std::optional<std::map<platform::FileIdentity, const PlannedInput*>> files_;
+// The decks that may be written, and whether every input's may.
+struct CheckedTargets {
+    std::vector<const PlacedDecks*> writable;
+    bool all = true;
 };
 
-// Whether the decks of `placed` may be written: none of them over any input.
-bool replaces_no_input(const PlacedDecks& placed, InputFiles& inputs, std::FILE* err) {
-    const auto& gathered = *placed.gathered;
-    for (std::size_t i = 0; i < gathered.decks.size(); ++i) {
-        const auto& file = placed.decks[i].file;
-        const PlannedInput* input = file ? inputs.owner_of(*file) : nullptr;
-        if (input == nullptr) continue;
-        if (input == gathered.input) {
-            print(err, gathered.input->shown + ": the deck would replace its own input; give -o OUTPUT");
-        } else {
-            print(err, gathered.input->shown + ": its deck " + gathered.decks[i].output + " would replace the input " +
-                           input->shown + "; give -o OUTPUT");
+// The inputs whose decks replace no input of the call (its own or
+// another's); each other one is told, and left out.
+CheckedTargets inputs_left_whole(const BuildPlan& plan, const std::vector<PlacedDecks>& placed,
+                                 DeckClashes& clashes, std::FILE* err) {
+    CheckedTargets checked;
+    for (const auto& decks : placed) {
+        const auto& gathered = *decks.gathered;
+        bool replaces = false;
+        for (std::size_t i = 0; i < gathered.decks.size() && !replaces; ++i) {
+            const auto input = clashes.input_replaced(decks.decks[i]);
+            if (!input) continue;
+            const PlannedInput& replaced = plan.inputs[*input];
+            print(err, &replaced == gathered.input
+                           ? gathered.input->shown + ": the deck would replace its own input; give -o OUTPUT"
+                           : gathered.input->shown + ": its deck " + terminal_safe(gathered.decks[i].output) +
+                                 " would replace the input " + replaced.shown + "; give -o OUTPUT");
+            replaces = true;
         }
-        return false;
+        if (replaces) {
+            checked.all = false;
+        } else {
+            checked.writable.push_back(&decks);
+        }
     }
-    return true;
+    return checked;
 }
 
-// Decks of two inputs that would be one file: each pair told.
-bool no_two_inputs_share_a_deck(const std::vector<const PlacedDecks*>& writable, std::FILE* err) {
-    std::map<DeckPlace, const PlannedInput*> owner;
+// Whether no two decks of `writable` would be one file; each pair that
+// would is told.
+bool decks_apart(const std::vector<const PlacedDecks*>& writable, DeckClashes& clashes, std::FILE* err) {
+    // Each deck numbered in the call's order, to name the one met before.
+    std::vector<std::pair<const PlacedDecks*, std::size_t>> numbered;
     bool apart = true;
-    for (const auto* placed : writable) {
-        const auto& gathered = *placed->gathered;
+    for (const auto* decks : writable) {
+        const auto& gathered = *decks->gathered;
         for (std::size_t i = 0; i < gathered.decks.size(); ++i) {
             const PendingDeck& deck = gathered.decks[i];
             if (deck.output == kStandardStream) continue;
-            const auto [it, added] = owner.emplace(placed->decks[i].place, gathered.input);
-            if (!added && it->second != gathered.input) {
-                print(err, gathered.input->shown + ": its deck " + deck.output + " would also be a deck of " +
-                               it->second->shown + "; build them in separate calls, or one of them with -o");
-                apart = false;
+            const auto before = clashes.deck_met_before(decks->decks[i], numbered.size());
+            numbered.emplace_back(decks, i);
+            if (!before) continue;
+            const auto& [owner, part] = numbered[*before];
+            const std::string shown = terminal_safe(deck.output);
+            if (owner->gathered->input != gathered.input) {
+                print(err, gathered.input->shown + ": its deck " + shown + " would also be a deck of " +
+                               owner->gathered->input->shown + "; build them in separate calls, or one of them with -o");
+            } else {
+                print(err, gathered.input->shown + ": its decks " + terminal_safe(owner->gathered->decks[part].output) +
+                               " and " + shown + " would be one file (one is a link to the other); remove the " +
+                               "link, or give -o OUTPUT");
             }
+            apart = false;
         }
     }
     return apart;
+}
+
+// What the decks of the call would overwrite, before anything is written:
+// an input whose deck would replace an input of the call is refused alone;
+// decks that would be one file refuse the whole call (none).
+std::optional<CheckedTargets> check_targets(const BuildPlan& plan, const std::vector<PlacedDecks>& placed,
+                                            DeckPlaces& places, std::FILE* err) {
+    std::vector<std::string> input_paths;
+    for (const PlannedInput& input : plan.inputs) input_paths.push_back(input.path);
+    DeckClashes clashes(places, std::move(input_paths));
+    CheckedTargets checked = inputs_left_whole(plan, placed, clashes, err);
+    if (!decks_apart(checked.writable, clashes, err)) return std::nullopt;
+    return checked;
+}
+
+// What the commit did with the deck on standard output, if any.
+struct Committed {
+    const PendingDeck* to_stdout = nullptr;
+    bool on_stdout = false;
+};
+
+// Every deck written together, all or none; standard output's deck only
+// once the files are in place. None when nothing was written (each failure told).
+std::optional<Committed> commit(const BuildPlan& plan, const std::vector<const PlacedDecks*>& writable,
+                                std::FILE* out, std::FILE* err) {
+    platform::FilesWrittenTogether files(plan.durability);
+    bool planned = true;
+    Committed committed;
+    for (const auto* placed_decks : writable) {
+        for (const PendingDeck& deck : placed_decks->gathered->decks) {
+            if (deck.output == kStandardStream) {
+                committed.to_stdout = &deck;
+                continue;
+            }
+            try {
+                files.add(platform::path_from_utf8(deck.output), deck.bytes);
+            } catch (const platform::FileError&) {
+                report_unwritable(deck.output, err);
+                planned = false;
+            }
+        }
+    }
+    const std::size_t decks = files.size() + (committed.to_stdout ? 1 : 0);
+    const char* nothing_written = "quizdeck build: no deck written: the decks of one call are written all or none";
+    if (!planned) {
+        if (decks > 1) print(err, nothing_written);
+        return std::nullopt;
+    }
+    try {
+        files.commit();
+    } catch (const platform::FileError& e) {
+        report_unwritable(platform::utf8_from_path(e.path()), err);
+        if (decks > 1) print(err, nothing_written);
+        return std::nullopt;
+    }
+    // A failed write is reported once, when the command finishes.
+    const PendingDeck* deck = committed.to_stdout;
+    committed.on_stdout = deck && std::fwrite(deck->bytes.data(), 1, deck->bytes.size(), out) == deck->bytes.size() &&
+                          std::fflush(out) == 0;
+    return committed;
 }
 
 // Decks named as a later part of this set that an earlier build with more
@@ -149,7 +210,7 @@ void warn_of_older_parts(const std::vector<const PlacedDecks*>& written, std::FI
             const std::string older = numbered_output(output, n);
             std::error_code ignored;
             if (now.count(older) != 0 || !std::filesystem::exists(platform::path_from_utf8(older), ignored)) break;
-            print(err, gathered->input->shown + ": warning: " + older +
+            print(err, gathered->input->shown + ": warning: " + terminal_safe(older) +
                            " is from an earlier, larger set; delete it, or the calculator gets old cards beside "
                            "the new set");
         }
@@ -175,6 +236,20 @@ std::string wrote_line(const std::string& output, std::size_t count, const std::
     return line;
 }
 
+// "wrote FILE: ..." for each deck in place (unless quiet), then the decks
+// an earlier, larger set left.
+void report_written(const BuildPlan& plan, const std::vector<const PlacedDecks*>& written, const Committed& committed,
+                    std::FILE* err) {
+    for (const auto* placed_decks : written) {
+        for (const PendingDeck& deck : placed_decks->gathered->decks) {
+            if (plan.quiet || (&deck == committed.to_stdout && !committed.on_stdout)) continue;
+            print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : terminal_safe(deck.output),
+                                  deck.count, terminal_safe(deck.shown_name)));
+        }
+    }
+    if (plan.split) warn_of_older_parts(written, err);
+}
+
 }  // namespace
 
 std::vector<DeckPart> decks_for(const BuildPlan& plan, const PlannedInput& input, std::size_t card_count) {
@@ -187,7 +262,7 @@ void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::v
                   const std::vector<DeckPart>& decks, DeckTargets& targets, std::FILE* err) {
     if (!is_usual_calculator_name(decks.front().name)) {
         const std::string name = plan.typed_name ? *plan.typed_name : deck_name(plan, input);
-        print(err, input.shown + ": warning: the name \"" + name +
+        print(err, input.shown + ": warning: the name \"" + terminal_safe(name) +
                        "\" is not of the calculator's usual form (a letter A-Z, then letters A-Z "
                        "and digits); the calculator may not list the deck");
     }
@@ -202,8 +277,7 @@ void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::v
 }
 
 bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* out, std::FILE* err) {
-    bool all_written = true;
-    // Where each deck goes, looked at once (and each folder once) for both checks.
+    // Where each deck goes, looked at once (and each folder once) for every check.
     DeckPlaces places;
     std::vector<PlacedDecks> placed;
     for (const auto& gathered : targets.inputs) {
@@ -212,61 +286,12 @@ bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* o
             decks.push_back(deck.output != kStandardStream ? places.look_at(deck.output) : DeckPlaces::Seen{});
         }
     }
-    InputFiles inputs(plan);
-    std::vector<const PlacedDecks*> writable;
-    for (const auto& decks : placed) {
-        if (replaces_no_input(decks, inputs, err)) {
-            writable.push_back(&decks);
-        } else {
-            all_written = false;
-        }
-    }
-    if (!no_two_inputs_share_a_deck(writable, err)) return false;
-
-    platform::FilesWrittenTogether files(plan.durability);
-    bool planned = true;
-    const PendingDeck* to_stdout = nullptr;
-    for (const auto* placed_decks : writable) {
-        for (const PendingDeck& deck : placed_decks->gathered->decks) {
-            if (deck.output == kStandardStream) {
-                to_stdout = &deck;
-                continue;
-            }
-            try {
-                files.add(platform::path_from_utf8(deck.output), deck.bytes);
-            } catch (const platform::FileError&) {
-                report_unwritable(deck.output, err);
-                planned = false;
-            }
-        }
-    }
-    const std::size_t decks = files.size() + (to_stdout ? 1 : 0);
-    const char* nothing_written = "quizdeck build: no deck written: the decks of one call are written all or none";
-    if (!planned) {
-        if (decks > 1) print(err, nothing_written);
-        return false;
-    }
-    try {
-        files.commit();
-    } catch (const platform::FileError& e) {
-        report_unwritable(platform::utf8_from_path(e.path()), err);
-        if (decks > 1) print(err, nothing_written);
-        return false;
-    }
-    // A failed write is reported once, when the command finishes.
-    const bool on_stdout = to_stdout && std::fwrite(to_stdout->bytes.data(), 1, to_stdout->bytes.size(), out) ==
-                                            to_stdout->bytes.size() && std::fflush(out) == 0;
-    if (to_stdout && !on_stdout) all_written = false;
-
-    for (const auto* placed_decks : writable) {
-        for (const PendingDeck& deck : placed_decks->gathered->decks) {
-            if (plan.quiet || (&deck == to_stdout && !on_stdout)) continue;
-            print(err, wrote_line(deck.output == kStandardStream ? std::string("<stdout>") : deck.output,
-                                  deck.count, deck.shown_name));
-        }
-    }
-    if (plan.split) warn_of_older_parts(writable, err);
-    return all_written;
+    const auto checked = check_targets(plan, placed, places, err);
+    if (!checked) return false;
+    const auto committed = commit(plan, checked->writable, out, err);
+    if (!committed) return false;
+    report_written(plan, checked->writable, *committed, err);
+    return checked->all && (!committed->to_stdout || committed->on_stdout);
 }
 
 }  // namespace quizdeck

@@ -39,13 +39,15 @@ struct DeckTargets {
 void gather_decks(const BuildPlan& plan, const PlannedInput& input, const std::vector<Card>& cards,
                   const std::vector<DeckPart>& decks, DeckTargets& targets, std::FILE* err);
 
-// Writes every deck gathered. First, before anything is written: an input
-// whose deck would replace any input of the call (the same file, by whatever
-// path) is refused; decks of two inputs that would be one file refuse the
-// whole call. Then all files are written together: when one cannot be, none
-// is, and every old deck stays. Each deck written is reported on `err` unless
-// quiet, and decks left from an earlier, larger set of the same names are
-// warned of. Returns false when anything was refused or failed (each told on `err`).
+// Writes every deck gathered, in three steps. The targets are checked
+// before anything is written: an input whose deck would replace any input
+// of the call (the same file, by whatever path) is refused; decks that would
+// be one file (of two inputs, or two parts of one set: a link, or names a
+// case-blind folder takes as one) refuse the whole call. Then all files are
+// written together: when one cannot be, none is, and every old deck stays.
+// Then each deck written is reported on `err` unless quiet, and decks left
+// from an earlier, larger set of the same names are warned of. Returns false
+// when anything was refused or failed (each told on `err`).
 bool write_decks(const BuildPlan& plan, const DeckTargets& targets, std::FILE* out, std::FILE* err);
 
 }  // namespace quizdeck

@@ -3,12 +3,16 @@
 // platform layer only: callers use files_written_together.h.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_identity.h"
 
 namespace platform {
 
@@ -26,6 +30,9 @@ struct PlannedFile {
     std::uint32_t kept = 0;        // the old file's mode (POSIX) or marks (Windows) the new one keeps
     bool flush = false;            // goes to the disk before the rename
     std::filesystem::path temporary;  // the new bytes, until renamed
+    // The new file's identity: an undo touches the target only while it is
+    // still this file, never a deck another writer has put there since.
+    std::optional<FileIdentity> written;
     std::filesystem::path old_copy;   // a second name of the old file while the set is renamed
     bool renamed = false;
 };
@@ -62,6 +69,18 @@ void check_target(PlannedFile& file);  // fills target, folder, replaces, kept; 
 inline constexpr std::intptr_t kNoFolder = -1;
 std::intptr_t open_folder(const std::filesystem::path& folder) noexcept;
 void close_folder(std::intptr_t handle) noexcept;
+// Holds a folder of the set (its handle, or its identity where there is no
+// handle) against every other call of this tool writing there, from before
+// its leftovers are swept until its files are in place or undone; waits up
+// to `patience` for another call to let go, then raises FileError naming
+// `shown`. kNoLock where the folder cannot be locked (a folder the user may
+// write to but not list).
+inline constexpr std::intptr_t kNoLock = -1;
+std::intptr_t lock_folder(std::intptr_t handle, const FileIdentity& folder, std::chrono::milliseconds patience,
+                          const std::filesystem::path& shown);
+void unlock_folder(std::intptr_t lock) noexcept;
+// Run only while the folder is locked: no other call of this tool is then
+// writing there, and what it finds was left by a killed one.
 void remove_stale_temporaries(const std::filesystem::path& folder, std::intptr_t handle) noexcept;
 std::intptr_t create_temporary(PlannedFile& file);  // sets `temporary`, named for the interrupt cleanup
 void write_temporary(std::intptr_t handle, const PlannedFile& file);
@@ -80,8 +99,14 @@ void flush_file_systems(std::vector<std::intptr_t>& flushers, const std::filesys
 void close_quietly(std::intptr_t handle) noexcept;
 void keep_old_copy(PlannedFile& file) noexcept;    // sets `old_copy` where the system allows it
 void replace(const PlannedFile& file);             // the rename; raises
-void restore(const PlannedFile& file) noexcept;    // undoes `replace`: the old copy back, or the new file gone
-void flush_folder(const std::filesystem::path& folder, const std::filesystem::path& shown);
+// Undoes `replace` while the target is still this set's new file: the old
+// copy back, or the new file gone.
+void restore(const PlannedFile& file) noexcept;
+// Removes a file of the set beside its target (a temporary, an old copy),
+// through the folder's handle while there is one: a folder renamed meanwhile
+// loses it all the same.
+void remove_quietly(const PlannedFile& file, const std::filesystem::path& path) noexcept;
+void flush_folder(const std::filesystem::path& folder, std::intptr_t handle, const std::filesystem::path& shown);
 
 // The tool's own temporary names: ".quizdeck-NAME." then six letters or
 // digits, then ".tmp". `name` is the target's file name, or "deck" when

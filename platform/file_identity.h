@@ -19,6 +19,13 @@ struct FileIdentity {
 // can be looked at under that name (it does not exist yet, or may not be seen).
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noexcept;
 
+// Whether the folder's file system takes two names that differ only in case
+// as one name ("French.8xp" and "french.8xp" are one file): always on
+// Windows; on Linux for FAT, exFAT, NTFS, HFS+ and SMB mounts (through FUSE
+// too) and for folders made case-blind on ext4 or f2fs. A folder that cannot
+// be looked at is taken as case-aware.
+bool folder_ignores_case(const std::filesystem::path& folder) noexcept;
+
 // The identity of the file standard input reads from; none when it is not a
 // file (a terminal, a pipe) or cannot be looked at.
 std::optional<FileIdentity> standard_input_identity() noexcept;

@@ -21,6 +21,9 @@ namespace {
 // handles stay well within what a process may hold.
 constexpr std::size_t kFlushedTogether = 32;
 
+// How long a set waits for another call writing in one of its folders.
+constexpr std::chrono::milliseconds kFolderPatience{5000};
+
 // A file name this long leaves no room for the temporary name around it.
 constexpr std::size_t kLongestNamedTemporary = 200;
 
@@ -74,37 +77,72 @@ void FilesWrittenTogether::add(const std::filesystem::path& target, std::vector<
     files_.push_back(std::move(file));
 }
 
-void FilesWrittenTogether::commit() {
-    // Each folder is opened once, and swept once, for all of its files.
-    std::map<std::filesystem::path, std::intptr_t> folders;
-    const auto close_folders = [&]() noexcept {
-        for (const auto& [folder, handle] : folders) detail::close_folder(handle);
-        for (const auto& file : files_) file->folder_handle = detail::kNoFolder;
-    };
-    try {
-        for (const auto& file : files_) {
-            const auto [it, added] = folders.try_emplace(file->folder, detail::kNoFolder);
-            if (added) {
-                it->second = detail::open_folder(file->folder);
-                detail::remove_stale_temporaries(file->folder, it->second);
+namespace {
+
+// The folders of a set while it is committed: each opened once for all of
+// its files, then locked, once however many paths reach it and in one order
+// for every call (no two calls wait for each other), and swept once while
+// it is held. Let go of, and closed, when the commit is over.
+class HeldFolders {
+public:
+    explicit HeldFolders(const std::vector<std::unique_ptr<PlannedFile>>& files) : files_(files) {
+        try {
+            std::map<FileIdentity, std::pair<std::filesystem::path, std::intptr_t>> by_identity;
+            for (const auto& file : files_) {
+                const auto [it, added] = folders_.try_emplace(file->folder, detail::kNoFolder);
+                if (added) {
+                    it->second = detail::open_folder(file->folder);
+                    if (const auto id = file_identity(file->folder)) by_identity.try_emplace(*id, file->folder, it->second);
+                }
+                file->folder_handle = it->second;
             }
-            file->folder_handle = it->second;
+            for (const auto& [id, folder] : by_identity) {
+                const std::intptr_t lock = detail::lock_folder(folder.second, id, kFolderPatience, folder.first);
+                if (lock == detail::kNoLock) continue;
+                locks_.push_back(lock);
+                detail::remove_stale_temporaries(folder.first, folder.second);
+            }
+        } catch (...) {
+            release();
+            throw;
         }
+    }
+    ~HeldFolders() { release(); }
+    HeldFolders(const HeldFolders&) = delete;
+    HeldFolders& operator=(const HeldFolders&) = delete;
+
+private:
+    void release() noexcept {
+        for (const std::intptr_t lock : locks_) detail::unlock_folder(lock);
+        for (const auto& [folder, handle] : folders_) detail::close_folder(handle);
+        for (const auto& file : files_) file->folder_handle = detail::kNoFolder;
+        locks_.clear();
+        folders_.clear();
+    }
+
+    const std::vector<std::unique_ptr<PlannedFile>>& files_;
+    std::map<std::filesystem::path, std::intptr_t> folders_;
+    std::vector<std::intptr_t> locks_;
+};
+
+}  // namespace
+
+void FilesWrittenTogether::commit() {
+    const HeldFolders held(files_);
+    try {
         write_temporaries();
         rename_all();
     } catch (...) {
-        discard();
-        close_folders();
+        discard();  // while the folders are held
         throw;
     }
-    close_folders();
     // The renames themselves reach the disk with their folders, once each. A
     // rename that a power cut undoes leaves the old file, whole: only a
     // caller that promises the new one (the window's Write) pays for this.
     std::set<std::filesystem::path> flushed;
     for (const auto& file : files_) {
         if (durability_ == Durability::Flush && flushed.insert(file->folder).second) {
-            detail::flush_folder(file->folder, file->given);
+            detail::flush_folder(file->folder, file->folder_handle, file->given);
         }
     }
     files_.clear();
@@ -172,8 +210,8 @@ void FilesWrittenTogether::rename_all() {
 void FilesWrittenTogether::discard() noexcept {
     const detail::InterruptsHeld held;
     for (const auto& file : files_) {
-        if (!file->temporary.empty() && !file->renamed) delete_file_quietly(file->temporary);
-        if (!file->old_copy.empty()) delete_file_quietly(file->old_copy);
+        if (!file->temporary.empty() && !file->renamed) detail::remove_quietly(*file, file->temporary);
+        if (!file->old_copy.empty()) detail::remove_quietly(*file, file->old_copy);
         file->temporary.clear();
         file->old_copy.clear();
     }

@@ -1,13 +1,19 @@
 // Where the Write command keeps its three scratch files and where the
 // window's exit cleanup looks for them: one function, so both agree.
 //
-// The program's own folder when it is the user's own (owned by the user,
-// writable by nobody else, not a folder of the system such as /usr/bin);
-// otherwise a private folder of the user's own, created owner-only:
-// $XDG_RUNTIME_DIR/quizdeck, else $XDG_CACHE_HOME/quizdeck, else
+// POSIX: the program's own folder when it is the user's own (owned by the
+// user, writable by nobody else, not a folder of the system such as
+// /usr/bin); otherwise a private folder of the user's own, created
+// owner-only: $XDG_RUNTIME_DIR/quizdeck, else $XDG_CACHE_HOME/quizdeck, else
 // ~/.cache/quizdeck. A folder others may write into is never used: the
 // scratch names are fixed, and a link planted there under one of them would
 // redirect the writes.
+//
+// Windows: a folder of this user's alone in the user's temporary folder
+// (%TEMP%\Quizdeck), so that the scratch files of a window that was ended
+// from the Task Manager stay out of the install folder, which uninstalling
+// then removes whole; without a temporary folder, the program's folder where
+// files can be made, else %LOCALAPPDATA%\Quizdeck.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +28,7 @@ struct ScratchFolderInputs {
     std::filesystem::path program_folder;
 #ifdef _WIN32
     std::optional<std::string> local_app_data;  // %LOCALAPPDATA%, UTF-8
+    std::optional<std::string> temporary_folder;  // the user's, as GetTempPathW gives it, UTF-8
 #else
     std::optional<std::string> xdg_runtime_dir;
     std::optional<std::string> xdg_cache_home;

@@ -174,18 +174,34 @@ std::int64_t Collection::integer(sqlite3_stmt* statement, int column, const char
     return sqlite3_column_int64(statement, column);
 }
 
+namespace {
+
+std::string_view column_bytes(sqlite3_stmt* statement, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return bytes ? std::string_view(bytes, static_cast<std::size_t>(size)) : std::string_view();
+}
+
+}  // namespace
+
 std::string Collection::text(sqlite3_stmt* statement, int column, const char* what) {
     const int type = sqlite3_column_type(statement, column);
     if (type == SQLITE_NULL) damaged(name_ + ": " + what + " is missing");
     if (type != SQLITE_TEXT && type != SQLITE_BLOB) damaged(name_ + ": " + what + " is not text");
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
-    return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+    return std::string(column_bytes(statement, column));
 }
 
 std::string Collection::utf8(sqlite3_stmt* statement, int column, const char* what) {
-    std::string value = text(statement, column, what);
-    if (!text::decode_utf8(value)) damaged(name_ + ": " + what + " is not UTF-8 text");
+    return std::string(utf8_in_row(statement, column, what));
+}
+
+std::string_view Collection::utf8_in_row(sqlite3_stmt* statement, int column, const char* what) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_NULL) damaged(name_ + ": " + what + " is missing");
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) damaged(name_ + ": " + what + " is not text");
+    const std::string_view value = column_bytes(statement, column);
+    // Checked without decoding: a field may be tens of megabytes.
+    if (text::valid_utf8_length(value) != value.size()) damaged(name_ + ": " + what + " is not UTF-8 text");
     return value;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "import/anki/collection_bytes.h"
 
@@ -64,6 +65,9 @@ public:
     std::string text(sqlite3_stmt* statement, int column, const char* what);
     // The same, also checked to be UTF-8.
     std::string utf8(sqlite3_stmt* statement, int column, const char* what);
+    // The same, in the row itself (valid until the next step): a note's
+    // fields may be tens of megabytes, read without a copy.
+    std::string_view utf8_in_row(sqlite3_stmt* statement, int column, const char* what);
 
     // The entry the collection came from, e.g. "collection.anki21b".
     const std::string& name() const { return name_; }

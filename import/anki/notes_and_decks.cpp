@@ -68,13 +68,13 @@ std::map<std::int64_t, std::string> read_decks(Collection& collection) {
 }
 
 // The fields a note is split into: 0x1F between them.
-std::vector<std::string> split_fields(const std::string& fields) {
+std::vector<std::string> split_fields(std::string_view fields) {
     std::vector<std::string> out;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = fields.find('\x1F', start);
-        out.push_back(fields.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return out;
+        out.emplace_back(fields.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return out;
         start = end + 1;
     }
 }
@@ -235,7 +235,7 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         note.id = id;
         const auto type = type_index.find(collection.integer(statement.get(), 1, "a note's type"));
         if (type != type_index.end()) note.type = type->second;
-        note.fields = split_fields(collection.utf8(statement.get(), 2, "a note's field list"));
+        note.fields = split_fields(collection.utf8_in_row(statement.get(), 2, "a note's field list"));
         if (decks) {
             const auto ord = collection.integer(statement.get(), 3, "a card's number");
             if (ord >= 0 && ord < 65535) note.cards.push_back(static_cast<std::uint16_t>(ord));

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/file_being_written.h"
 #include "platform/file_channels.h"
@@ -64,6 +66,21 @@ fs::path followed_through_links(const fs::path& given, struct stat& info) {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
+FileIdentity identity_of(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// In a sticky folder (/tmp, a shared class folder) only a file's owner, the
+// folder's owner or root may rename over it or remove it: another user's
+// deck there, writable as it may be, cannot be replaced, and a second name
+// made for it could not be removed either.
+bool is_anothers_in_sticky_folder(const fs::path& target, const struct stat& info) {
+    struct stat folder {};
+    if (::stat(folder_of(target).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
+    const uid_t me = ::geteuid();
+    return me != 0 && info.st_uid != me && folder.st_uid != me;
+}
+
 // Names in a target's folder are made relative to the folder opened for the
 // set, or by whole path when it could not be opened.
 int folder_fd(const PlannedFile& file) {
@@ -85,6 +102,10 @@ void check_target(PlannedFile& file) {
     if (file.replaces && !S_ISREG(info.st_mode)) throw NotRegularFileError(file.given);
     // A deck the user protected is not swapped out behind their back.
     if (file.replaces && ::access(file.target.c_str(), W_OK) != 0) throw FileError("replace", file.given, errno);
+    if (file.replaces && is_anothers_in_sticky_folder(file.target, info)) {
+        throw FileError("replace", file.given, EPERM,
+                        "it is another user's file, in a folder where only a file's owner may replace it");
+    }
     // The old deck's permissions; a new deck gets what the umask allows.
     file.kept = file.replaces ? (info.st_mode & 07777) : 0;
 }
@@ -101,6 +122,27 @@ std::intptr_t open_folder(const fs::path& folder) noexcept {
 void close_folder(std::intptr_t handle) noexcept {
     if (handle != kNoFolder) ::close(fd_of(handle));
 }
+
+std::intptr_t lock_folder(std::intptr_t handle, const FileIdentity&, std::chrono::milliseconds patience,
+                          const fs::path& shown) {
+    // flock takes a folder opened to be read; one opened only to be named
+    // in (O_PATH) cannot be locked, nor listed, nor swept.
+    if (handle == kNoFolder) return kNoLock;
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (::flock(fd_of(handle), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return kNoLock;  // EBADF (O_PATH), or a file system without locks
+        if (std::chrono::steady_clock::now() >= until) {
+            throw FileError("write in the folder of", shown, EWOULDBLOCK,
+                            "another quizdeck is writing there and has not finished; try again once it has");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return handle;
+}
+
+// Closing the folder's handle lets go of its lock as well.
+void unlock_folder(std::intptr_t lock) noexcept { ::flock(fd_of(lock), LOCK_UN); }
 
 void remove_stale_temporaries(const fs::path& folder, std::intptr_t handle) noexcept {
     const int fd = handle != kNoFolder ? ::openat(fd_of(handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
@@ -137,6 +179,8 @@ std::intptr_t create_temporary(PlannedFile& file) {
             if (fd >= 0) {
                 remove_on_interrupt(candidate);
                 file.temporary = candidate;
+                struct stat info {};
+                if (::fstat(fd, &info) == 0) file.written = identity_of(info);
             }
         }
         if (fd < 0 && errno == EEXIST) continue;
@@ -239,6 +283,11 @@ void replace(const PlannedFile& file) {
 }
 
 void restore(const PlannedFile& file) noexcept {
+    struct stat there {};
+    if (::fstatat(folder_fd(file), in_folder(file, file.target).c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !file.written || identity_of(there) != *file.written) {
+        return;  // another writer's deck is there now, and stays
+    }
     if (!file.old_copy.empty()) {
         ::renameat(folder_fd(file), in_folder(file, file.old_copy).c_str(), folder_fd(file),
                    in_folder(file, file.target).c_str());
@@ -247,8 +296,15 @@ void restore(const PlannedFile& file) noexcept {
     }
 }
 
-void flush_folder(const fs::path& folder, const fs::path& shown) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void remove_quietly(const PlannedFile& file, const fs::path& path) noexcept {
+    ::unlinkat(folder_fd(file), in_folder(file, path).c_str(), 0);
+}
+
+void flush_folder(const fs::path& folder, std::intptr_t handle, const fs::path& shown) {
+    // The folder held for the set, where it may be flushed (not one opened
+    // only to be named in); else opened again by its path.
+    const int fd = handle != kNoFolder ? ::openat(fd_of(handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                       : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // a folder that cannot be opened cannot be flushed either; its files are
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a file system that keeps no folder order
     const int error = errno;

@@ -30,6 +30,10 @@ std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noe
     return identity;
 }
 
+// NTFS, FAT and exFAT as Windows mounts them all take names in any case as
+// one (a folder may be made case-aware for Linux tools, rarely).
+bool folder_ignores_case(const std::filesystem::path&) noexcept { return true; }
+
 std::optional<FileIdentity> standard_input_identity() noexcept { return identity_of(::GetStdHandle(STD_INPUT_HANDLE)); }
 
 }  // namespace platform

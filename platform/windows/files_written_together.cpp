@@ -124,6 +124,30 @@ void check_target(PlannedFile& file) {
 std::intptr_t open_folder(const fs::path&) noexcept { return kNoFolder; }
 void close_folder(std::intptr_t) noexcept {}
 
+// Windows holds no folder open: the lock is a mutex of this session named
+// after the folder's identity, which every path to the folder shares. A call
+// that is killed lets go of it (the next one finds it abandoned, and takes it).
+std::intptr_t lock_folder(std::intptr_t, const FileIdentity& folder, std::chrono::milliseconds patience,
+                          const fs::path& shown) {
+    const std::wstring name = L"Local\\quizdeck-folder-" + std::to_wstring(folder.volume) + L"-" +
+                              std::to_wstring(folder.file);
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) return kNoLock;
+    const DWORD waited = ::WaitForSingleObject(mutex, static_cast<DWORD>(patience.count()));
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return reinterpret_cast<std::intptr_t>(mutex);
+    ::CloseHandle(mutex);
+    if (waited == WAIT_TIMEOUT) {
+        throw FileError("write in the folder of", shown, EWOULDBLOCK,
+                        "another quizdeck is writing there and has not finished; try again once it has");
+    }
+    return kNoLock;
+}
+
+void unlock_folder(std::intptr_t lock) noexcept {
+    ::ReleaseMutex(as_handle(lock));
+    ::CloseHandle(as_handle(lock));
+}
+
 void remove_stale_temporaries(const fs::path& folder, std::intptr_t) noexcept {
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileW(win32::long_path(folder / L".quizdeck-*.tmp").c_str(), &found);
@@ -153,6 +177,11 @@ std::intptr_t create_temporary(PlannedFile& file) {
             if (handle != INVALID_HANDLE_VALUE) {
                 remove_on_interrupt(candidate);
                 file.temporary = candidate;
+                BY_HANDLE_FILE_INFORMATION info{};
+                if (::GetFileInformationByHandle(handle, &info)) {
+                    file.written = FileIdentity{info.dwVolumeSerialNumber,
+                                                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+                }
                 return reinterpret_cast<std::intptr_t>(handle);
             }
             error = ::GetLastError();
@@ -219,6 +248,7 @@ void replace(const PlannedFile& file) {
 }
 
 void restore(const PlannedFile& file) noexcept {
+    if (!file.written || file_identity(file.target) != file.written) return;  // another writer's deck stays
     if (!file.old_copy.empty()) {
         ::MoveFileExW(win32::long_path(file.old_copy).c_str(), win32::long_path(file.target).c_str(), MOVEFILE_REPLACE_EXISTING);
     } else if (!file.replaces) {
@@ -226,8 +256,12 @@ void restore(const PlannedFile& file) noexcept {
     }
 }
 
+void remove_quietly(const PlannedFile&, const fs::path& path) noexcept {
+    ::DeleteFileW(win32::long_path(path).c_str());
+}
+
 // MOVEFILE_WRITE_THROUGH has already flushed each move; a folder cannot be
 // flushed on its own.
-void flush_folder(const fs::path&, const fs::path&) {}
+void flush_folder(const fs::path&, std::intptr_t, const fs::path&) {}
 
 }  // namespace platform::detail

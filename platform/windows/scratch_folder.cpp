@@ -82,25 +82,39 @@ void make_private_folder(const std::filesystem::path& folder) {
     }
 }
 
+// The user's temporary folder (%TMP%, %TEMP%, else the profile's), UTF-8.
+std::optional<std::string> temporary_folder() {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0 || length > folder.size()) return std::nullopt;
+    folder.resize(length);
+    return win32::narrow(folder);
+}
+
+// A private folder under `base` when `base` is an absolute path.
+std::optional<std::filesystem::path> private_folder_under(const std::optional<std::string>& base) {
+    if (!base) return std::nullopt;
+    const auto path = path_from_utf8(*base);
+    if (!path.is_absolute()) return std::nullopt;
+    const auto folder = path / L"Quizdeck";
+    make_private_folder(folder);
+    return folder;
+}
+
 }  // namespace
 
 ScratchFolderInputs current_scratch_folder_inputs() {
     ScratchFolderInputs inputs;
     inputs.program_folder = program_folder();
     inputs.local_app_data = environment(L"LOCALAPPDATA");
+    inputs.temporary_folder = temporary_folder();
     return inputs;
 }
 
 std::filesystem::path choose_scratch_folder(const ScratchFolderInputs& inputs) {
+    if (const auto folder = private_folder_under(inputs.temporary_folder)) return *folder;
     if (can_create_files_in(inputs.program_folder)) return inputs.program_folder;
-    if (inputs.local_app_data) {
-        const auto base = path_from_utf8(*inputs.local_app_data);
-        if (base.is_absolute()) {
-            const auto folder = base / L"Quizdeck";
-            make_private_folder(folder);
-            return folder;
-        }
-    }
+    if (const auto folder = private_folder_under(inputs.local_app_data)) return *folder;
     throw FileError("find a private scratch folder (no LOCALAPPDATA)", inputs.program_folder, ENOENT);
 }
 

@@ -279,6 +279,33 @@ TEST_F(Build, EachDeckWrittenIsReportedUnlessQuiet) {
         << one_run.err;
 }
 
+#ifndef _WIN32
+// A file name may hold escape sequences (a window title set, the screen
+// cleared): every name is shown with its control characters escaped, as
+// the names read from files are. Windows takes no control character in a name.
+TEST_F(Build, FileNamesAreShownWithTheirControlCharactersEscaped) {
+    const std::string hostile = "\x1B]0;owned\x07\x1B[2Jw";
+    const std::string shown = "\\x1B]0;owned\\x07\\x1B[2Jw";
+    testing_support::write_bytes(work_ / (hostile + ".txt"), testing_support::read_bytes(kFixtures / "default.txt"));
+    BuildRequest check = check_request({hostile + ".txt"});
+    BuildRequest unwritable = build_request({hostile + ".txt"});
+    unwritable.output = "no/" + hostile + "/deck.8xp";
+    struct Case { const char* name; BuildRequest request; std::vector<std::string> told; } cases[] = {
+        {"the deck written", build_request({hostile + ".txt"}),
+         {shown + ".txt: warning: the name", "wrote " + shown + ".8xp: 2 cards"}},
+        {"the cards counted", check, {shown + ".txt: 2 cards"}},
+        {"the deck that cannot be written", unwritable, {"no/" + shown + "/deck.8xp: cannot write the deck: "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = build(c.request);
+        const std::string told = run.out + run.err;
+        for (const auto& line : c.told) EXPECT_NE(told.find(line), std::string::npos) << told;
+        EXPECT_EQ(told.find_first_of("\x1B\x07"), std::string::npos) << told;
+    }
+}
+#endif
+
 std::string numbered_cards(int first, int last) {
     std::string text;
     for (int i = first; i <= last; ++i) text += "Q" + std::to_string(i) + "\nA" + std::to_string(i) + "\n";

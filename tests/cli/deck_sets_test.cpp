@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/fat_disk.h"
 #endif
 
 #include "tests/cli/in_process.h"
@@ -84,7 +85,74 @@ TEST_F(DeckSets, ADeckThatWouldReplaceAnotherInputIsRefused) {
     EXPECT_EQ(testing_support::read_bytes(work_ / "other.txt"), testing_support::read_bytes(kFixtures / "default.txt"));
 }
 
+// Two parts of one set that are one file: the second a link to the first.
+// Written, the second part's cards would replace the first's; the call is
+// refused before anything is written.
+TEST_F(DeckSets, TwoPartsOfASetThatAreOneFileRefuseTheCall) {
+    write_cards("w.txt", 300);
+    const auto old_deck = default_deck("W");
+    struct Case { const char* name; void (*link)(const fs::path&, const fs::path&); } cases[] = {
+        {"a hard link", [](const fs::path& to, const fs::path& link) { fs::create_hard_link(to, link); }},
 #ifndef _WIN32
+        {"a symbolic link", [](const fs::path& to, const fs::path& link) { fs::create_symlink(to.filename(), link); }},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(work_ / "w-2.8xp");
+        testing_support::write_bytes(work_ / "w-1.8xp", old_deck);
+        c.link(work_ / "w-1.8xp", work_ / "w-2.8xp");
+        const auto entries = testing_support::folder_entries(work_.path());
+        const auto run = build_split({"w.txt"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "w.txt: its decks w-1.8xp and w-2.8xp would be one file (one is a link to the other); "
+                           "remove the link, or give -o OUTPUT\n");
+        EXPECT_EQ(testing_support::read_bytes(work_ / "w-1.8xp"), old_deck);
+        EXPECT_EQ(testing_support::folder_entries(work_.path()), entries);
+    }
+}
+
+#ifndef _WIN32
+// On a FAT stick "French.8xp" and "french.8xp" are one file: decks whose
+// names differ only in case are refused before anything is written, as
+// a.txt beside a.tsv is, whether the deck is there yet or not; so is a deck
+// that is its own input by another spelling.
+TEST_F(DeckSets, NamesThatDifferOnlyInCaseOnAFatStickAreOneDeck) {
+    const testing_support::FatDisk stick;
+    if (const auto why_not = stick.why_not()) GTEST_SKIP() << *why_not;
+    const auto on_stick = [&](const std::string& name) { return platform::utf8_from_path(stick.path() / name); };
+    // Copied by reading and writing: the FUSE disk has no copy_file_range.
+    const auto cards = testing_support::read_bytes(kFixtures / "default.txt");
+    testing_support::write_bytes(stick.path() / "French.txt", cards);
+    testing_support::write_bytes(stick.path() / "french.tsv", testing_support::read_bytes(kFixtures / "anki.tsv"));
+    const auto old_deck = default_deck("FRENCH");
+    struct Case { const char* name; bool old_deck; std::vector<std::string> inputs; std::optional<std::string> output;
+                  std::string told; } cases[] = {
+        {"two new decks", false, {on_stick("French.txt"), on_stick("french.tsv")}, std::nullopt,
+         on_stick("french.tsv") + ": would write " + on_stick("french.8xp") + " as " + on_stick("French.txt") +
+             " does; build one of them on its own with -o\n"},
+        {"over an old deck", true, {on_stick("French.txt"), on_stick("french.tsv")}, std::nullopt,
+         on_stick("french.tsv") + ": would write " + on_stick("french.8xp") + " as " + on_stick("French.txt") +
+             " does; build one of them on its own with -o\n"},
+        {"its own input by another spelling", false, {on_stick("French.txt")}, on_stick("FRENCH.TXT"),
+         on_stick("French.txt") + ": the deck would replace its own input; give -o OUTPUT\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(stick.path() / "French.8xp");
+        if (c.old_deck) testing_support::write_bytes(stick.path() / "French.8xp", old_deck);
+        const auto entries = testing_support::folder_entries(stick.path());
+        quizdeck::BuildRequest request = build_request(c.inputs);
+        request.output = c.output;
+        const auto run = build(request);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.told);
+        EXPECT_EQ(testing_support::folder_entries(stick.path()), entries);
+        EXPECT_EQ(testing_support::read_bytes(stick.path() / "French.txt"), cards);
+        if (c.old_deck) EXPECT_EQ(testing_support::read_bytes(stick.path() / "French.8xp"), old_deck);
+    }
+}
+
 // Decks of two inputs that are one file by other paths: a folder reached
 // through a link (no deck there yet), an old deck with a second name. The
 // call is refused before anything is read or written.

@@ -1,4 +1,5 @@
-// What quizdeck build tells a Windows user whose deck cannot be replaced.
+// What quizdeck build tells a Windows user whose deck cannot be replaced, or
+// whose decks the disk would make one file.
 #include <gtest/gtest.h>
 
 #define WIN32_LEAN_AND_MEAN
@@ -30,6 +31,10 @@ protected:
         quizdeck::BuildRequest request;
         request.inputs = {platform::utf8_from_path(input_)};
         request.output = platform::utf8_from_path(deck_);
+        return build(request);
+    }
+
+    BuildRun build(const quizdeck::BuildRequest& request) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         const int status = quizdeck::run_build(request, out, err);
@@ -64,6 +69,21 @@ TEST_F(WindowsBuild, AReadOnlyDeckIsNamedAsTheCause) {
     EXPECT_EQ(run.status, quizdeck::kExitProblems);
     EXPECT_NE(run.err.find("cannot write the deck: the file is read-only (check that you may write"), std::string::npos)
         << run.err;
+}
+
+// Windows takes "French.8xp" and "french.8xp" as one name: two decks so
+// named are refused before anything is written, as a.txt beside a.tsv is.
+TEST_F(WindowsBuild, DecksWhoseNamesDifferOnlyInCaseAreRefusedFirst) {
+    const auto french = folder_ / "French.txt";
+    testing_support::write_bytes(french, {'Q', '\r', '\n', 'A', '\r', '\n'});
+    testing_support::write_bytes(folder_ / "french.tsv", {'Q', '\t', 'A', '\r', '\n', 'R', '\t', 'B', '\r', '\n'});
+    quizdeck::BuildRequest request;
+    request.inputs = {platform::utf8_from_path(french), platform::utf8_from_path(folder_ / "french.tsv")};
+    const BuildRun run = build(request);
+    EXPECT_EQ(run.status, quizdeck::kExitProblems);
+    EXPECT_NE(run.err.find("french.tsv: would write "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("french.8xp as "), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "french.8xp"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/file_identity.h"
 #include "platform/interrupt_cleanup.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fat_disk.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -311,6 +312,39 @@ TEST_F(FilesWrittenTogether, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
     }
 }
 
+// A classmate's deck in a shared sticky folder, writable by all: only its
+// owner (or the folder's) may replace it there. The set is refused before
+// anything is made, so no second name of the deck is left that neither the
+// user nor a later call could remove.
+TEST_F(FilesWrittenTogether, AnotherUsersDeckInAStickyFolderIsRefusedBeforeAnyCopy) {
+    if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "needs root to run as an unprivileged user";
+    folder_.open_to_everybody();
+    const uid_t classmate = testing_support::nobody_uid() + 1000;
+    const auto shared = folder_ / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    write_bytes(shared / "w-1.8xp", kOld);
+    write_bytes(shared / "w-2.8xp", kOld);
+    ASSERT_EQ(::chown((shared / "w-1.8xp").c_str(), testing_support::nobody_uid(), testing_support::nobody_gid()), 0);
+    ASSERT_EQ(::chown((shared / "w-2.8xp").c_str(), classmate, 0), 0);
+    fs::permissions(shared / "w-2.8xp", fs::perms(0666));
+    const auto result = testing_support::run_in_child(testing_support::ChildOptions::as_nobody(), [&] {
+        platform::FilesWrittenTogether files(platform::Durability::NoFlush);
+        files.add(shared / "w-1.8xp", deck('1'));
+        try {
+            files.add(shared / "w-2.8xp", deck('2'));
+        } catch (const platform::FileError& e) {
+            return e.path() == shared / "w-2.8xp" && e.error_number() == EPERM ? 0 : 2;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_bytes(shared / "w-1.8xp"), kOld);
+    EXPECT_EQ(read_bytes(shared / "w-2.8xp"), kOld);
+    EXPECT_EQ(folder_entries(shared), (std::vector<std::string>{"w-1.8xp", "w-2.8xp"}));
+}
+
 TEST(FileIdentity, OneFileHasOneIdentityWhateverPathReachesIt) {
     testing_support::TempFolder folder;
     fs::create_directories(folder / "r");
@@ -335,6 +369,19 @@ TEST(FileIdentity, OneFileHasOneIdentityWhateverPathReachesIt) {
         })) {
         GTEST_SKIP() << *why_not;
     }
+}
+
+// A FAT stick takes "French.8xp" and "FRENCH.8XP" as one name; the usual
+// Linux folder does not.
+TEST(FolderCase, AFatStickIgnoresCaseAndAnOrdinaryFolderDoesNot) {
+    testing_support::TempFolder folder;
+    EXPECT_FALSE(platform::folder_ignores_case(folder.path()));
+    EXPECT_FALSE(platform::folder_ignores_case(folder / "missing"));
+    const testing_support::FatDisk stick;
+    if (const auto why_not = stick.why_not()) GTEST_SKIP() << *why_not;
+    write_bytes(stick.path() / "French.8xp", kOld);
+    ASSERT_EQ(read_bytes(stick.path() / "FRENCH.8XP"), kOld);  // the disk is case-blind indeed
+    EXPECT_TRUE(platform::folder_ignores_case(stick.path()));
 }
 
 }  // namespace

@@ -100,6 +100,30 @@ protected:
     testing_support::TempFolder root_;
 };
 
+// A window ended from the Task Manager leaves its scratch files, one holding
+// the cards: in the user's temporary folder, never in the install folder,
+// which uninstalling removes whole.
+TEST_F(WindowsScratchFolder, AFolderOfTheUsersOwnInTheTemporaryFolderFirst) {
+    fs::create_directory(root_ / "Quizdeck-0.1.0");
+    fs::create_directory(root_ / "Temp");
+    auto given = inputs(root_ / "Quizdeck-0.1.0", utf8(root_ / "AppData"));
+    given.temporary_folder = utf8(root_ / "Temp") + "\\";  // as GetTempPathW gives it
+    const auto chosen = platform::choose_scratch_folder(given);
+    EXPECT_EQ(chosen, root_ / "Temp" / "Quizdeck");
+    EXPECT_TRUE(fs::is_directory(chosen));
+    EXPECT_TRUE(fs::is_empty(root_ / "Quizdeck-0.1.0"));
+    EXPECT_FALSE(fs::exists(root_ / "AppData"));
+    EXPECT_EQ(platform::choose_scratch_folder(given), chosen);  // the next run finds it made
+}
+
+TEST_F(WindowsScratchFolder, ThisProgramsScratchFilesGoInTheUsersTemporaryFolder) {
+    const auto mine = platform::current_scratch_folder_inputs();
+    ASSERT_TRUE(mine.temporary_folder);
+    const auto chosen = platform::scratch_folder();
+    EXPECT_EQ(chosen, platform::path_from_utf8(*mine.temporary_folder) / "Quizdeck");
+    EXPECT_NE(chosen, mine.program_folder);
+}
+
 TEST_F(WindowsScratchFolder, TheProgramsFolderWhenFilesCanBeMadeThere) {
     fs::create_directory(root_ / "Quizdeck-0.1.0");
     EXPECT_EQ(platform::choose_scratch_folder(inputs(root_ / "Quizdeck-0.1.0", utf8(root_ / "AppData"))),

@@ -1,7 +1,7 @@
 # What every test of the Win32 window under Wine starts with, sourced by
 # tests/ui/win32/*_under_wine.sh after `set -euo pipefail`: its four
-# arguments, the program copied into a folder of its own (also its scratch
-# folder), the report it writes, and the helpers that read that report.
+# arguments, the program copied into a folder of its own, its scratch
+# folder, the report it writes, and the helpers that read that report.
 #
 #   SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
 # FORM1_PROBE_EXE is the window built with its --report query (form1_probe.cpp).
@@ -23,10 +23,15 @@ trap cleanup EXIT
 # otherwise, and a wait lasts only as long as what it waits for.
 source "$source_dir/tests/support/wait_for.sh"
 
+# The program runs from a folder of its own; its scratch files go in the
+# user's temporary folder ($scratch, as Windows names it $scratch_windows).
+source "$source_dir/tests/ui/win32/scratch_folder.sh"
 rm -rf "$work"
 mkdir -p "$work/app"
 cp "$probe" "$work/app/quizdeck-gui.exe"
 report=$work/report.txt
+find_scratch_folder "$wine_run" "$prefix" || fail "the prefix has no temporary folder"
+rm -rf "$scratch"
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 field() { sed -n "s/^$1 //p" "$report" | head -n 1; }

@@ -92,7 +92,7 @@ done
 echo "ok: Tab and Shift+Tab follow Write, path, name, cards, About"
 
 # Write with the defaults: the 128-byte default deck on the prefix's Desktop,
-# the editor one final line break shorter, the scratch files beside the program.
+# the editor one final line break shorter, the scratch files in the scratch folder.
 expected=$(sed -n '/BEGIN default deck/,/END default deck/p' "$source_dir/tests/support/decks.h" |
            grep -o '"[0-9A-F ]*"' | tr -d '" \n' | tr 'A-F' 'a-f')
 [[ ${#expected} -eq 256 ]] || fail "could not read the default deck's fixture"
@@ -105,7 +105,7 @@ editor_is() { [[ $(field editor) == $(utf8_hex "$1") ]]; }
 wait_for 600 editor_is $'Question #1\r\nAnswer #1\r\nQuestion #2\r\nAnswer #2' ||
   fail "Write did not drop the editor's last line break"
 for name in '~tmp1.tmp' '~tmp2.tmp'; do
-  [[ -f $work/app/$name ]] || fail "no scratch file $name beside the program after Write"
+  [[ -f $scratch/$name ]] || fail "no scratch file $name in the scratch folder after Write"
 done
 echo "ok: Write with the defaults wrote the 128-byte default deck to the Desktop"
 
@@ -215,6 +215,8 @@ wait "$gui_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/window.log"; fail "the program ended with status $status"; }
 leftovers=$(ls -A "$work/app" | grep -vx 'quizdeck-gui.exe' || true)
 [[ -z $leftovers ]] || fail "left beside the program after closing: $leftovers"
+leftovers=$(ls -A "$scratch")
+[[ -z $leftovers ]] || fail "left in the scratch folder after closing: $leftovers"
 echo "ok: closing the window removed the scratch files and their lock"
 
 # On a screen at 144 DPI the window and its controls grow by half (twips at

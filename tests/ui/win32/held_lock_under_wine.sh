@@ -17,8 +17,9 @@ marker=$work/held
 # still handles its messages.
 answers() { rm -f "$report"; wait_for 20 test -s "$report"; }
 
-# The program's folder is its scratch folder: the other program locks it.
-"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --hold-scratch-lock "$(windows_path "$work/app")" \
+# The other program locks the window's scratch folder.
+mkdir -p "$scratch"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --hold-scratch-lock "$scratch_windows" \
   "$(windows_path "$marker")" >"$work/holder.log" 2>&1 &
 pids+=($!)
 wait_for 300 test -f "$marker" || { cat "$work/holder.log"; fail "the other program did not take the lock"; }
@@ -34,7 +35,7 @@ answers || fail "the window stopped handling its messages while Write waited for
 [[ $(field messagebox) == none ]] || fail "Write did not wait for the lock: $(field messagebox)"
 failed() { [[ $(field messagebox) == *"|$(utf8_hex 'UNKNOWN ERROR!')" ]]; }
 wait_for 150 failed || fail "no UNKNOWN ERROR! once the lock was held too long: $(field messagebox)"
-[[ ! -e $work/app/~tmp1.tmp ]] || fail "Write split the cards without the lock"
+[[ ! -e $scratch/~tmp1.tmp ]] || fail "Write split the cards without the lock"
 echo "ok: Write waited for the held lock with the window answering, then showed UNKNOWN ERROR!"
 
 box=$(xdotool search --onlyvisible --name '^Quizdeck$' 2>/dev/null | head -n 1)
@@ -51,5 +52,5 @@ wait_for 150 gui_ended || fail "the window did not close once the lock was held 
 status=0
 wait "$gui_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/window.log"; fail "the program ended with status $status"; }
-[[ -e $work/app/~tmp.lock ]] || fail "the close took the other program's lock file"
+[[ -e $scratch/~tmp.lock ]] || fail "the close took the other program's lock file"
 echo "ok: the close waited for the held lock with the window answering, then closed"

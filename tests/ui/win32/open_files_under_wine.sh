@@ -96,9 +96,9 @@ wait_for 300 editor_is || fail "the window for the session's end did not open th
 window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
 xdotool mousemove --window "$window" 76 318 click 1
 wait_for 100 test -f "$work/cards/quizlet.8xp" || fail "clicking Write wrote no deck beside the file"
-[[ -f $work/app/~tmp1.tmp ]] || fail "Write left no scratch files to clean up"
+[[ -f $scratch/~tmp1.tmp ]] || fail "Write left no scratch files to clean up"
 "$wine_run" "$prefix" wineboot --end-session >/dev/null 2>&1 || true
-scratch_gone() { [[ ! -e $work/app/~tmp1.tmp && ! -e $work/app/~tmp2.tmp ]]; }
-wait_for 100 scratch_gone || fail "the session ended and left the scratch files: $(ls -A "$work/app")"
+scratch_gone() { [[ ! -e $scratch/~tmp1.tmp && ! -e $scratch/~tmp2.tmp ]]; }
+wait_for 100 scratch_gone || fail "the session ended and left the scratch files: $(ls -A "$scratch")"
 echo "ok: the end of the session removed the scratch files"
 kill "$gui_pid" 2>/dev/null || true
