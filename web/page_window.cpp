@@ -115,11 +115,21 @@ private:
 // deck folder under that name.
 class PageBoxes final : public ui::WindowBoxes {
 public:
-    PageBoxes(PageEditor& editor, val name_box, val path_box)
-        : editor_(editor), name_box_(std::move(name_box)), path_box_(std::move(path_box)) {}
+    PageBoxes(PageEditor& editor, val name_box, val path_box, val reveal_cards)
+        : editor_(editor),
+          name_box_(std::move(name_box)),
+          path_box_(std::move(path_box)),
+          reveal_cards_(std::move(reveal_cards)) {}
 
     void set_cards(std::string_view utf8) override { editor_.set_value(std::string(utf8)); }
     void drop_final_line_break() override { editor_.drop_final_line_break(); }
+    // The page scrolls the selection into view and focuses the editor once
+    // the message about it is closed.
+    void select_cards(std::size_t start, std::size_t length) override {
+        editor_.set_selection_start(start);
+        editor_.set_selection_length(length);
+        reveal_cards_();
+    }
     std::string name() const override { return name_box_["value"].as<std::string>(); }
     void set_name(std::string_view utf8) override { name_box_.set("value", std::string(utf8)); }
     std::filesystem::path path() const override {
@@ -131,6 +141,7 @@ private:
     PageEditor& editor_;
     val name_box_;
     val path_box_;
+    val reveal_cards_;
 };
 
 }  // namespace
@@ -184,11 +195,12 @@ bool needs_package_reader(const std::string& bytes) {
 
 class PageWindow {
 public:
-    // `elements`: {editor, name, path} (the textarea and the two inputs);
+    // `elements`: {editor, name, path} (the textarea and the two inputs) and
+    // revealCards, the page's function that shows the editor's selection;
     // `show_message`: the page's modal message box.
     PageWindow(val elements, val show_message)
         : editor_(elements["editor"]),
-          boxes_(editor_, elements["name"], elements["path"]),
+          boxes_(editor_, elements["name"], elements["path"], elements["revealCards"]),
           messages_(std::move(show_message)),
           controller_(editor_, boxes_, messages_, decks_, prepared_options()) {}
 

@@ -109,6 +109,17 @@ public:
         SendMessageW(editor, EM_SETSEL, std::min(start, length - 2), std::min(end, length - 2));
     }
 
+    // EM_SCROLLCARET brings the caret, the selection's end, into view; the
+    // control shows its selection only while it has the focus.
+    void select_cards(std::size_t start, std::size_t length) override {
+        const HWND editor = box(kText3);
+        EditCardEditor cards(editor);
+        cards.set_selection_start(start);
+        cards.set_selection_length(length);
+        SendMessageW(editor, EM_SCROLLCARET, 0, 0);
+        SetFocus(editor);
+    }
+
     std::string name() const override { return text::encode_utf8(to_utf32(window_text(box(kText2)))); }
     void set_name(std::string_view utf8) override { SetWindowTextW(box(kText2), utf8_to_utf16(utf8).c_str()); }
 
