@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTest>
@@ -347,6 +349,37 @@ private slots:
         QVERIFY(!QFile::exists(deck_path()));
         // The editor is left alone.
         QCOMPARE(editor()->toPlainText(), QString::fromUtf8("Q1\nA1\nQ2 Łódź\nA2\nQ3 ☃\nA3\n"));
+    }
+
+    // Far down a long list, the line a Write stopped at is selected, in
+    // view, with the keyboard in the editor to fix it.
+    void aWriteStoppedAtACardSelectsItsLineAndScrollsToIt_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("at");  // its index among the editor's lines
+        QTest::addColumn<int>("cards");
+        QTest::newRow("a line too long") << QStringLiteral("the summer, in French") << 161 << 100;
+        QTest::newRow("a character the calculator lacks") << QString::fromUtf8("Łódź") << 160 << 100;
+        QTest::newRow("too many cards") << QStringLiteral("q250") << 500 << 260;
+    }
+    void aWriteStoppedAtACardSelectsItsLineAndScrollsToIt() {
+        QFETCH(QString, line);
+        QFETCH(int, at);
+        QFETCH(int, cards);
+        QStringList lines;
+        for (int i = 0; i < cards; ++i) lines << QStringLiteral("q%1").arg(i) << QStringLiteral("a%1").arg(i);
+        lines[at] = line;
+        editor()->setPlainText(lines.join(QLatin1Char('\n')));
+        path_box()->setText(deck_path());
+        write_button()->setFocus();
+        QTest::keyClick(write_button(), Qt::Key_Space);
+        QCOMPARE(messages_.shown.size(), 1u);
+        QTRY_VERIFY(editor()->hasFocus());
+        const QTextCursor cursor = editor()->textCursor();
+        QCOMPARE(cursor.selectedText(), line);
+        QCOMPARE(cursor.block().blockNumber(), at);
+        QVERIFY(editor()->verticalScrollBar()->value() > 0);
+        QVERIFY(editor()->viewport()->rect().contains(editor()->cursorRect()));
+        QVERIFY(!QFile::exists(deck_path()));
     }
 
     void aNameOutsideWindows1252StopsTheWriteWithOneWarning() {
