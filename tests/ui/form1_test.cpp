@@ -2,6 +2,7 @@
 // boxes, buttons clicked, message boxes read and dismissed.
 #include <QAccessible>
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMimeData>
@@ -147,6 +148,28 @@ private:
         const QString copy = folder_->filePath(QString::fromLatin1(name).section(QLatin1Char('/'), -1));
         QFile::copy(QString::fromLatin1(name), copy);
         return copy;
+    }
+
+    // Runs `act` on the file dialog once it is the modal window, from the
+    // dialog's own event loop; gives up after five seconds, closing any
+    // dialog, so a test that never sees one fails rather than hangs.
+    template <typename Act>
+    static void when_file_dialog_opens(Act act) {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, act]() mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            } else if (++*tries > 500) {
+                poll->stop();
+                poll->deleteLater();
+                if (auto* any = qobject_cast<QDialog*>(QApplication::activeModalWidget())) any->reject();
+            }
+        });
+        poll->start(10);
     }
 
     // Another program, holding the lock of a scratch folder of the test's own.
@@ -568,6 +591,48 @@ private slots:
         QCOMPARE(path_box()->text(), folder_->filePath(QStringLiteral("quizlet.8xp")));
         QVERIFY(messages_.shown.empty());
         QVERIFY(messages_.asked.empty());
+    }
+
+    // Ctrl+O: Qt's own file dialog, in the folder of the path box's deck,
+    // the file's name typed into it; the file then opens as a dropped one
+    // does, asking first over changed cards.
+    void ctrlOOpensAFileChosenInTheFileDialog() {
+        fixture(QUIZDECK_UI_FIXTURES "/quizlet.txt");
+        path_box()->setText(deck_path());
+        editor()->setPlainText(QStringLiteral("changed\ncards\n"));
+        messages_.answer = true;
+        QStringList filters;
+        bool typed = false;
+        when_file_dialog_opens([&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QTest::keyClicks(name, QStringLiteral("quizlet.txt"));
+            QTest::keyClick(name, Qt::Key_Return);
+            typed = true;
+        });
+        QTest::keyClick(write_button(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(typed);
+        QCOMPARE(filters, QStringList({QStringLiteral("Cards and decks (*.txt *.tsv *.csv *.apkg *.colpkg *.8xp)"),
+                                       QStringLiteral("All files (*)")}));
+        QCOMPARE(messages_.asked.size(), 1u);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat\ncat\nchien\ndog\n"));
+        QCOMPARE(name_box()->text(), QStringLiteral("QUIZLET"));
+        QCOMPARE(path_box()->text(), folder_->filePath(QStringLiteral("quizlet.8xp")));
+        QVERIFY(messages_.shown.empty());
+    }
+
+    // Cancelled, the dialog leaves the window as it was.
+    void ctrlOCancelledChangesNothing() {
+        bool cancelled = false;
+        when_file_dialog_opens([&](QFileDialog* dialog) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            cancelled = true;
+        });
+        QTest::keyClick(editor(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(cancelled);
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);
+        QVERIFY(messages_.shown.empty() && messages_.asked.empty());
     }
 
     // A card the calculator cannot take opens too, listed in the message;

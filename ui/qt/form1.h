@@ -51,6 +51,7 @@ protected:
 private:
     void Command1_Click();  // Write
     void Command2_Click();  // About
+    void choose_file_to_open();  // Ctrl+O
     void try_write_again();
 
     QPushButton* Command2;
