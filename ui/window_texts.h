@@ -14,6 +14,9 @@ inline constexpr const char* kApplicationTitle = "Quizdeck";
 // The deck's file name in the default output path.
 inline constexpr const char* kDefaultDeckFileName = "Quizdeck.8xp";
 
+// What a screen reader calls the list of a package's decks.
+inline constexpr const char* kDeckListName = "Decks";
+
 // What the file chooser of Ctrl+O shows first: the files students bring
 // (text and spreadsheet exports, Anki packages) and decks. Any other file
 // the user picks under "All files" is still read by what it holds.

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QInputDialog>
+#include <QListView>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -698,10 +700,14 @@ private slots:
     // A package of several decks: the real list dialog, with card counts.
     void aPackageOfSeveralDecksOpensTheDeckChosenInTheList() {
         QStringList offered;
+        QString list_name;
+        QPoint centre;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) return;
             offered = dialog->comboBoxItems();
+            if (auto* list = dialog->findChild<QListView*>()) list_name = list->accessibleName();
+            centre = dialog->frameGeometry().center();
             dialog->setTextValue(QStringLiteral("Spanish::Verbs (4 cards)"));
             dialog->accept();
         });
@@ -709,6 +715,13 @@ private slots:
                                                 ui::WindowController::Replace::Always));
         QCOMPARE(offered, QStringList({QStringLiteral("Spanish::Nouns (6 cards)"),
                                        QStringLiteral("Spanish::Verbs (4 cards)")}));
+        QCOMPARE(list_name, QStringLiteral("Decks"));
+        // Over the window's middle, give or take the window frame's pixels.
+        QVERIFY2(std::abs(centre.x() - window_->frameGeometry().center().x()) <= 4 &&
+                     std::abs(centre.y() - window_->frameGeometry().center().y()) <= 4,
+                 qPrintable(QStringLiteral("the list's centre is %1,%2; the window's %3,%4")
+                                .arg(centre.x()).arg(centre.y())
+                                .arg(window_->frameGeometry().center().x()).arg(window_->frameGeometry().center().y())));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
         QCOMPARE(name_box()->text(), QStringLiteral("CURRENT"));
     }

@@ -1,6 +1,7 @@
 #include "ui/qt/qt_deck_chooser.h"
 
 #include <QInputDialog>
+#include <QListView>
 #include <QStringList>
 
 #include "ui/window_texts.h"
@@ -17,6 +18,14 @@ std::optional<std::size_t> QtDeckChooser::choose(const std::string& file, const 
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(items);
     dialog.setTextValue(items.front());
+    if (auto* list = dialog.findChild<QListView*>()) list->setAccessibleName(QString::fromUtf8(kDeckListName));
+    // Over the middle of the window, even before the window system has
+    // placed it (a file given at start) or when it sits on another screen.
+    if (parent_ != nullptr) {
+        dialog.ensurePolished();
+        dialog.adjustSize();
+        dialog.move(parent_->frameGeometry().center() - dialog.rect().center());
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const auto index = items.indexOf(dialog.textValue());
     if (index < 0) return std::nullopt;
