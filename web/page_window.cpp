@@ -5,13 +5,18 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "calcfile/program_file_reader.h"
+#include "core/card_set_reader.h"
 #include "import/file_kind.h"
 #include "platform/file_mode.h"
 #include "text/utf8.h"
@@ -218,15 +223,20 @@ public:
         return true;
     }
 
-    // The Write button. Returns {fileName, bytes} for the page to download,
-    // or null when a message stopped the run.
+    // The Write button. Returns {fileName, bytes, cards, name} for the page
+    // to save (the deck's card count and calculator name, for its status
+    // line), or null when a message stopped the run.
     val press_write() {
         if (controller_.press_write() != compile::WriteOutcome::Written) return val::null();
         const std::filesystem::path deck = boxes_.path();
         const std::string bytes = read_whole_file(deck);
         std::filesystem::remove(deck);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const calcfile::ProgramFile written = calcfile::parse_program_file(std::span(data, bytes.size()));
         val result = val::object();
         result.set("fileName", deck.filename().string());
+        result.set("cards", core::read_card_set(written.body).count);
+        result.set("name", text::windows1252_to_utf8(written.name));
         result.set("bytes", val::global("Uint8Array").new_(emscripten::typed_memory_view(
                                 bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
         return result;
@@ -234,6 +244,14 @@ public:
 
     // The About button.
     void press_about() { controller_.press_about(); }
+
+    // The cards the last open_file put into the editor, for the page's
+    // status line; -1 when it put none there.
+    int opened_cards() const {
+        if (!opened_) return -1;
+        const std::u32string cards = editor_.text();
+        return static_cast<int>(std::count(cards.begin(), cards.end(), U'\n') / 2);  // a line a side
+    }
 
     // A file opened or dropped on the page: `bytes` are its contents, `chosen`
     // the deck picked from a package's list (-1: none yet). Returns null, or
@@ -249,7 +267,7 @@ public:
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         decks_.prepare(chosen >= 0 ? std::optional<std::size_t>(chosen) : std::nullopt);
-        controller_.open_file(file, ui::WindowController::Replace::AskIfChanged);
+        opened_ = controller_.open_file(file, ui::WindowController::Replace::AskIfChanged);
         std::filesystem::remove(file);
         if (decks_.offered().empty()) return val::null();
         val decks = val::array();
@@ -278,6 +296,7 @@ private:
     PageMessages messages_;
     PageDeckChooser decks_;
     ui::WindowController controller_;
+    bool opened_ = false;
 };
 
 }  // namespace web
@@ -289,6 +308,7 @@ EMSCRIPTEN_BINDINGS(quizdeck_page) {
         .function("typedKey", &web::PageWindow::typed_key)
         .function("pressWrite", &web::PageWindow::press_write)
         .function("pressAbout", &web::PageWindow::press_about)
-        .function("openFile", &web::PageWindow::open_file);
+        .function("openFile", &web::PageWindow::open_file)
+        .function("openedCards", &web::PageWindow::opened_cards);
     emscripten::function("needsPackageReader", &web::needs_package_reader);
 }
