@@ -133,7 +133,7 @@ public:
     void select_cards(std::size_t start, std::size_t length) override {
         editor_.set_selection_start(start);
         editor_.set_selection_length(length);
-        reveal_cards_();
+        if (reveal_cards_.typeOf().as<std::string>() == "function") reveal_cards_();
     }
     std::string name() const override { return name_box_["value"].as<std::string>(); }
     void set_name(std::string_view utf8) override { name_box_.set("value", std::string(utf8)); }

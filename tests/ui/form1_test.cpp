@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -711,6 +712,7 @@ private slots:
             dialog->setTextValue(QStringLiteral("Spanish::Verbs (4 cards)"));
             dialog->accept();
         });
+        window_->move(200, 100);  // room around it on the screen
         QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
                                                 ui::WindowController::Replace::Always));
         QCOMPARE(offered, QStringList({QStringLiteral("Spanish::Nouns (6 cards)"),
@@ -724,6 +726,21 @@ private slots:
                                 .arg(window_->frameGeometry().center().x()).arg(window_->frameGeometry().center().y())));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
         QCOMPARE(name_box()->text(), QStringLiteral("CURRENT"));
+    }
+
+    // A window at the screen's corner: the list stays whole on the screen.
+    void theListOfDecksStaysOnTheScreenBesideAWindowAtItsEdge() {
+        window_->move(0, 0);
+        QRect shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->frameGeometry();
+                dialog->reject();
+            }
+        });
+        window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg", ui::WindowController::Replace::Always);
+        QVERIFY(!shown.isNull());
+        QVERIFY(window_->screen()->availableGeometry().contains(shown));
     }
 
     // Started with a deck, the window saves that deck: unchanged, the same bytes.

@@ -2,7 +2,10 @@
 
 #include <QInputDialog>
 #include <QListView>
+#include <QScreen>
 #include <QStringList>
+
+#include <algorithm>
 
 #include "ui/window_texts.h"
 
@@ -24,7 +27,14 @@ std::optional<std::size_t> QtDeckChooser::choose(const std::string& file, const 
     if (parent_ != nullptr) {
         dialog.ensurePolished();
         dialog.adjustSize();
-        dialog.move(parent_->frameGeometry().center() - dialog.rect().center());
+        QPoint at = parent_->frameGeometry().center() - dialog.rect().center();
+        // Kept on the window's screen, where the window is near its edge.
+        if (const QScreen* screen = parent_->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - dialog.width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height())));
+        }
+        dialog.move(at);
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const auto index = items.indexOf(dialog.textValue());
