@@ -404,10 +404,11 @@ async function openFile(file, handle = null) {
     say(`${name} was not opened.`);
     return;
   }
+  let reader = null;
   try {
-    let bytes = new Uint8Array(await file.arrayBuffer());
-    let reader = await pageThatReads(bytes);
-    let offer = reader.openFile(name, bytes, -1);
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    reader = await pageThatReads(bytes);
+    const offer = reader.openFile(name, bytes, -1);
     if (offer) {
       const chosen = await chooseDeck(offer.question, offer.decks);
       if (chosen < 0) {
@@ -416,13 +417,13 @@ async function openFile(file, handle = null) {
       }
       reader.openFile(name, bytes, chosen);
     }
-    bytes = null;
     if (sayOpened(reader, name)) saveTarget = handle ? { name: pathBox.value, handle } : null;
-    if (reader !== page) reader.delete();  // a large file's own reader, with its memory
-    reader = offer = null;
   } catch (error) {
     showMessage(`${name} could not be opened: ${openFailure(error)}`, "warning", layout.applicationTitle);
     say(`${name} was not opened.`);
+  } finally {
+    // A large file's own reader goes, and its memory with it.
+    if (reader && reader !== page) reader.delete();
   }
 }
 
