@@ -186,14 +186,18 @@ val window_layout() {
     return window;
 }
 
-// Whether opening these bytes takes the build that reads Anki packages
-// (a zip or an SQLite database), when this build does not.
-bool needs_package_reader(const std::string& bytes) {
+// Whether opening these bytes (a Uint8Array) takes the build that reads Anki
+// packages (a zip or an SQLite database), when this build does not. Only
+// their start is copied in: the kind of a file of any size is told by its
+// first bytes, and the page's memory never grows for a large one.
+bool needs_package_reader(const val& bytes) {
 #if QUIZDECK_ANKI_PACKAGES
     (void)bytes;
     return false;
 #else
-    const auto kind = quizdeck::non_text_kind(bytes);
+    constexpr int kHead = 512;
+    const auto start = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes.call<val>("subarray", 0, kHead));
+    const auto kind = quizdeck::non_text_kind(std::string(start.begin(), start.end()));
     return kind == quizdeck::FileKind::Zip || kind == quizdeck::FileKind::Sqlite;
 #endif
 }

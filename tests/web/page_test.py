@@ -734,6 +734,14 @@ class BindingTest(unittest.TestCase):
             " b.quizdeck.needsPackageReader(new TextEncoder().encode('hola\\thello\\n'))]")
         self.assertEqual(result, [None, "hola\nhello\n", "UNIT2", "unit 2.8xp", [], True, False])
 
+    def test_telling_a_large_package_needs_the_other_build_copies_only_its_start(self):
+        heap = self.run_js(
+            "const before = b.quizdeck.HEAP8.length; const big = new Uint8Array(64 * 1024 * 1024);"
+            "big.set([0x50, 0x4b, 3, 4]);"
+            "return [b.quizdeck.needsPackageReader(big), before, b.quizdeck.HEAP8.length]")
+        self.assertEqual(heap[0], True)
+        self.assertEqual(heap[1], heap[2])
+
     def test_press_about_shows_the_about_box(self):
         shown = self.run_js("b.page.pressAbout(); return b.shown")
         self.assertEqual(len(shown), 1)
