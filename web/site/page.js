@@ -211,13 +211,23 @@ editor.addEventListener("keydown", (event) => {
   if ((event.ctrlKey || event.metaKey) && !event.getModifierState("AltGraph")) return;
   if ([...event.key].length !== 1) return;
   typedByKey = true;
-  if (page.typedKey(event.key)) event.preventDefault();
+  if (page.typedKey(event.key)) {
+    event.preventDefault();  // no beforeinput follows
+    typedByKey = false;
+  }
+});
+// Some browsers end a composition (a dead key and its letter) with an
+// insertText of the letter it made: that letter is the system's, as typed.
+let justComposed = false;
+editor.addEventListener("compositionend", () => {
+  justComposed = true;
+  setTimeout(() => { justComposed = false; });
 });
 let insertingTyped = false;
 editor.addEventListener("beforeinput", (event) => {
   const byKey = typedByKey;
   typedByKey = false;
-  if (byKey || insertingTyped || event.isComposing || event.inputType !== "insertText") return;
+  if (byKey || insertingTyped || justComposed || event.isComposing || event.inputType !== "insertText") return;
   if (event.data === null || [...event.data].length !== 1) return;
   // The typing aid may move the selection before the character goes in, so
   // the page puts the character in itself, where the aid left the selection.
