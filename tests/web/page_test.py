@@ -547,6 +547,8 @@ def axe_source():
     folder = cache / "quizdeck" / "page-test-tools" / hashlib.sha256(lock).hexdigest()[:16]
     script = folder / "node_modules" / "axe-core" / "axe.min.js"
     if not script.exists():
+        if shutil.which("npm") is None:
+            raise RuntimeError("no npm to install axe-core with: scripts/ensure-packages web-npm")
         folder.mkdir(parents=True, exist_ok=True)
         for name in ("package.json", "package-lock.json"):
             shutil.copy(TOOLS / name, folder / name)
