@@ -41,7 +41,7 @@ int print_info(const std::string& shown, const ReadDeck& deck, std::size_t file_
     print(out, "file size: " + std::to_string(file_size) + " bytes");
     print(out, "card set size: " + std::to_string(file.body.size()) + " bytes");
     if (file.checksum_holds()) {
-        print(out, "checksum: " + hex16(file.stored_checksum) + ", holds");
+        print(out, "checksum: " + hex16(file.stored_checksum) + ", which matches the sum of the deck's bytes");
         return kExitSuccess;
     }
     print(out, "checksum: " + hex16(file.stored_checksum) + ", does not hold: the bytes sum to " +

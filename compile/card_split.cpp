@@ -35,8 +35,11 @@ std::optional<int> split_cards(WorkingState& state, std::string_view card_text,
 
     channels.open_for_reading_text(whole_path, kWholeText);
     int ncards = 0;
+    std::size_t line = 0;  // of the card text, from 1
+    state.stopped_at_line = 0;
     for (;;) {
         const std::string question = channels.read_line(kWholeText);
+        ++line;
         if (question == kEndMarker) {
             // A card text that holds the marker line itself would end the
             // split early and drop every card after it, or leave none.
@@ -44,6 +47,7 @@ std::optional<int> split_cards(WorkingState& state, std::string_view card_text,
             break;
         }
         if (question.size() > core::kMaxSideLength) {
+            state.stopped_at_line = line;
             messages.show(too_long_message(question));
             return std::nullopt;
         }
@@ -53,7 +57,9 @@ std::optional<int> split_cards(WorkingState& state, std::string_view card_text,
         // The answer is not compared with the end marker: a question without
         // an answer takes the marker as its answer and the next read fails.
         const std::string answer = channels.read_line(kWholeText);
+        ++line;
         if (answer.size() > core::kMaxSideLength) {
+            state.stopped_at_line = line;
             messages.show(too_long_message(answer));
             return std::nullopt;
         }
@@ -71,6 +77,7 @@ std::optional<int> split_cards(WorkingState& state, std::string_view card_text,
 
     if (ncards == 0) throw CardTextError("no cards before the end marker");
     if (ncards > core::kMaxCards) {
+        state.stopped_at_line = 2 * static_cast<std::size_t>(core::kMaxCards) + 1;
         messages.show(too_many_message(ncards));
         return std::nullopt;
     }

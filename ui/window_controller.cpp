@@ -1,5 +1,6 @@
 #include "ui/window_controller.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <variant>
@@ -65,6 +66,7 @@ std::optional<compile::WriteOutcome> WindowController::try_write() {
     const auto cards = card_text_to_windows1252(text::encode_utf8(editor_.text()));
     if (const auto* found = std::get_if<text::NoWindows1252Form>(&cards)) {
         messages_.show(no_calculator_form(*found, false));
+        select_card_line(found->line);
         return compile::WriteOutcome::Stopped;
     }
     const auto name = card_text_to_windows1252(boxes_.name());
@@ -109,7 +111,23 @@ std::optional<compile::WriteOutcome> WindowController::try_write() {
         }
     }
     if (outcome == compile::WriteOutcome::Written) unchanged_ = editor_.text();
+    if (outcome == compile::WriteOutcome::Stopped) select_card_line(state_->stopped_at_line);
     return outcome;
+}
+
+void WindowController::select_card_line(std::size_t line) {
+    if (line == 0) return;
+    // Lines end where the Write command's split ends them: at a CR, with
+    // the LF after it.
+    const std::u32string cards = editor_.text();
+    std::size_t start = 0;
+    for (std::size_t at = 1; at < line; ++at) {
+        const std::size_t end = cards.find(U'\r', start);
+        if (end == std::u32string::npos) return;
+        start = end + (cards.compare(end, 2, U"\r\n") == 0 ? 2 : 1);
+    }
+    const std::size_t end = std::min(cards.find(U'\r', start), cards.size());
+    boxes_.select_cards(start, end - start);
 }
 
 WindowMessage WindowController::replace_question(const std::filesystem::path& file) {

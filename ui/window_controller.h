@@ -34,6 +34,10 @@ public:
     // Removes the card editor's last CR LF, keeping the rest of its text,
     // the caret and the undo history.
     virtual void drop_final_line_break() = 0;
+    // Selects `length` characters of the card editor from `start` (counted
+    // as CardEditor counts them), scrolls them into view and gives the
+    // editor the focus: the line a Write stopped at, for the user to fix.
+    virtual void select_cards(std::size_t start, std::size_t length) = 0;
 
     // The name box.
     virtual std::string name() const = 0;
@@ -143,6 +147,8 @@ private:
     bool closed_ = false;
 
     std::optional<compile::WriteOutcome> try_write();
+    // Selects the editor's line `line` (from 1), when it has one.
+    void select_card_line(std::size_t line);
     // One try at closing; false while another program holds the lock and
     // `until` has not passed.
     bool close_unless_held(std::chrono::steady_clock::time_point until) noexcept;

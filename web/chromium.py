@@ -39,9 +39,17 @@ class Server:
             self.process.wait(10)
 
 
-def start_chromium(downloads, window_size=(800, 600)):
+# Chromium offers the page the File System Access API, whose file pickers
+# a headless browser cannot show: the page's tests of Write's download take
+# the API away, as a browser that lacks it (Firefox, Safari) has it.
+WITHOUT_FILE_PICKERS = ("for (const name of ['showOpenFilePicker', 'showSaveFilePicker']) {"
+                        "  delete window[name]; delete Window.prototype[name]; }")
+
+
+def start_chromium(downloads, window_size=(800, 600), file_pickers=False):
     """A fresh Chromium with a profile of its own, saving downloads in
-    `downloads`, with its network log kept."""
+    `downloads`, with its network log kept; without the file pickers of the
+    File System Access API unless `file_pickers`."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     profile = tempfile.mkdtemp(prefix="quizdeck-chromium-")
@@ -53,6 +61,8 @@ def start_chromium(downloads, window_size=(800, 600)):
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
+    if not file_pickers:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WITHOUT_FILE_PICKERS})
     driver.profile_folder = profile
     return driver
 
@@ -60,6 +70,12 @@ def start_chromium(downloads, window_size=(800, 600)):
 def quit_chromium(driver):
     driver.quit()
     shutil.rmtree(driver.profile_folder, ignore_errors=True)
+
+
+def set_viewport(driver, width, height, mobile=False):
+    """The page's viewport in CSS pixels, as a screen of that size shows it."""
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
 
 
 def wait_until_ready(driver, seconds=10):

@@ -5,13 +5,18 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "calcfile/program_file_reader.h"
+#include "core/card_set_reader.h"
 #include "import/file_kind.h"
 #include "platform/file_mode.h"
 #include "text/utf8.h"
@@ -96,11 +101,21 @@ public:
 // deck folder under that name.
 class PageBoxes final : public ui::WindowBoxes {
 public:
-    PageBoxes(PageEditor& editor, val name_box, val path_box)
-        : editor_(editor), name_box_(std::move(name_box)), path_box_(std::move(path_box)) {}
+    PageBoxes(PageEditor& editor, val name_box, val path_box, val reveal_cards)
+        : editor_(editor),
+          name_box_(std::move(name_box)),
+          path_box_(std::move(path_box)),
+          reveal_cards_(std::move(reveal_cards)) {}
 
     void set_cards(std::string_view utf8) override { editor_.set_value(std::string(utf8)); }
     void drop_final_line_break() override { editor_.drop_final_line_break(); }
+    // The page scrolls the selection into view and focuses the editor once
+    // the message about it is closed.
+    void select_cards(std::size_t start, std::size_t length) override {
+        editor_.set_selection_start(start);
+        editor_.set_selection_length(length);
+        if (reveal_cards_.typeOf().as<std::string>() == "function") reveal_cards_();
+    }
     std::string name() const override { return name_box_["value"].as<std::string>(); }
     void set_name(std::string_view utf8) override { name_box_.set("value", std::string(utf8)); }
     std::filesystem::path path() const override {
@@ -112,6 +127,7 @@ private:
     PageEditor& editor_;
     val name_box_;
     val path_box_;
+    val reveal_cards_;
 };
 
 }  // namespace
@@ -151,25 +167,30 @@ val window_layout() {
     return window;
 }
 
-// Whether opening these bytes takes the build that reads Anki packages
-// (a zip or an SQLite database), when this build does not.
-bool needs_package_reader(const std::string& bytes) {
+// Whether opening these bytes (a Uint8Array) takes the build that reads Anki
+// packages (a zip or an SQLite database), when this build does not. Only
+// their start is copied in: the kind of a file of any size is told by its
+// first bytes, and the page's memory never grows for a large one.
+bool needs_package_reader(const val& bytes) {
 #if QUIZDECK_ANKI_PACKAGES
     (void)bytes;
     return false;
 #else
-    const auto kind = quizdeck::non_text_kind(bytes);
+    constexpr int kHead = 512;
+    const auto start = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes.call<val>("subarray", 0, kHead));
+    const auto kind = quizdeck::non_text_kind(std::string(start.begin(), start.end()));
     return kind == quizdeck::FileKind::Zip || kind == quizdeck::FileKind::Sqlite;
 #endif
 }
 
 class PageWindow {
 public:
-    // `elements`: {editor, name, path} (the textarea and the two inputs);
+    // `elements`: {editor, name, path} (the textarea and the two inputs) and
+    // revealCards, the page's function that shows the editor's selection;
     // `show_message`: the page's modal message box.
     PageWindow(val elements, val show_message)
         : editor_(elements["editor"]),
-          boxes_(editor_, elements["name"], elements["path"]),
+          boxes_(editor_, elements["name"], elements["path"], elements["revealCards"]),
           messages_(std::move(show_message)),
           controller_(editor_, boxes_, messages_, decks_, prepared_options()) {}
 
@@ -185,15 +206,20 @@ public:
         return true;
     }
 
-    // The Write button. Returns {fileName, bytes} for the page to download,
-    // or null when a message stopped the run.
+    // The Write button. Returns {fileName, bytes, cards, name} for the page
+    // to save (the deck's card count and calculator name, for its status
+    // line), or null when a message stopped the run.
     val press_write() {
         if (controller_.press_write() != compile::WriteOutcome::Written) return val::null();
         const std::filesystem::path deck = boxes_.path();
         const std::string bytes = read_whole_file(deck);
         std::filesystem::remove(deck);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const calcfile::ProgramFile written = calcfile::parse_program_file(std::span(data, bytes.size()));
         val result = val::object();
         result.set("fileName", deck.filename().string());
+        result.set("cards", core::read_card_set(written.body).count);
+        result.set("name", text::windows1252_to_utf8(written.name));
         result.set("bytes", val::global("Uint8Array").new_(emscripten::typed_memory_view(
                                 bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
         return result;
@@ -201,6 +227,15 @@ public:
 
     // The About button.
     void press_about() { controller_.press_about(); }
+
+    // The cards the last open_file put into the editor, for the page's
+    // status line; -1 when it put none there.
+    int opened_cards() const {
+        if (!opened_) return -1;
+        const std::u32string cards = editor_.text();
+        return static_cast<int>(std::count(cards.begin(), cards.end(), U'
+') / 2);  // a line a side
+    }
 
     // A file opened or dropped on the page: `bytes` are its contents, `deck`
     // the deck picked from a package's list ("": none yet). Returns null, or
@@ -215,6 +250,7 @@ public:
         const auto step = controller_.open_input(quizdeck::InputToOpen{file, bytes},
                                                  deck.empty() ? std::nullopt : std::optional<std::string>(deck),
                                                  ui::WindowController::Replace::AskIfChanged);
+        opened_ = step.opened;
         if (step.decks.empty()) return val::null();
         val texts = val::array();
         val names = val::array();
@@ -245,6 +281,7 @@ private:
     PageMessages messages_;
     UnaskedDeckChooser decks_;
     ui::WindowController controller_;
+    bool opened_ = false;
 };
 
 }  // namespace web
@@ -256,6 +293,7 @@ EMSCRIPTEN_BINDINGS(quizdeck_page) {
         .function("typedKey", &web::PageWindow::typed_key)
         .function("pressWrite", &web::PageWindow::press_write)
         .function("pressAbout", &web::PageWindow::press_about)
-        .function("openFile", &web::PageWindow::open_file);
+        .function("openFile", &web::PageWindow::open_file)
+        .function("openedCards", &web::PageWindow::opened_cards);
     emscripten::function("needsPackageReader", &web::needs_package_reader);
 }

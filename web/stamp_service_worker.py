@@ -12,8 +12,8 @@ import pathlib
 import sys
 
 WORKER = "service-worker.js"
-# Loaded only when an Anki package is opened: kept once it has been, not
-# fetched ahead, so a first visit stays small.
+# The Anki package reader: not fetched ahead, so a first visit stays small,
+# but once the page has loaded, when the page asks for it.
 ON_DEMAND = ("quizdeck-packages.mjs", "quizdeck-packages.wasm")
 
 
@@ -27,6 +27,7 @@ def main(site):
     text = worker.read_text()
     ahead = [name for name in files if name not in ON_DEMAND]
     for placeholder, value in (("@SITE_FILES@", json.dumps(["./"] + ahead)),
+                               ("@ON_DEMAND_FILES@", json.dumps(list(ON_DEMAND))),
                                ("@CACHE_NAME@", json.dumps("quizdeck-" + digest.hexdigest()[:16]))):
         if placeholder not in text:
             sys.exit(f"{worker}: no {placeholder} to fill in")

@@ -45,12 +45,12 @@ TEST_F(Dump, BuildThenDumpGivesTheInputBack) {
     EXPECT_EQ(read_deck("again.8xp"), read_deck("anki.8xp"));
 }
 
-TEST_F(Dump, Info) {
+TEST_F(Dump, InfoGivesTheNameTypeCountSizesAndChecksum) {
     testing_support::write_bytes(work_ / "Quizdeck.8xp", default_deck("QDECK"));
     const auto run = dump("Quizdeck.8xp", DumpFormat::Lines, true);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "name: QDECK\ntype: 6 (protected program)\ncards: 2\nfile size: 128 bytes\n"
-                       "card set size: 52 bytes\nchecksum: 0x1190, holds\n");
+                       "card set size: 52 bytes\nchecksum: 0x1190, which matches the sum of the deck's bytes\n");
 }
 
 TEST_F(Dump, InfoShowsABadChecksumAndExitsOne) {

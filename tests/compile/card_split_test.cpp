@@ -15,6 +15,7 @@ using compile::MessageIcon;
 
 struct SplitRun {
     std::optional<int> ncards;
+    std::size_t stopped_at_line = 0;
     std::string qtext, atext;
     std::vector<compile::Message> shown;
 };
@@ -26,6 +27,7 @@ protected:
         testing_support::RecordingMessageBox messages;
         SplitRun run;
         run.ncards = compile::split_cards(state_, text, folder_.path(), messages);
+        run.stopped_at_line = state_.stopped_at_line;
         run.qtext = state_.qtext;
         run.atext = state_.atext;
         run.shown = messages.shown;
@@ -80,15 +82,17 @@ TEST_F(CardSplit, ALoneLfCountsTowardTheFourteenCharacters) {
 }
 
 TEST_F(CardSplit, TooLongLineStopsWithItsMessage) {
-    struct Case { std::string text; std::string quoted; } cases[] = {
-        {"123456789012345\r\nA", "123456789012345"},
-        {"Q\r\nAn answer too long", "An answer too long"},
+    struct Case { std::string text; std::string quoted; std::size_t line; } cases[] = {
+        {"123456789012345\r\nA", "123456789012345", 1},
+        {"Q\r\nAn answer too long", "An answer too long", 2},
         // The first offending line in reading order wins.
-        {"Q\r\nA\r\nfirst line too long\r\nsecond line too long", "first line too long"},
+        {"Q\r\nA\r\nfirst line too long\r\nsecond line too long", "first line too long", 3},
+        {"Q\r\n\r\nQ\rAn answer too long", "An answer too long", 4},
     };
     for (const auto& c : cases) {
         const auto run = split(c.text);
         EXPECT_FALSE(run.ncards);
+        EXPECT_EQ(run.stopped_at_line, c.line) << c.quoted;
         ASSERT_EQ(run.shown.size(), 1u);
         EXPECT_EQ(run.shown[0],
                   (compile::Message{"ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. ERROR IN WORD " + c.quoted,
@@ -97,10 +101,13 @@ TEST_F(CardSplit, TooLongLineStopsWithItsMessage) {
 }
 
 TEST_F(CardSplit, CardLimitIs250) {
-    EXPECT_EQ(split(lines(500)).ncards, 250);
+    const auto full = split(lines(500));
+    EXPECT_EQ(full.ncards, 250);
+    EXPECT_EQ(full.stopped_at_line, 0u);
 
     const auto run = split(lines(502));
     EXPECT_FALSE(run.ncards);
+    EXPECT_EQ(run.stopped_at_line, 501u);  // the first card over the limit
     ASSERT_EQ(run.shown.size(), 1u);
     EXPECT_EQ(run.shown[0], (compile::Message{"Max 250 cards, sorry. You have 251.", MessageIcon::Warning,
                                               std::string("Too many cards.")}));

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "text/utf8.h"
 #include "ui/window_controller.h"
@@ -16,6 +18,8 @@ public:
     std::filesystem::path path_text;
     int final_line_breaks_dropped = 0;
     int cards_replaced = 0;
+    // The stretch of the cards last selected for the user, if any.
+    std::optional<std::pair<std::size_t, std::size_t>> selected;
 
     // The card editor.
     std::u32string text() const override { return text::decode_utf8(cards).value_or(U"\uFFFD"); }
@@ -33,6 +37,7 @@ public:
         cards.resize(cards.size() - 2);
         ++final_line_breaks_dropped;
     }
+    void select_cards(std::size_t start, std::size_t length) override { selected = {start, length}; }
     std::string name() const override { return name_text; }
     void set_name(std::string_view utf8) override { name_text = utf8; }
     std::filesystem::path path() const override { return path_text; }

@@ -89,6 +89,9 @@ struct StoppedWrite {
     const char* path;  // under the test's folder
     WriteOutcome outcome;
     ui::WindowMessage message;
+    // The editor's stretch selected for the user to fix: {start, length} in
+    // characters, each CR LF two.
+    std::optional<std::pair<std::size_t, std::size_t>> selected = std::nullopt;
 };
 
 std::string many_cards(int count) {
@@ -111,6 +114,7 @@ TEST_P(StoppedWriteTest, ShowsOneMessageAndWritesNothing) {
     EXPECT_EQ(controller.press_write(), c.outcome);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], c.message);
+    EXPECT_EQ(window.selected, c.selected);
     EXPECT_FALSE(std::filesystem::exists(folder / c.path));
 }
 
@@ -120,12 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedWrite{"a line of fifteen characters", "ABCDEFGHIJKLMNO\r\nanswer\r\n", "QDECK", "deck.8xp",
                      WriteOutcome::Stopped,
                      {"ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. ERROR IN WORD ABCDEFGHIJKLMNO",
-                      MessageIcon::None, std::nullopt}},
+                      MessageIcon::None, std::nullopt},
+                     std::pair<std::size_t, std::size_t>{0, 15}},
+        // Accented letters count one character each before the line.
+        StoppedWrite{"an answer too long after accented letters", "\xC3\xA9t\xC3\xA9\r\nthe summer, in French\r\n",
+                     "QDECK", "deck.8xp", WriteOutcome::Stopped,
+                     {"ERROR: CARDS CANNOT EXCEED 14 LETTERS IN LENGTH. ERROR IN WORD the summer, in French",
+                      MessageIcon::None, std::nullopt},
+                     std::pair<std::size_t, std::size_t>{5, 21}},
+        // The first card over the limit.
         StoppedWrite{"251 cards", many_cards(251), "QDECK", "deck.8xp", WriteOutcome::Stopped,
-                     {"Max 250 cards, sorry. You have 251.", MessageIcon::Warning, "Too many cards."}},
+                     {"Max 250 cards, sorry. You have 251.", MessageIcon::Warning, "Too many cards."},
+                     std::pair<std::size_t, std::size_t>{many_cards(250).size(), 4}},
         StoppedWrite{"a letter with no calculator form", "Q1\r\nA1\r\nQ2 \xC5\x81\xC3\xB3" "d\xC5\xBA\r\nA2\r\n",
                      "QDECK", "deck.8xp", WriteOutcome::Stopped,
-                     {kLetterWithNoForm, MessageIcon::Warning, std::nullopt}},
+                     {kLetterWithNoForm, MessageIcon::Warning, std::nullopt},
+                     std::pair<std::size_t, std::size_t>{8, 7}},
         StoppedWrite{"a name letter with no calculator form", "Q\r\nA\r\n", "QD\xC4\x98" "CK", "deck.8xp",
                      WriteOutcome::Stopped,
                      {"The character \"\xC4\x98\" (U+0118) in the calculator "

@@ -1,17 +1,26 @@
 #!/usr/bin/python3
 """The web page in Debian's headless Chromium, driven with real key and mouse
-events through WebDriver: the window's controls, the typing aid, Write's
-download against `quizdeck build`, the messages, the About box, opening card
-files, no request to another origin, and a second visit offline.
+events through WebDriver: the window's controls, the typing aid (from keys
+and from beforeinput), Write's download against `quizdeck build` and the
+status line, the line a Write stopped at, the messages, the About box,
+opening card files, the window fitting the screen with axe-core's WCAG 2.2
+AA rules finding nothing, the app's manifest as Chrome's installability
+check reads it, no request to another origin, and the page offline and with
+a server that never answers.
 
 Usage: page_test.py SITE_FOLDER QUIZDECK   (the built site, the Linux quizdeck)
 """
+import hashlib
 import json
+import os
 import pathlib
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -22,7 +31,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "web"))
-from chromium import Server, quit_chromium, start_chromium, wait_until_ready  # noqa: E402
+from chromium import Server, quit_chromium, set_viewport, start_chromium, wait_until_ready  # noqa: E402
 
 SITE = QUIZDECK = None
 
@@ -111,12 +120,16 @@ class PageTest(unittest.TestCase):
     # ---- the window ----
 
     def test_controls_sit_at_their_places_with_their_captions(self):
+        # The window is drawn scaled to the screen: its own pixels are the
+        # page's divided by the scale.
         rects = self.driver.execute_script(
             "const o = document.getElementById('Text3').getBoundingClientRect();"
+            "const s = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--window-scale'));"
+            "const px = (v) => Math.round(v / s * 100) / 100;"
             "const out = {};"
             "for (const e of document.querySelectorAll('#client > *')) {"
             "  const r = e.getBoundingClientRect();"
-            "  out[e.id] = [r.left - o.left, r.top - o.top, r.width, r.height,"
+            "  out[e.id] = [px(r.left - o.left), px(r.top - o.top), px(r.width), px(r.height),"
             "               e.value !== undefined && e.tagName !== 'BUTTON' ? e.value : e.textContent];"
             "}"
             "return out;")
@@ -126,8 +139,9 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(tuple(rects[name][:4]), box)
                 self.assertEqual(rects[name][4], text)
         self.assertEqual(self.element("window-title").text, "Form1")
-        client = self.element("client").rect
-        self.assertEqual((client["width"], client["height"]), (312, 413))
+        client = self.driver.execute_script(
+            "const e = document.getElementById('client'); return [e.offsetWidth, e.offsetHeight]")
+        self.assertEqual(client, [312, 413])
 
     def test_boxes_have_the_names_a_screen_reader_says(self):
         names = self.driver.execute_script(
@@ -285,6 +299,12 @@ class PageTest(unittest.TestCase):
         self.open_with_button(packages / "current.apkg")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
         self.assertEqual(self.element("decks-question").text, "current.apkg holds several decks. Open which one?")
+        self.assertEqual(self.element("decks-list").get_attribute("aria-label"), "Decks")
+        offset = self.driver.execute_script(
+            "const w = document.querySelector('.window').getBoundingClientRect();"
+            "const d = document.getElementById('decks').getBoundingClientRect();"
+            "return [d.left + d.width / 2 - (w.left + w.width / 2), d.top + d.height / 2 - (w.top + w.height / 2)]")
+        self.assertLessEqual(max(abs(offset[0]), abs(offset[1])), 1, offset)
         options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
         # A filtered deck first, then the parent with its subdecks' cards, then the two decks of cards.
         self.assertEqual(options, ["Custom Study Session (1 card)", "Spanish (9 cards)", "Spanish::Nouns (6 cards)",
@@ -315,6 +335,115 @@ class PageTest(unittest.TestCase):
         except Exception:
             return None
 
+    # ---- the status line ----
+
+    def status(self):
+        return self.element("status").text
+
+    def test_the_status_line_says_what_write_and_open_did(self):
+        status = self.element("status")
+        self.assertEqual((status.get_attribute("role"), status.get_attribute("aria-live")), ("status", "polite"))
+        # Below the window, outside it.
+        self.assertGreaterEqual(status.rect["y"], self.element("client").rect["y"] + self.element("client").rect["height"])
+        self.element("Command1").click()
+        self.downloaded("Quizdeck.8xp")
+        WebDriverWait(self.driver, 5).until(lambda d: self.status() != "")
+        self.assertEqual(self.status(), "Downloaded Quizdeck.8xp: 2 cards, calculator name QDECK")
+        self.open_with_button(ROOT / "tests/ui/fixtures/quizlet.txt")
+        WebDriverWait(self.driver, 5).until(lambda d: self.status().startswith("Opened"))
+        self.assertEqual(self.status(), "Opened quizlet.txt: 2 cards, calculator name QUIZLET")
+        self.set_cards("far too long a line\nx\n")
+        self.element("Command1").click()
+        self.message()
+        self.assertEqual(self.status(), "Nothing was written.")
+
+    def test_a_deck_name_too_long_for_a_file_is_shortened_never_dropped(self):
+        self.clear_and_type("Text1", "v" * 250 + ".8xp")
+        self.element("Command1").click()
+        shortened = "v" * 196 + ".8xp"  # 200 bytes
+        deck = self.downloaded(shortened)
+        self.assertEqual(deck[:8], b"**TI83F*")
+        self.assertEqual(self.status(), f"Downloaded {shortened}: 2 cards, calculator name QDECK")
+
+    # ---- the line a Write stopped at ----
+
+    def test_a_write_stopped_at_a_card_selects_its_line_and_scrolls_to_it(self):
+        lines = [f"{side}{i}" for i in range(100) for side in "qa"]
+        cases = [("a line too long", 161, "the summer, in French", lines),
+                 ("a character the calculator lacks", 160, "\u0141\u00f3d\u017a", lines),
+                 ("too many cards", 500, "q250", [f"{side}{i}" for i in range(260) for side in "qa"])]
+        for name, at, line, base in cases:
+            with self.subTest(name):
+                self.driver.refresh()
+                wait_until_ready(self.driver)
+                cards = list(base)
+                cards[at] = line
+                self.set_cards("\n".join(cards))
+                self.element("Command1").click()
+                self.message()
+                self.dismiss_message()
+                WebDriverWait(self.driver, 5).until(lambda d: self.active() == "Text3")
+                selected, scroll, line_top, height = self.driver.execute_script(
+                    "const e = document.getElementById('Text3');"
+                    "return [e.value.slice(e.selectionStart, e.selectionEnd), e.scrollTop,"
+                    " e.value.slice(0, e.selectionStart).split('\\n').length - 1, e.clientHeight]")
+                self.assertEqual(selected, line)
+                self.assertEqual(line_top, at)
+                self.assertGreater(scroll, 0)
+                # The line is in view: the editor's top line is less than a
+                # screenful of lines above it.
+                line_height = self.driver.execute_script(
+                    "return parseFloat(getComputedStyle(document.getElementById('Text3')).lineHeight) ||"
+                    " 1.2 * parseFloat(getComputedStyle(document.getElementById('Text3')).fontSize)")
+                self.assertLessEqual(scroll, at * line_height + 4)
+                self.assertGreaterEqual(scroll + height, (at + 1) * line_height - 4)
+
+    # ---- the typing aid from beforeinput ----
+
+    def test_the_typing_aid_runs_on_text_that_comes_without_key_codes(self):
+        """Input.insertText commits text as an IME or Android's keyboard does:
+        a beforeinput event and no key code."""
+        cases = [("a and one grave accent", ["a", "`"], "\u00e0"),
+                 ("a and two grave accents", ["a", "`", "`"], "\u00e1"),
+                 ("backslash and grave accent", ["\\", "`"], "`"),
+                 ("a plain word", ["c", "h", "a", "t"], "chat")]
+        for name, pieces, expected in cases:
+            with self.subTest(name):
+                self.clear_and_type("Text3", "")
+                for piece in pieces:
+                    self.driver.execute_cdp_cmd("Input.insertText", {"text": piece})
+                self.assertEqual(self.value("Text3"), expected)
+
+    def test_a_composition_is_left_to_the_system(self):
+        """A dead key or an IME composes first: the grave accent it shows
+        while composing, and the letter it settles on, go in as they are."""
+        self.clear_and_type("Text3", "a")
+        self.driver.execute_cdp_cmd("Input.imeSetComposition", {"text": "`", "selectionStart": 1, "selectionEnd": 1})
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "\u00e8"})
+        self.assertEqual(self.value("Text3"), "a\u00e8")
+
+    # ---- opening: limits and failures ----
+
+    def test_a_file_larger_than_the_page_reads_is_refused_before_reading(self):
+        self.driver.execute_script("window.quizdeckLimits.maxOpenBytes = 16")
+        self.open_with_button(ROOT / "tests/ui/fixtures/quizlet.txt")
+        title, icon, text = self.message()
+        self.assertEqual(icon, "warning")
+        self.assertIn("quizlet.txt is", text)
+        self.assertIn("more than the 16 bytes this page can read. Nothing was opened.", text)
+        self.dismiss_message()
+        self.assertEqual(self.value("Text3"), CONTROLS["Text3"][1])
+        self.assertEqual(self.status(), "quizlet.txt was not opened.")
+
+    def test_a_large_file_is_read_by_a_reader_of_its_own(self):
+        self.driver.execute_script("window.quizdeckLimits.largeOpenBytes = 8")
+        self.open_with_button(ROOT / "tests/ui/fixtures/quizlet.txt")
+        self.wait_for_cards("chat\ncat\nchien\ndog\n")
+        self.assertEqual(self.status(), "Opened quizlet.txt: 2 cards, calculator name QUIZLET")
+        # The page's own reader still writes.
+        self.element("Command1").click()
+        self.assertEqual(self.downloaded("quizlet.8xp")[:8], b"**TI83F*")
+
     # ---- nothing leaves the machine ----
 
     def test_no_request_goes_to_another_origin(self):
@@ -336,6 +465,195 @@ class PageTest(unittest.TestCase):
         for url in urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("blob:" + self.server.url[:-1])
                             or url.startswith("data:"), url)
+
+
+# What a file picker of the File System Access API hands the page: a file
+# handle over bytes of the test's own, whose writes the test reads back.
+FAKE_FILE_PICKERS = """
+    window.saved = []; window.savePickerShown = 0;
+    const handle = (name, bytes) => ({
+      kind: "file", name,
+      getFile: async () => new File([bytes], name),
+      queryPermission: async () => "granted",
+      requestPermission: async () => "granted",
+      createWritable: async () => {
+        const written = [];
+        return { write: async (data) => written.push(...new Uint8Array(data)),
+                 close: async () => window.saved.push([name, written]) };
+      },
+    });
+    window.showOpenFilePicker = async () => [handle(arguments[0], new Uint8Array(arguments[1]))];
+    window.showSaveFilePicker = async (options) => {
+      window.savePickerShown += 1;
+      return handle(options.suggestedName, new Uint8Array());
+    };
+"""
+
+
+class FileAccessTest(unittest.TestCase):
+    """Where the browser offers the File System Access API (Chromium does),
+    with its pickers answered by the test: a headless browser shows none."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(SITE)
+        cls.driver = start_chromium(pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-")), file_pickers=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.server.stop()
+
+    def setUp(self):
+        self.driver.get(self.server.url)
+        wait_until_ready(self.driver)
+
+    def status_is(self, text):
+        WebDriverWait(self.driver, 5).until(lambda d: d.find_element(By.ID, "status").text == text)
+
+    def test_a_deck_opened_from_a_file_is_written_back_to_it(self):
+        deck = subprocess.run([QUIZDECK, "build", "-", "--format", "lines", "-n", "FRENCH", "-q"],
+                              input="le chat\nthe cat\n".encode(), capture_output=True, check=True).stdout
+        self.driver.execute_script(FAKE_FILE_PICKERS, "French.8xp", list(deck))
+        self.driver.find_element(By.ID, "open").click()
+        WebDriverWait(self.driver, 5).until(
+            lambda d: d.find_element(By.ID, "Text3").get_attribute("value") == "le chat\nthe cat\n")
+        self.status_is("Opened French.8xp: 1 card, calculator name FRENCH")
+        self.driver.find_element(By.ID, "Command1").click()
+        self.status_is("Saved French.8xp: 1 card, calculator name FRENCH")
+        saved, asked = self.driver.execute_script("return [window.saved, window.savePickerShown]")
+        self.assertEqual(asked, 0)
+        self.assertEqual(saved, [["French.8xp", list(deck)]])
+
+    def test_write_asks_once_where_to_save_a_new_deck(self):
+        self.driver.execute_script(FAKE_FILE_PICKERS, "unused.txt", [])
+        for _ in range(2):
+            self.driver.find_element(By.ID, "Command1").click()
+            WebDriverWait(self.driver, 5).until(lambda d: d.execute_script("return window.saved.length") == _ + 1)
+        saved, asked = self.driver.execute_script("return [window.saved, window.savePickerShown]")
+        self.assertEqual(asked, 1)
+        self.assertEqual([name for name, _ in saved], ["Quizdeck.8xp", "Quizdeck.8xp"])
+        self.status_is("Saved Quizdeck.8xp: 2 cards, calculator name QDECK")
+
+
+TOOLS = ROOT / "tests/web/tools"
+WCAG_22_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"]
+
+
+def axe_source():
+    """axe-core at the version tests/web/tools pins, installed by npm once
+    into the user's cache."""
+    lock = (TOOLS / "package-lock.json").read_bytes()
+    cache = pathlib.Path(os.environ.get("XDG_CACHE_HOME") or pathlib.Path.home() / ".cache")
+    folder = cache / "quizdeck" / "page-test-tools" / hashlib.sha256(lock).hexdigest()[:16]
+    script = folder / "node_modules" / "axe-core" / "axe.min.js"
+    if not script.exists():
+        if shutil.which("npm") is None:
+            raise RuntimeError("no npm to install axe-core with: scripts/ensure-packages web-npm")
+        folder.mkdir(parents=True, exist_ok=True)
+        for name in ("package.json", "package-lock.json"):
+            shutil.copy(TOOLS / name, folder / name)
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--ignore-scripts"], cwd=folder, check=True,
+                       capture_output=True)
+    return script.read_text()
+
+
+class FitTest(unittest.TestCase):
+    """The window scaled to the browser's viewport, and what axe-core's
+    WCAG 2.2 AA rules find."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.axe = axe_source()
+        cls.server = Server(SITE)
+        cls.driver = start_chromium(pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-")))
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.server.stop()
+
+    def open_at(self, width, height, mobile=False):
+        set_viewport(self.driver, width, height, mobile)
+        self.driver.get(self.server.url)
+        wait_until_ready(self.driver)
+        self.driver.execute_script("return document.fonts.ready")
+
+    def geometry(self):
+        return self.driver.execute_script("""
+            const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+            const win = document.querySelector('.window');
+            const controls = [...document.querySelectorAll('button, input, textarea, select')]
+              .filter((e) => e.getClientRects().length > 0 && e.type !== 'file')
+              .map((e) => [e.id, e.getBoundingClientRect().height]);
+            return { window: box(win), own: [win.offsetWidth, win.offsetHeight], controls,
+                     status: box(document.getElementById('status')), open: box(document.getElementById('open')),
+                     viewport: [innerWidth, innerHeight], scrollWidth: document.documentElement.scrollWidth };""")
+
+    def test_at_1366_by_768_the_window_fills_the_height_and_every_control_is_24_px_high(self):
+        self.open_at(1366, 768)
+        g = self.geometry()
+        left, top, right, bottom = g["window"]
+        width, height = g["own"]
+        self.assertAlmostEqual((right - left) / width, (bottom - top) / height, places=3)  # its proportions
+        self.assertGreater((bottom - top) / height, 1.4)
+        self.assertLessEqual(max(g["status"][3], g["open"][3], bottom), 768)
+        self.assertEqual(len(g["controls"]), 6)
+        for name, control_height in g["controls"]:
+            with self.subTest(name):
+                self.assertGreaterEqual(control_height, 24)
+
+    def test_at_a_phones_390_by_844_the_window_is_whole(self):
+        self.open_at(390, 844, mobile=True)
+        g = self.geometry()
+        left, top, right, bottom = g["window"]
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(right, 390)
+        self.assertLessEqual(g["scrollWidth"], 390)
+        self.assertLessEqual(g["open"][3], 844)
+
+    def violations(self):
+        self.driver.execute_script(self.axe)
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { runOnly: { type: "tag", values: arguments[0] } })
+              .then((r) => done(r.violations.map((v) => [v.id, v.nodes.map((n) => n.target.join(" "))])),
+                    (e) => done([["axe failed", [String(e)]]]));""", WCAG_22_AA)
+
+    def test_axe_cores_wcag_22_aa_rules_find_nothing(self):
+        self.open_at(1366, 768)
+        self.assertEqual(self.violations(), [])
+        self.driver.find_element(By.ID, "status")
+        self.driver.find_element(By.ID, "Command1").click()  # the status line filled
+        self.driver.find_element(By.ID, "Command2").click()  # and the About box open
+        WebDriverWait(self.driver, 5).until(lambda d: d.execute_script("return document.getElementById('message').open"))
+        self.assertEqual(self.violations(), [])
+
+
+class InstallTest(unittest.TestCase):
+    def test_chrome_finds_the_page_installable_as_an_app(self):
+        server = Server(SITE)
+        driver = start_chromium(pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-")))
+        try:
+            driver.get(server.url)
+            wait_until_ready(driver)
+            errors = []
+
+            def installable(d):
+                errors[:] = d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+                return not errors
+            try:
+                WebDriverWait(driver, 10).until(installable)
+            except TimeoutException:
+                pass
+            self.assertEqual(errors, [])
+            manifest = json.loads((pathlib.Path(SITE) / "manifest.webmanifest").read_text())
+            self.assertEqual((manifest["name"], manifest["display"], manifest["start_url"]),
+                             ("Quizdeck", "standalone", "./"))
+            self.assertEqual(sorted(i["sizes"] for i in manifest["icons"]), ["192x192", "512x512"])
+        finally:
+            quit_chromium(driver)
+            server.stop()
 
 
 class BindingTest(unittest.TestCase):
@@ -419,32 +737,121 @@ class BindingTest(unittest.TestCase):
             " b.quizdeck.needsPackageReader(new TextEncoder().encode('hola\\thello\\n'))]")
         self.assertEqual(result, [None, "hola\nhello\n", "UNIT2", "unit 2.8xp", [], True, False])
 
+    def test_telling_a_large_package_needs_the_other_build_copies_only_its_start(self):
+        heap = self.run_js(
+            "const before = b.quizdeck.HEAP8.length; const big = new Uint8Array(64 * 1024 * 1024);"
+            "big.set([0x50, 0x4b, 3, 4]);"
+            "return [b.quizdeck.needsPackageReader(big), before, b.quizdeck.HEAP8.length]")
+        self.assertEqual(heap[0], True)
+        self.assertEqual(heap[1], heap[2])
+
     def test_press_about_shows_the_about_box(self):
         shown = self.run_js("b.page.pressAbout(); return b.shown")
         self.assertEqual(len(shown), 1)
         self.assertEqual(shown[0][1:], ["information", "About Quizdeck Creater Utility"])
 
 
+class SilentServer:
+    """A server on loopback that takes every connection and never answers,
+    as a captive hotspot or a hung host does."""
+
+    def __init__(self, port):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.socket.bind(("127.0.0.1", port))
+        self.socket.listen(64)
+        self.held = []
+        self.thread = threading.Thread(target=self.accept, daemon=True)
+        self.thread.start()
+
+    def accept(self):
+        while True:
+            try:
+                connection, _ = self.socket.accept()
+            except OSError:
+                return
+            self.held.append(connection)
+
+    def stop(self):
+        self.socket.close()
+        for connection in self.held:
+            connection.close()
+
+
+def port_of(url):
+    return int(url.rstrip("/").rsplit(":", 1)[1])
+
+
+PACKAGE_READER_KEPT = """
+    const done = arguments[arguments.length - 1];
+    caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)
+        .then((cache) => cache.match("quizdeck-packages.wasm")))))
+      .then((found) => done(found.some((each) => !!each)), () => done(false));"""
+
+
 class OfflineTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SITE)
+        self.downloads = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-"))
+        self.driver = start_chromium(self.downloads)
+        self.addCleanup(shutil.rmtree, self.downloads, ignore_errors=True)
+        self.addCleanup(self.server.stop)
+        self.addCleanup(quit_chromium, self.driver)
+        self.driver.get(self.server.url)
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"))
+
+    def open_package(self, name):
+        packages = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-packages-"))
+        self.addCleanup(shutil.rmtree, packages, ignore_errors=True)
+        subprocess.run(["/usr/bin/python3", str(ROOT / "tests/ui/make_window_packages.py"), str(packages)], check=True)
+        self.driver.find_element(By.ID, "open-file").send_keys(str(packages / name))
+
+    def test_with_a_server_that_never_answers_the_page_is_ready_from_its_cache_within_5_s(self):
+        url = self.server.url
+        self.server.stop()
+        silent = SilentServer(port_of(url))
+        self.addCleanup(silent.stop)
+        self.driver.set_page_load_timeout(5)
+        began = time.monotonic()
+        self.driver.get(url)
+        wait_until_ready(self.driver, max(0.1, 5 - (time.monotonic() - began)))
+        self.assertEqual(self.driver.find_element(By.ID, "Command1").text, "Write Quizdeck")
+        self.assertTrue(silent.held, "the page asked the silent server nothing")
+
+    def test_a_package_opens_offline_once_the_page_has_loaded_online(self):
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_async_script(PACKAGE_READER_KEPT))
+        self.server.stop()
+        self.driver.refresh()
+        wait_until_ready(self.driver)
+        self.open_package("verbs.apkg")
+        WebDriverWait(self.driver, 10).until(
+            lambda d: d.find_element(By.ID, "Text3").get_attribute("value") == "comer\nto eat\nhablar\nto speak\n")
+
+    def test_a_package_that_cannot_open_offline_says_why(self):
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_async_script(PACKAGE_READER_KEPT))
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name).then((cache) =>
+              Promise.all([cache.delete("quizdeck-packages.mjs"), cache.delete("quizdeck-packages.wasm")])))))
+              .then(() => done());""")
+        self.server.stop()
+        self.driver.refresh()
+        wait_until_ready(self.driver)
+        self.open_package("verbs.apkg")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('message').open"))
+        text = self.driver.find_element(By.ID, "message-text").text
+        self.assertIn("verbs.apkg could not be opened: the Anki package reader could not be loaded", text)
+        self.assertIn("Open the page once while online", text)
+
     def test_second_visit_shows_the_window_with_the_server_stopped(self):
-        server = Server(SITE)
-        downloads = pathlib.Path(tempfile.mkdtemp(prefix="quizdeck-downloads-"))
-        driver = start_chromium(downloads)
-        try:
-            driver.get(server.url)
-            WebDriverWait(driver, 10).until(lambda d: d.execute_script(
-                "return navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"))
-            server.stop()
-            driver.refresh()
-            wait_until_ready(driver)
-            self.assertEqual(driver.find_element(By.ID, "Command1").text, "Write Quizdeck")
-            driver.find_element(By.ID, "Command1").click()
-            target = downloads / "Quizdeck.8xp"
-            WebDriverWait(driver, 10).until(lambda d: target.exists())
-        finally:
-            quit_chromium(driver)
-            server.stop()
-            shutil.rmtree(downloads, ignore_errors=True)
+        self.server.stop()
+        self.driver.refresh()
+        wait_until_ready(self.driver)
+        self.assertEqual(self.driver.find_element(By.ID, "Command1").text, "Write Quizdeck")
+        self.driver.find_element(By.ID, "Command1").click()
+        target = self.downloads / "Quizdeck.8xp"
+        WebDriverWait(self.driver, 10).until(lambda d: target.exists())
 
 
 if __name__ == "__main__":

@@ -4,6 +4,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QMimeData>
 #include <QUrl>
 #include <QFont>
@@ -149,6 +153,9 @@ Form1::Form1(WindowSeams seams, QWidget* parent) : QWidget(parent), messages_(th
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    // Ctrl+O opens a file as a drop does; the window shows no control for it.
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &Form1::choose_file_to_open);
 
     retries_ = std::make_unique<LockRetries>(*controller_, write_retry_, close_retry_);
     connect(&write_retry_.timer, &QTimer::timeout, this, [this] { retries_->write_timer_ended(); });
@@ -160,6 +167,23 @@ Form1::~Form1() = default;
 void Form1::Command1_Click() { retries_->press_write(); }
 
 void Form1::Command2_Click() { controller_->press_about(); }
+
+void Form1::choose_file_to_open() {
+    QStringList patterns;
+    for (const char* each : kOpenFilePatterns) patterns << QString::fromLatin1(each);
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Where the deck goes is, most often, where its cards came from.
+    const QFileInfo deck(Text1->text());
+    if (!Text1->text().isEmpty() && deck.absoluteDir().exists()) dialog.setDirectory(deck.absolutePath());
+    dialog.setNameFilters({utf8(kOpenFilesName) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                               QLatin1Char(')'),
+                           utf8(kAllFilesName) + QStringLiteral(" (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    controller_->open_file(native_path(dialog.selectedFiles().front()), WindowController::Replace::AskIfChanged);
+}
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
     if (dropped_file(event->mimeData())) event->acceptProposedAction();

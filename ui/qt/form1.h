@@ -52,6 +52,7 @@ protected:
 private:
     void Command1_Click();  // Write
     void Command2_Click();  // About
+    void choose_file_to_open();  // Ctrl+O
 
     QPushButton* Command2;
     CardEditorWidget* Text3;

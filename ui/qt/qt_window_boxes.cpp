@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include "text/utf8.h"
+#include "ui/qt/qt_card_editor.h"
 
 namespace ui {
 namespace {
@@ -37,6 +38,14 @@ void QtWindowBoxes::drop_final_line_break() {
     QTextCursor cursor(cards_.document());
     cursor.movePosition(QTextCursor::End);
     cursor.deletePreviousChar();
+}
+
+void QtWindowBoxes::select_cards(std::size_t start, std::size_t length) {
+    QtCardEditor editor(cards_);
+    editor.set_selection_start(start);
+    editor.set_selection_length(length);
+    cards_.ensureCursorVisible();
+    cards_.setFocus(Qt::OtherFocusReason);
 }
 
 std::string QtWindowBoxes::name() const { return to_utf8(name_.text()); }

@@ -15,6 +15,7 @@ public:
 
     void set_cards(std::string_view utf8) override;
     void drop_final_line_break() override;
+    void select_cards(std::size_t start, std::size_t length) override;
     std::string name() const override;
     void set_name(std::string_view utf8) override;
     std::filesystem::path path() const override;

@@ -1,9 +1,11 @@
 #include "ui/win32/form1.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -110,6 +112,17 @@ public:
         SendMessageW(editor, EM_SETSEL, std::min(start, length - 2), std::min(end, length - 2));
     }
 
+    // EM_SCROLLCARET brings the caret, the selection's end, into view; the
+    // control shows its selection only while it has the focus.
+    void select_cards(std::size_t start, std::size_t length) override {
+        const HWND editor = box(kText3);
+        EditCardEditor cards(editor);
+        cards.set_selection_start(start);
+        cards.set_selection_length(length);
+        SendMessageW(editor, EM_SCROLLCARET, 0, 0);
+        SetFocus(editor);
+    }
+
     std::string name() const override { return text::encode_utf8(to_utf32(window_text(box(kText2)))); }
     void set_name(std::string_view utf8) override { SetWindowTextW(box(kText2), utf8_to_utf16(utf8).c_str()); }
 
@@ -158,6 +171,7 @@ public:
         controller_->open_file(file, WindowController::Replace::Always);
     }
     void name_boxes_for_screen_readers();
+    void choose_file_to_open();
     void remember_focus() { focus_ = GetFocus(); }
     void restore_focus() {
         if (focus_ && IsChild(window_, focus_)) SetFocus(focus_);
@@ -220,6 +234,38 @@ void Form1::create_controls(HINSTANCE instance) {
     retries_ = std::make_unique<LockRetries>(*controller_, write_retry_, close_retry_);
 }
 
+// The system's Open dialog, showing cards and decks first, in the folder of
+// the path box's deck; the file chosen opens as a drop does.
+void Form1::choose_file_to_open() {
+    std::wstring filter = utf8_to_utf16(kOpenFilesName);
+    filter.push_back(L'\0');
+    for (const char* each : kOpenFilePatterns) {
+        if (filter.back() != L'\0') filter.push_back(L';');
+        filter += utf8_to_utf16(each);
+    }
+    filter.push_back(L'\0');
+    filter += utf8_to_utf16(kAllFilesName);
+    filter.push_back(L'\0');
+    filter += L"*.*";
+    filter.push_back(L'\0');
+
+    const std::filesystem::path deck(window_text(control(kText1)));
+    const std::wstring folder = deck.has_parent_path() ? deck.parent_path().wstring() : std::wstring();
+    std::wstring file(32768, L'\0');  // the longest path Windows takes
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) return;
+    file.resize(std::wcslen(file.c_str()));
+    controller_->open_file(std::filesystem::path(file), WindowController::Replace::AskIfChanged);
+}
+
 // A screen reader names the path and name boxes after their labels, and the
 // card editor, which has none, "Cards".
 void Form1::name_boxes_for_screen_readers() {
@@ -267,6 +313,10 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         }
         case WM_COMMAND:
             if (!form) return 0;
+            if (LOWORD(wparam) == kOpenCommand && HIWORD(wparam) == 1) {  // from the accelerator
+                form->choose_file_to_open();
+                return 0;
+            }
             if (LOWORD(wparam) == IDOK && lparam == 0) {
                 // Return in a control that does not take it. On a focused
                 // button it clicks that button, however the focus came there;
@@ -423,13 +473,18 @@ int run_message_loop(HWND form) {
     g_closing_form = form;
     g_closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(close_form_on_console_event, TRUE);
+    ACCEL open{FCONTROL | FVIRTKEY, 'O', kOpenCommand};
+    const HACCEL keys = CreateAcceleratorTableW(&open, 1);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Ctrl+O, wherever the focus is in the window.
+        if (keys && TranslateAcceleratorW(form, keys, &message)) continue;
         // Tab and Shift+Tab move the focus along the tab order.
         if (IsDialogMessageW(form, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    if (keys) DestroyAcceleratorTable(keys);
     if (g_closed) SetEvent(g_closed);
     return static_cast<int>(message.wParam);
 }

@@ -24,6 +24,10 @@ enum ControlId : int {
 
 inline constexpr const wchar_t* kForm1ClassName = L"QuizdeckForm1";
 
+// The command Ctrl+O sends: the system's Open dialog, whose file then opens
+// as a drop does.
+inline constexpr WORD kOpenCommand = 501;
+
 // Registers the window class and opens Form1, shown; nullptr on failure.
 // With `file` (a card file, deck or Anki package given to the program, as
 // "Open With" and a drop on its icon do), the window opens it.
@@ -33,7 +37,8 @@ HWND create_form1(HINSTANCE instance, int show, const std::optional<std::filesys
 // open or Write are replaced only after asking.
 void drop_file_on_form1(HWND form, const std::filesystem::path& file);
 
-// Runs the window's messages until it is closed; the exit code. Ctrl-C,
+// Runs the window's messages until it is closed; the exit code. Ctrl+O
+// opens the Open dialog. Ctrl-C,
 // Ctrl-Break and a closed console (when the program has one), a logoff and a
 // shutdown close the window as the user would, so its exit cleanup runs.
 int run_message_loop(HWND form);

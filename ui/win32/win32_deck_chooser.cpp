@@ -1,9 +1,11 @@
 #include "ui/win32/win32_deck_chooser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ui/window_texts.h"
+#include "ui/win32/box_names.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui::win32 {
@@ -61,6 +63,22 @@ private:
 
 constexpr WORD kQuestion = 402;
 
+// Puts the dialog over the middle of the window that opened it, kept on the
+// window's monitor.
+void centre_on_owner(HWND dialog) {
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT box{}, over{};
+    if (!owner || !GetWindowRect(dialog, &box) || !GetWindowRect(owner, &over)) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const LONG width = box.right - box.left, height = box.bottom - box.top;
+    const LONG left = std::clamp((over.left + over.right - width) / 2, work.left, std::max(work.left, work.right - width));
+    const LONG top = std::clamp((over.top + over.bottom - height) / 2, work.top, std::max(work.top, work.bottom - height));
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK chooser_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* choosing = reinterpret_cast<Choosing*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
@@ -73,6 +91,8 @@ INT_PTR CALLBACK chooser_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
                 SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(deck.c_str()));
             }
             SendMessageW(list, LB_SETCURSEL, 0, 0);
+            give_accessible_name(list, utf8_to_utf16(kDeckListName));
+            centre_on_owner(dialog);
             SetFocus(list);
             return FALSE;  // the focus is set
         }
@@ -101,7 +121,7 @@ std::optional<std::size_t> Win32DeckChooser::choose(const std::string& file, con
     choosing.question = utf8_to_utf16(deck_choice_question(file));
     for (const DeckChoice& deck : decks) choosing.decks.push_back(utf8_to_utf16(deck_choice_text(deck)));
 
-    DialogTemplate dialog(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 140,
+    DialogTemplate dialog(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 140,
                           utf8_to_utf16(kApplicationTitle), 4);
     dialog.add_item(SS_LEFT | SS_NOPREFIX, 7, 7, 206, 18, kQuestion, 0x82);
     dialog.add_item(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 28, 206, 84, kDeckList,

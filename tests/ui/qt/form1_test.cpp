@@ -4,8 +4,10 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QInputDialog>
+#include <QListView>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -14,12 +16,16 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTest>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -149,6 +155,28 @@ private:
         const QString copy = folder_->filePath(QString::fromLatin1(name).section(QLatin1Char('/'), -1));
         QFile::copy(QString::fromLatin1(name), copy);
         return copy;
+    }
+
+    // Runs `act` on the file dialog once it is the modal window, from the
+    // dialog's own event loop; gives up after five seconds, closing any
+    // dialog, so a test that never sees one fails rather than hangs.
+    template <typename Act>
+    static void when_file_dialog_opens(Act act) {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, act]() mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            } else if (++*tries > 500) {
+                poll->stop();
+                poll->deleteLater();
+                if (auto* any = qobject_cast<QDialog*>(QApplication::activeModalWidget())) any->reject();
+            }
+        });
+        poll->start(10);
     }
 
     // Another program, holding the lock of a scratch folder of the test's own.
@@ -353,6 +381,37 @@ private slots:
         QCOMPARE(editor()->toPlainText(), QString::fromUtf8("Q1\nA1\nQ2 Łódź\nA2\nQ3 ☃\nA3\n"));
     }
 
+    // Far down a long list, the line a Write stopped at is selected, in
+    // view, with the keyboard in the editor to fix it.
+    void aWriteStoppedAtACardSelectsItsLineAndScrollsToIt_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("at");  // its index among the editor's lines
+        QTest::addColumn<int>("cards");
+        QTest::newRow("a line too long") << QStringLiteral("the summer, in French") << 161 << 100;
+        QTest::newRow("a character the calculator lacks") << QString::fromUtf8("Łódź") << 160 << 100;
+        QTest::newRow("too many cards") << QStringLiteral("q250") << 500 << 260;
+    }
+    void aWriteStoppedAtACardSelectsItsLineAndScrollsToIt() {
+        QFETCH(QString, line);
+        QFETCH(int, at);
+        QFETCH(int, cards);
+        QStringList lines;
+        for (int i = 0; i < cards; ++i) lines << QStringLiteral("q%1").arg(i) << QStringLiteral("a%1").arg(i);
+        lines[at] = line;
+        editor()->setPlainText(lines.join(QLatin1Char('\n')));
+        path_box()->setText(deck_path());
+        write_button()->setFocus();
+        QTest::keyClick(write_button(), Qt::Key_Space);
+        QCOMPARE(messages_.shown.size(), 1u);
+        QTRY_VERIFY(editor()->hasFocus());
+        const QTextCursor cursor = editor()->textCursor();
+        QCOMPARE(cursor.selectedText(), line);
+        QCOMPARE(cursor.block().blockNumber(), at);
+        QVERIFY(editor()->verticalScrollBar()->value() > 0);
+        QVERIFY(editor()->viewport()->rect().contains(editor()->cursorRect()));
+        QVERIFY(!QFile::exists(deck_path()));
+    }
+
     void aNameOutsideWindows1252StopsTheWriteWithOneWarning() {
         name_box()->setText(QString::fromUtf8("QDĘCK"));
         const auto seen = write();
@@ -541,6 +600,48 @@ private slots:
         QVERIFY(messages_.asked.empty());
     }
 
+    // Ctrl+O: Qt's own file dialog, in the folder of the path box's deck,
+    // the file's name typed into it; the file then opens as a dropped one
+    // does, asking first over changed cards.
+    void ctrlOOpensAFileChosenInTheFileDialog() {
+        fixture(QUIZDECK_UI_FIXTURES "/quizlet.txt");
+        path_box()->setText(deck_path());
+        editor()->setPlainText(QStringLiteral("changed\ncards\n"));
+        messages_.answer = true;
+        QStringList filters;
+        bool typed = false;
+        when_file_dialog_opens([&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QTest::keyClicks(name, QStringLiteral("quizlet.txt"));
+            QTest::keyClick(name, Qt::Key_Return);
+            typed = true;
+        });
+        QTest::keyClick(write_button(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(typed);
+        QCOMPARE(filters, QStringList({QStringLiteral("Cards and decks (*.txt *.tsv *.csv *.apkg *.colpkg *.8xp)"),
+                                       QStringLiteral("All files (*)")}));
+        QCOMPARE(messages_.asked.size(), 1u);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("chat\ncat\nchien\ndog\n"));
+        QCOMPARE(name_box()->text(), QStringLiteral("QUIZLET"));
+        QCOMPARE(path_box()->text(), folder_->filePath(QStringLiteral("quizlet.8xp")));
+        QVERIFY(messages_.shown.empty());
+    }
+
+    // Cancelled, the dialog leaves the window as it was.
+    void ctrlOCancelledChangesNothing() {
+        bool cancelled = false;
+        when_file_dialog_opens([&](QFileDialog* dialog) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            cancelled = true;
+        });
+        QTest::keyClick(editor(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(cancelled);
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);
+        QVERIFY(messages_.shown.empty() && messages_.asked.empty());
+    }
+
     // A card the calculator cannot take opens too, listed in the message;
     // Write stops at it until the student fixes it in the editor.
     void aCardWithAProblemOpensForTheStudentToFixInPlace() {
@@ -605,13 +706,18 @@ private slots:
     // parent deck counting its subdecks' cards.
     void aPackageOfSeveralDecksOpensTheDeckChosenInTheList() {
         QStringList offered;
+        QString list_name;
+        QPoint centre;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) return;
             offered = dialog->comboBoxItems();
+            if (auto* list = dialog->findChild<QListView*>()) list_name = list->accessibleName();
+            centre = dialog->frameGeometry().center();
             dialog->setTextValue(QStringLiteral("Spanish::Verbs (4 cards)"));
             dialog->accept();
         });
+        window_->move(200, 100);  // room around it on the screen
         QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
                                                 ui::WindowController::Replace::Always));
         // A filtered deck, whose cards count in their home deck too; a parent,
@@ -619,6 +725,13 @@ private slots:
         QCOMPARE(offered, QStringList({QStringLiteral("Custom Study Session (1 card)"),
                                        QStringLiteral("Spanish (9 cards)"), QStringLiteral("Spanish::Nouns (6 cards)"),
                                        QStringLiteral("Spanish::Verbs (4 cards)")}));
+        QCOMPARE(list_name, QStringLiteral("Decks"));
+        // Over the window's middle, give or take the window frame's pixels.
+        QVERIFY2(std::abs(centre.x() - window_->frameGeometry().center().x()) <= 4 &&
+                     std::abs(centre.y() - window_->frameGeometry().center().y()) <= 4,
+                 qPrintable(QStringLiteral("the list's centre is %1,%2; the window's %3,%4")
+                                .arg(centre.x()).arg(centre.y())
+                                .arg(window_->frameGeometry().center().x()).arg(window_->frameGeometry().center().y())));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
         // Named as --deck names it: after the deck's last level.
         QCOMPARE(name_box()->text(), QStringLiteral("VERBS"));
@@ -655,6 +768,21 @@ private slots:
         QVERIFY(!window_->controller().open_file(file.toStdString(), ui::WindowController::Replace::Always));
         QCOMPARE(question, QStringLiteral("<h1>Spanish.apkg holds several decks. Open which one?"));
         QVERIFY(plain);
+    }
+
+    // A window at the screen's corner: the list stays whole on the screen.
+    void theListOfDecksStaysOnTheScreenBesideAWindowAtItsEdge() {
+        window_->move(0, 0);
+        QRect shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->frameGeometry();
+                dialog->reject();
+            }
+        });
+        window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg", ui::WindowController::Replace::Always);
+        QVERIFY(!shown.isNull());
+        QVERIFY(window_->screen()->availableGeometry().contains(shown));
     }
 
     // Started with a deck, the window saves that deck: unchanged, the same bytes.

@@ -16,9 +16,13 @@
 //   focus Command1
 //   editor <the card editor's text, as hex of its UTF-8>
 //   selection 3 3
+//   firstline 0  (the card editor's first line in view, from 0)
 //   messagebox none | messagebox <title>|<has icon 0/1>|<text>
 //   accname Text1 Path  (what MSAA names each box, as a screen reader asks)
 //   decklist A (2 cards)|B (1 card)  (the list of a package's decks, when it shows)
+//   decklistname Decks  (what MSAA names that list)
+//   decklistoffset 0 0 12  (its dialog's middle less the window's, in pixels,
+//                           and its left edge's distance from the screen's)
 //
 // A caption fits when its extent in the control's own font
 // (GetTextExtentPoint32W, or DrawTextW wrapped at words for the instructions)
@@ -164,22 +168,6 @@ std::string message_box_line() {
     return "messagebox " + utf8(text_of(box)) + "|" + (icon ? "1" : "0") + "|" + hex(text);
 }
 
-// The items of the list of decks, when it shows.
-std::string deck_list_line() {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), find_message_box, reinterpret_cast<LPARAM>(&box));
-    const HWND list = box ? GetDlgItem(box, kDeckList) : nullptr;
-    if (!list) return "decklist none";
-    std::string items;
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-        item.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
-        items += (i ? "|" : "") + utf8(item);
-    }
-    return "decklist " + items;
-}
-
 // The name MSAA gives the control, as a screen reader asks for it.
 std::string accessible_name(HWND control) {
     IAccessible* accessible = nullptr;
@@ -198,6 +186,28 @@ std::string accessible_name(HWND control) {
     }
     accessible->Release();
     return out;
+}
+
+// The items of the list of decks, when it shows.
+std::string deck_list_line() {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_message_box, reinterpret_cast<LPARAM>(&box));
+    const HWND list = box ? GetDlgItem(box, kDeckList) : nullptr;
+    if (!list) return "decklist none";
+    std::string items;
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        item.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        items += (i ? "|" : "") + utf8(item);
+    }
+    RECT dialog{}, form{};
+    GetWindowRect(box, &dialog);
+    GetWindowRect(g_form, &form);
+    return "decklist " + items + "\ndecklistname " + accessible_name(list) + "\ndecklistoffset " +
+           std::to_string((dialog.left + dialog.right - form.left - form.right) / 2) + " " +
+           std::to_string((dialog.top + dialog.bottom - form.top - form.bottom) / 2) + " " +
+           std::to_string(dialog.left - GetSystemMetrics(SM_XVIRTUALSCREEN));
 }
 
 void write_report() {
@@ -236,6 +246,7 @@ void write_report() {
     DWORD start = 0, end = 0;
     SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     report += "selection " + std::to_string(start) + " " + std::to_string(end) + "\n";
+    report += "firstline " + std::to_string(SendMessageW(editor, EM_GETFIRSTVISIBLELINE, 0, 0)) + "\n";
     report += message_box_line() + "\n";
     report += deck_list_line() + "\n";
     for (const Named& named : kNames) {

@@ -122,10 +122,15 @@ echo "ok: a, grave accent, grave accent gives á"
 # nothing is written. Return dismisses the box.
 rm -f "$deck"
 xdotool key ctrl+Home ctrl+shift+End
+xdotool type --delay 20 'q'
+xdotool key Return
+xdotool type --delay 20 'a'
+xdotool key Return
 xdotool type --delay 20 'ABCDEFGHIJKLMNO'
 xdotool key Return
 xdotool type --delay 20 'answer'
-wait_for 600 editor_is $'ABCDEFGHIJKLMNO\r\nanswer' || fail "the editor holds $(field editor) (hex of UTF-8), not the two lines typed"
+wait_for 600 editor_is $'q\r\na\r\nABCDEFGHIJKLMNO\r\nanswer' ||
+  fail "the editor holds $(field editor) (hex of UTF-8), not the four lines typed"
 xdotool mousemove --window "$window" 76 318 click 1
 box_up() { [[ $(field messagebox) != none ]]; }
 wait_for 600 box_up || fail "a 15-character line showed no message"
@@ -138,7 +143,10 @@ IFS='|' read -r title icon text <<<"$(field messagebox)"
 xdotool key Return
 box_gone() { [[ $(field messagebox) == none ]]; }
 wait_for 600 box_gone || fail "Return did not dismiss the message box"
-echo "ok: a 15-character line shows the too-long message and writes nothing"
+# The line it names is selected, the keyboard in the editor to fix it.
+wait_for 600 focus_is Text3 || fail "after the message the focus is on $(field focus), not the card editor"
+[[ $(field selection) == "6 21" ]] || fail "the selection is $(field selection), not the line of 15 characters (6 21)"
+echo "ok: a 15-character line shows the too-long message, writes nothing and is selected"
 
 # A character the calculator has no form for stops the Write with a warning
 # that names it and its line.
@@ -173,7 +181,9 @@ IFS='|' read -r title icon text <<<"$(field messagebox)"
 [[ ! -e $deck ]] || fail "a deck was written from a card with Ж"
 xdotool key Return
 wait_for 600 box_gone || fail "Return did not dismiss the warning"
-echo "ok: a character with no calculator form shows the warning that names it"
+wait_for 600 focus_is Text3 || fail "after the warning the focus is on $(field focus), not the card editor"
+[[ $(field selection) == "0 1" ]] || fail "the selection is $(field selection), not the line with Ж (0 1)"
+echo "ok: a character with no calculator form shows the warning that names it, its line selected"
 
 # The About button shows the About box: its title, the information icon,
 # two paragraphs.

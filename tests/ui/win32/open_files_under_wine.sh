@@ -5,7 +5,8 @@
 # editor holds the file's cards, one line a side, the name box the name
 # `quizdeck build` would give and the path box the deck beside the file.
 # A package of several decks opens the deck picked from the list. Also what
-# MSAA names each box, as a screen reader asks.
+# MSAA names each box and the list of decks, as a screen reader asks; Ctrl+O
+# through the system's Open dialog; Write stopped far down a file selecting the line.
 #
 # Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
 #          open_files_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
@@ -73,6 +74,12 @@ chooser_up() { [[ -s $report && $(field messagebox) == "Quizdeck|0|$question" ]]
 wait_for 300 chooser_up || { cat "$work/window.log"; fail "no list of the package's decks showed"; }
 [[ $(field decklist) == "Spanish::Nouns (1 card)|Spanish::Verbs (2 cards)" ]] ||
   fail "the list shows '$(field decklist)'"
+[[ $(field decklistname) == Decks ]] || fail "MSAA names the list of decks '$(field decklistname)', not Decks"
+# Over the window's middle; where the window is near the screen's edge, the
+# list stops at that edge.
+read -r dx dy left <<<"$(field decklistoffset)"
+(( (${dx#-} <= 2 || left == 0) && ${dy#-} <= 2 )) ||
+  fail "the list of decks sits $dx,$dy pixels off the window's middle (its left edge at $left)"
 chooser=$(xdotool search --onlyvisible --name '^Quizdeck$' 2>/dev/null | head -n 1)
 [[ -n $chooser ]] || fail "no window of the list to type into"
 xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus "$chooser"
@@ -81,6 +88,60 @@ editor_is() { [[ $(field editor) == $(utf8_hex $'comer\r\nto eat\r\nhablar\r\nto
 wait_for 100 editor_is || fail "the deck chosen is not in the editor"
 [[ $(control Text2) == *" VERBS" ]] || fail "the name box is '$(control Text2)', not VERBS"
 echo "ok: the package's decks listed with their card counts; the one picked opened"
+close_window
+
+# Ctrl+O: the system's Open dialog, its file name typed in; the file opens
+# as a dropped one does.
+rm -f "$report"
+"$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" >"$work/window.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+started() { [[ -s $report ]]; }
+wait_for 300 started || { cat "$work/window.log"; fail "the window for Ctrl+O did not open"; }
+window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+xdotool mousemove --window "$window" 150 360 click 1
+active_is() { [[ $(field active) == "$1" ]]; }
+wait_for 600 active_is Form1 || fail "a click on the window did not make it the active window"
+xdotool key ctrl+o
+open_up() { [[ -n $(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n 1) ]]; }
+wait_for 300 open_up || fail "Ctrl+O showed no Open dialog"
+opener=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n 1)
+xdotool windowactivate --sync "$opener" 2>/dev/null || xdotool windowfocus "$opener"
+xdotool type --delay 20 "$(windows_path "$work/cards/anki.txt")"
+xdotool key Return
+editor_is() { [[ $(field editor) == $(utf8_hex $'chat\r\ncat\r\nchien le chien\r\ndog\r\n') ]]; }
+wait_for 300 editor_is || fail "the file chosen in the Open dialog is not in the editor ($(field editor))"
+[[ $(control Text2) == *" ANKI" ]] || fail "the name box is '$(control Text2)', not ANKI"
+[[ $(control Text1) == *" $(windows_path "$work/cards/anki.8xp")" ]] || fail "the path box is '$(control Text1)'"
+echo "ok: Ctrl+O opened the file typed into the Open dialog"
+
+# Write stopped at a card far down an opened file: that line is selected and
+# scrolled into view.
+{ for i in $(seq 1 40); do printf 'q%d\ta%d\r\n' "$i" "$i"; done
+  printf 'the summer, in French\tete\r\n'; } >"$work/cards/long.txt"
+xdotool key ctrl+o
+wait_for 300 open_up || fail "Ctrl+O showed no Open dialog the second time"
+opener=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n 1)
+xdotool windowactivate --sync "$opener" 2>/dev/null || xdotool windowfocus "$opener"
+xdotool type --delay 20 "$(windows_path "$work/cards/long.txt")"
+xdotool key Return
+box_up() { [[ $(field messagebox) != none ]]; }
+box_gone() { [[ $(field messagebox) == none ]]; }
+wait_for 300 box_up || fail "the file's problem showed no message"
+xdotool key Return
+wait_for 300 box_gone || fail "Return did not dismiss the file's problems"
+window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+xdotool mousemove --window "$window" 76 318 click 1
+wait_for 300 box_up || fail "Write showed no message for the line too long"
+xdotool key Return
+wait_for 300 box_gone || fail "Return did not dismiss the too-long message"
+focus_is() { [[ $(field focus) == "$1" ]]; }
+wait_for 300 focus_is Text3 || fail "after the message the focus is on $(field focus), not the card editor"
+start=382  # 80 lines before it: 18 of 2 letters (q1..a9), 62 of 3, each with its CR LF
+[[ $(field selection) == "$start $(( start + 21 ))" ]] ||
+  fail "the selection is $(field selection), not the line too long ($start $(( start + 21 )))"
+(( $(field firstline) > 0 )) || fail "the editor did not scroll to the line (first line in view: $(field firstline))"
+echo "ok: Write stopped at line 81 of an opened file selected it, scrolled into view"
 close_window
 
 # The end of the session (wineboot --end-session sends every window
