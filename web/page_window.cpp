@@ -233,8 +233,7 @@ public:
     int opened_cards() const {
         if (!opened_) return -1;
         const std::u32string cards = editor_.text();
-        return static_cast<int>(std::count(cards.begin(), cards.end(), U'
-') / 2);  // a line a side
+        return static_cast<int>(std::count(cards.begin(), cards.end(), U'\n') / 2);  // a line a side
     }
 
     // A file opened or dropped on the page: `bytes` are its contents, `deck`
