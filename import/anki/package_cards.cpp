@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/card_set_body.h"
 #include "import/anki/card_template.h"
 #include "import/cloze.h"
 #include "import/delimited_reader.h"
@@ -19,6 +20,7 @@ struct CardSides {
     std::string question, answer;  // UTF-8 HTML
     Skip skip = Skip::None;
     std::string missing{};         // NoSuchField: the choice the note type lacks
+    std::optional<std::size_t> ord{};  // the template rendered, for a standard card
 };
 
 using text::is_space;
@@ -93,38 +95,55 @@ ChosenFields chosen_fields(const NoteType* type, const FieldChoice& choice) {
     return {std::pair{columns->first - 1, columns->second - 1}, {}};
 }
 
-// A standard card: the first field the front shows, and the first the back
-// shows that the front did not; a type-in box on the front names the answer.
+// Where the back's answer starts: past Anki's <hr id=answer> (the id
+// quoted or not, in any case), or npos.
+std::size_t past_answer_rule(std::string_view back) {
+    const std::string lower = text::ascii_lower(back);
+    for (std::size_t at = lower.find("<hr"); at != std::string::npos; at = lower.find("<hr", at + 3)) {
+        const std::size_t end = lower.find('>', at);
+        if (end == std::string::npos) return std::string::npos;
+        const std::string_view tag = std::string_view(lower).substr(at, end - at);
+        for (const char* id : {"id=answer", "id=\"answer\"", "id='answer'"}) {
+            if (tag.find(id) != std::string_view::npos) return end + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+// What the back shows beyond the front: what follows <hr id=answer>, or the
+// back less the front where it holds it.
+std::string answer_part(const std::string& back, const std::string& front) {
+    if (const std::size_t after = past_answer_rule(back); after != std::string::npos) return back.substr(after);
+    if (!front.empty()) {
+        if (const std::size_t at = back.find(front); at != std::string::npos) {
+            return back.substr(0, at) + back.substr(at + front.size());
+        }
+    }
+    return back;
+}
+
+// A standard card, as Anki shows it: its front rendered, and what its back
+// shows beyond the front.
 std::optional<CardSides> template_card(const Note& note, const NoteType& type, std::size_t ord,
                                        const std::vector<bool>& filled) {
     if (ord >= type.templates.size()) return std::nullopt;
     const CardTemplate& card = type.templates[ord];
     if (!card.front) return std::nullopt;
-    const auto front = shown_fields(*card.front, type.fields, filled);
-    if (front.empty()) return std::nullopt;  // Anki makes no card of an empty front
-    std::optional<std::size_t> question, answer;
-    for (const ShownField& shown : front) {
-        if (shown.type_box) {
-            if (!answer) answer = shown.field;
-        } else if (!question) {
-            question = shown.field;
-        }
+    if (shown_fields(*card.front, type.fields, filled).empty()) return std::nullopt;  // Anki makes no card of an empty front
+    const NoteFields fields{type.fields, note.fields, filled};
+    CardSides sides;
+    sides.ord = ord;
+    sides.question = render_side(*card.front, fields, {});
+    if (card.back) {
+        sides.answer = answer_part(render_side(*card.back, fields, {.back = true, .front_side = sides.question}),
+                                   sides.question);
     }
-    if (!answer && card.back) {
-        for (const ShownField& shown : shown_fields(*card.back, type.fields, filled)) {
-            const bool on_front = std::any_of(front.begin(), front.end(),
-                                              [&](const ShownField& f) { return f.field == shown.field; });
-            if (!on_front) {
-                answer = shown.field;
-                break;
-            }
-        }
-    }
-    return CardSides{field_of(note, question), field_of(note, answer)};
+    return sides;
 }
 
-// A cloze card: the first field the front shows through cloze that has
-// deletions for it, with them hidden, and what they hide.
+// A cloze card: its front rendered with this card's deletions hidden, and
+// what they hide in the first field the front shows through cloze that has
+// them.
 CardSides cloze_card(const Note& note, const NoteType& type, std::uint16_t number, const std::vector<bool>& filled) {
     const auto& front = type.templates.front().front;
     if (front) {
@@ -133,7 +152,7 @@ CardSides cloze_card(const Note& note, const NoteType& type, std::uint16_t numbe
             const std::string field = field_of(note, shown.field);
             const auto numbers = cloze_cards(field);
             if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) continue;
-            return {cloze_question(field, number), cloze_answer(field, number)};
+            return {render_side(*front, {type.fields, note.fields, filled}, {.cloze = number}), cloze_answer(field, number)};
         }
     }
     return {{}, {}, Skip::Empty};
@@ -192,14 +211,51 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
     } else {
         for (std::size_t ord = 0; ord < type->templates.size(); ++ord) ords.push_back(ord);
     }
+    // One card a note: the first whose front shows text (a listening card, its front only a sound, is
+    // passed over for the next), or the first of all when none does.
+    std::optional<CardSides> first;
     for (const std::size_t ord : ords) {
         auto card = template_card(note, *type, ord, filled);
         if (!card) continue;
+        if (!choice.all_cards && side_kind(card->question) != SideKind::Text) {
+            if (!first) first = std::move(card);
+            continue;
+        }
         out.push_back(std::move(*card));
         if (!choice.all_cards) break;
     }
+    if (out.empty() && first) out.push_back(std::move(*first));
     if (out.empty()) out.push_back({{}, {}, Skip::Empty});
     return out;
+}
+
+// A front of several fields whose question is too long for a side: its note type is told once, with the
+// fields --fields could take.
+void note_crowded_front(const NoteType& type, std::size_t ord, const std::string& question, PackageCards& out) {
+    const CardTemplate& card = type.templates[ord];
+    const std::vector<bool> all(type.fields.size(), true);
+    std::vector<std::size_t> shown;
+    for (const ShownField& field : shown_fields(*card.front, type.fields, all)) {
+        if (!field.type_box && std::find(shown.begin(), shown.end(), field.field) == shown.end()) shown.push_back(field.field);
+    }
+    if (shown.size() < 2) return;
+    if (std::any_of(out.crowded_fronts.begin(), out.crowded_fronts.end(),
+                    [&](const PackageCards::CrowdedFront& c) { return c.note_type == type.name; })) {
+        return;
+    }
+    const auto text = text::decode_utf8(html_field_to_side(question).text);
+    if (!text || text->size() <= core::kMaxSideLength) return;
+    PackageCards::CrowdedFront crowded{type.name, {}, type.fields[shown.back()], {}};
+    for (const std::size_t field : shown) crowded.shown.push_back(type.fields[field]);
+    if (card.back) {
+        for (const ShownField& field : shown_fields(*card.back, type.fields, all)) {
+            if (std::find(shown.begin(), shown.end(), field.field) == shown.end()) {
+                crowded.answer = type.fields[field.field];
+                break;
+            }
+        }
+    }
+    out.crowded_fronts.push_back(std::move(crowded));
 }
 
 }  // namespace
@@ -248,6 +304,7 @@ void PackageCardMaker::add(const Package& package, const Note& note) {
             continue;
         }
         any = true;
+        if (card.ord && type) note_crowded_front(*type, *card.ord, card.question, out);
         s.importer.add({line, card.question, card.answer});
     }
     if (any) {

@@ -1,10 +1,9 @@
-// The cards a package gives, as Anki asks them: each card's question is the
-// first field its front shows, its answer the first field its back shows
-// that the front did not ({{type:Field}} on the front names the answer); a
-// cloze card asks its text with its own deletions hidden and expects what
-// they hide. By note id, then card, the order in which Anki brings a deck's
-// new cards by default. Every side then goes through the rules of HTML
-// fields. A problem's line is the note's place among the notes read (1 for
+// The cards a package gives, as Anki asks them: each card's question is its
+// front as Anki renders it (card_template.h), its answer what its back shows
+// beyond the front (after <hr id=answer>, or the back less the front); a
+// cloze card asks its front with its own deletions hidden and expects what
+// they hide. By note id, then card. Every side then goes through the rules
+// of HTML fields, becoming one line of text. A problem's line is the note's place among the notes read (1 for
 // the first).
 #pragma once
 
@@ -46,6 +45,17 @@ struct PackageCards {
     std::size_t no_such_field = 0;    // --fields names a field its note type does not have
     std::vector<std::string> image_occlusion_types;  // the note types those were, each once
     std::vector<std::string> missing_fields;         // the --fields choices some note type lacks, each once
+    // Note types whose front shows several fields together and asks a side
+    // too long for the calculator so, each once: the fields it shows, and
+    // the two --fields could take instead (the last the front shows and the
+    // first the back adds).
+    struct CrowdedFront {
+        std::string note_type;
+        std::vector<std::string> shown;
+        std::string question, answer;
+        bool operator==(const CrowdedFront&) const = default;
+    };
+    std::vector<CrowdedFront> crowded_fronts;
 };
 
 PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options);

@@ -200,6 +200,25 @@ TEST(AnkiPackage, EmptyNotesGiveNoCards) {
 
 // ---- Cards as Anki asks them -----------------------------------------------
 
+// Fronts as Anki renders them: a chapter above the question, a hidden hint,
+// two fields in one line, a cloze note type with a header, and a note type
+// whose first card only plays a sound.
+TEST(AnkiPackage, AsksEachFrontAsAnkiShowsIt) {
+    const Package package = read_package_file((kPackages / "fronts.apkg").string());
+    const std::vector<Card> expected = {
+        {"Ch. 3 eau", "water"}, {"chat", "cat"}, {"chat (m)", "cat"}, {"G\xE9o [...] FR", "Paris"}, {"chat", "cat"}};
+    for (const bool all_cards : {false, true}) {
+        SCOPED_TRACE(all_cards ? "every card" : "one card a note");
+        CardChoice choice;
+        choice.all_cards = all_cards;
+        const PackageCards found = import_package(package, choice, quizdeck::ImportOptions{});
+        EXPECT_TRUE(found.imported.problems.empty());
+        EXPECT_EQ(found.imported.cards, expected);
+        EXPECT_EQ(found.media_only, 0u);  // the listening note gives its reading card
+        EXPECT_TRUE(found.crowded_fronts.empty());
+    }
+}
+
 struct AnkiCards {
     const char* name;
     std::optional<std::string> deck;
@@ -231,9 +250,10 @@ TEST_P(CardsAsAnkiAsks, InBothSchemas) {
 INSTANTIATE_TEST_SUITE_P(
     AnkiPackages, CardsAsAnkiAsks,
     ::testing::Values(
-        // Rank / French / English, the front {{text:French}}: the rank is no side.
-        AnkiCards{"rank_first", "Frequency", false, {{"le", "the"}, {"de", "of"}}},
-        AnkiCards{"rank_first_every_card", "Frequency", true, {{"le", "the"}, {"de", "of"}, {"of", "de"}}},
+        // Rank / French / English, the front {{text:French}}: the rank is not asked; the back shows
+        // it after the English, and so does the answer.
+        AnkiCards{"rank_first", "Frequency", false, {{"le", "the 1"}, {"de", "of 2"}}},
+        AnkiCards{"rank_first_every_card", "Frequency", true, {{"le", "the 1"}, {"de", "of 2"}, {"of", "de"}}},
         AnkiCards{"forward_deck", "Vocab::Forward", false, {{"chat", "cat"}, {"chien", "dog"}}},
         AnkiCards{"reverse_deck_asks_reversed", "Vocab::Reverse", false, {{"cat", "chat"}, {"dog", "chien"}}},
         AnkiCards{"parent_deck_first_card_of_each", "Vocab", false, {{"chat", "cat"}, {"chien", "dog"}}},
@@ -248,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnkiCards{"whole_package",
                   std::nullopt,
                   false,
-                  {{"le", "the"},
-                   {"de", "of"},
+                  {{"le", "the 1"},
+                   {"de", "of 2"},
                    {"chat", "cat"},
                    {"chien", "dog"},
                    {"[ville] IT", "Rome"},
@@ -260,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnkiCards{"whole_package_every_card",
                   std::nullopt,
                   true,
-                  {{"le", "the"},
+                  {{"le", "the 1"},
                    {"the", "le"},
-                   {"de", "of"},
+                   {"de", "of 2"},
                    {"of", "de"},
                    {"chat", "cat"},
                    {"cat", "chat"},
@@ -378,6 +398,21 @@ TEST_F(PackageTool, ListsDecksWithTheirNoteCounts) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "150\tFrench::Nouns\n450\tFrench::Verbs\n");
     EXPECT_TRUE(decks_written().empty());
+}
+
+TEST_F(PackageTool, AFrontOfSeveralFieldsTooLongNamesThemAndSuggestsFields) {
+    const auto input = fixture("crowded-front.apkg");
+    const auto run = quizdeck({"check", input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "crowded-front.apkg: warning: the front of note type \"Chapters\" shows Chapter and Question together, "
+              "as Anki shows them, which makes questions too long for the calculator: to ask one field, give "
+              "--fields \"Question,Answer\"\n"
+              "crowded-front.apkg: warning: 1 side held line breaks or blocks, joined with a space: the calculator "
+              "shows each side on one line\n"
+              "crowded-front.apkg: note 1: question \"Chapter 3 water\" is 15 characters long, more than 14\n");
+    const auto asked = quizdeck({"check", "--fields", "Question,Answer", input});
+    EXPECT_EQ(asked.status, 0) << asked.err;
 }
 
 TEST_F(PackageTool, ListsAndPicksAFilteredDeck) {
