@@ -21,6 +21,7 @@ struct CardSides {
     Skip skip = Skip::None;
     std::string missing{};         // NoSuchField: the choice the note type lacks
     std::optional<std::size_t> ord{};  // the template rendered, for a standard card
+    std::uint16_t card = 0;            // which card of the note it is (0 for card 1)
 };
 
 using text::is_space;
@@ -133,6 +134,7 @@ std::optional<CardSides> template_card(const Note& note, const NoteType& type, s
     const NoteFields fields{type.fields, note.fields, filled};
     CardSides sides;
     sides.ord = ord;
+    sides.card = static_cast<std::uint16_t>(ord);
     sides.question = render_side(*card.front, fields, {});
     if (card.back) {
         sides.answer = answer_part(render_side(*card.back, fields, {.back = true, .front_side = sides.question}),
@@ -152,7 +154,8 @@ CardSides cloze_card(const Note& note, const NoteType& type, std::uint16_t numbe
             const std::string field = field_of(note, shown.field);
             const auto numbers = cloze_cards(field);
             if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) continue;
-            return {render_side(*front, {type.fields, note.fields, filled}, {.cloze = number}), cloze_answer(field, number)};
+            return {render_side(*front, {type.fields, note.fields, filled}, {.cloze = number}), cloze_answer(field, number),
+                    Skip::None, {}, std::nullopt, static_cast<std::uint16_t>(number - 1)};
         }
     }
     return {{}, {}, Skip::Empty};
@@ -258,6 +261,21 @@ void note_crowded_front(const NoteType& type, std::size_t ord, const std::string
     out.crowded_fronts.push_back(std::move(crowded));
 }
 
+// Where a card goes in the order Anki asks new cards in by default: by its
+// due position (Reposition moves it), cards already studied after them; with
+// every card of a note, every card 1 first, then every card 2, and so on. A
+// card the package does not hold goes with the first of its note.
+std::array<std::int64_t, 2> order_of(const Note& note, std::uint16_t card, const CardChoice& choice) {
+    std::optional<std::int64_t> own;
+    std::int64_t position = kNotNew;
+    for (const CardPosition& p : note.positions) {
+        if (p.ord == card) own = p.position;
+        position = std::min(position, p.position);
+    }
+    if (own) position = *own;
+    return {choice.all_cards ? static_cast<std::int64_t>(card) : 0, position};
+}
+
 }  // namespace
 
 struct PackageCardMaker::State {
@@ -305,7 +323,7 @@ void PackageCardMaker::add(const Package& package, const Note& note) {
         }
         any = true;
         if (card.ord && type) note_crowded_front(*type, *card.ord, card.question, out);
-        s.importer.add({line, card.question, card.answer});
+        s.importer.add({line, card.question, card.answer, order_of(note, card.card, s.choice)});
     }
     if (any) {
         ++out.with_cards;

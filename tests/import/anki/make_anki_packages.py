@@ -96,6 +96,14 @@ FRONT_NOTES = [
     (1700000000104, HEADED_CLOZE, ["G\u00e9o", "{{c1::Paris}} FR", ""], [(FRONTS, 0, 0)]),
     (1700000000105, LISTENING, ["[sound:chat.mp3]", "chat", "cat"], [(FRONTS, 0, 0), (FRONTS, 0, 1)]),
 ]
+# Exported with scheduling after Reposition: new cards by due position, one
+# already studied (type 2, due on a day), a reversed pair at one position.
+REPOSITIONED_NOTES = [
+    (1700000000301, BASIC, ["un", "one"], [(FRONTS, 0, 0, 3)]),
+    (1700000000302, BASIC, ["deux", "two"], [(FRONTS, 0, 0, 1)]),
+    (1700000000303, BASIC, ["trois", "three"], [(FRONTS, 0, 0, 900, 2)]),
+    (1700000000304, BASIC_REVERSED, ["quatre", "four"], [(FRONTS, 0, 0, 2), (FRONTS, 0, 1, 2)]),
+]
 # A chapter too long to share a side with its question.
 CROWDED_NOTES = [(1700000000201, CHAPTER, ["Chapter 3", "water", "eau"], [(FRONTS, 0, 0)])]
 
@@ -236,8 +244,11 @@ def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
             for ord_, card in enumerate(cards):
                 did, odid = card[0], card[1]
                 ord_ = card[2] if len(card) > 2 else ord_
-                db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?, 0, '')",
-                           (card_id, nid, did, ord_, odid))
+                # A new card's due is its position in the queue of new cards; a studied one's (type 2) a day.
+                due = card[3] if len(card) > 3 else 0
+                kind = card[4] if len(card) > 4 else 0
+                db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, 0, '')",
+                           (card_id, nid, did, ord_, kind, kind, due, odid))
                 card_id += 1
         if notes_sql:
             db.executescript(notes_sql)
@@ -459,6 +470,7 @@ def main():
     # no card. (id, note type, fields, [(deck, 0, card number from 0)]).
     package(w("fronts.apkg"), current(FRONT_NOTES, FRONT_DECKS))
     package(w("crowded-front.apkg"), current(CROWDED_NOTES, FRONT_DECKS))
+    package(w("repositioned.apkg"), current(REPOSITIONED_NOTES, FRONT_DECKS))
     package(w("anki-cards.apkg"), current(CARD_NOTES, CARD_DECKS))
     legacy_cards = collection(CARD_NOTES, CARD_DECKS, 11)
     package(w("anki-cards-legacy.apkg"), [("meta", meta(2), True), ("collection.anki21", legacy_cards, False),

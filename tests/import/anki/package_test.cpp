@@ -16,6 +16,11 @@
 #include "import/anki/package_cards.h"
 #include "tests/support/temp_folder.h"
 
+namespace quizdeck {
+// A card as a failure shows it: its two sides.
+void PrintTo(const Card& card, std::ostream* out) { *out << card.question << " / " << card.answer; }
+}  // namespace quizdeck
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,6 +205,22 @@ TEST(AnkiPackage, EmptyNotesGiveNoCards) {
 
 // ---- Cards as Anki asks them -----------------------------------------------
 
+// New cards in the order Anki asks them: by due position, as Reposition left
+// them, a studied card after; every card 1 before any card 2.
+TEST(AnkiPackage, AsksNewCardsInTheirDueOrder) {
+    for (const std::optional<std::string> deck : {std::optional<std::string>(), std::optional<std::string>("Fronts")}) {
+        SCOPED_TRACE(deck.value_or("the whole package"));
+        const Package package = read_package_file((kPackages / "repositioned.apkg").string(), {deck});
+        CardChoice choice;
+        EXPECT_EQ(import_package(package, choice, quizdeck::ImportOptions{}).imported.cards,
+                  (std::vector<Card>{{"deux", "two"}, {"quatre", "four"}, {"un", "one"}, {"trois", "three"}}));
+        choice.all_cards = true;
+        EXPECT_EQ(import_package(package, choice, quizdeck::ImportOptions{}).imported.cards,
+                  (std::vector<Card>{
+                      {"deux", "two"}, {"quatre", "four"}, {"un", "one"}, {"trois", "three"}, {"four", "quatre"}}));
+    }
+}
+
 // Fronts as Anki renders them: a chapter above the question, a hidden hint,
 // two fields in one line, a cloze note type with a header, and a note type
 // whose first card only plays a sound.
@@ -257,8 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnkiCards{"forward_deck", "Vocab::Forward", false, {{"chat", "cat"}, {"chien", "dog"}}},
         AnkiCards{"reverse_deck_asks_reversed", "Vocab::Reverse", false, {{"cat", "chat"}, {"dog", "chien"}}},
         AnkiCards{"parent_deck_first_card_of_each", "Vocab", false, {{"chat", "cat"}, {"chien", "dog"}}},
+        // Every card: every card 1 before any card 2, as Anki asks new cards by default.
         AnkiCards{"parent_deck_every_card", "VOCAB", true,
-                  {{"chat", "cat"}, {"cat", "chat"}, {"chien", "dog"}, {"dog", "chien"}}},
+                  {{"chat", "cat"}, {"chien", "dog"}, {"cat", "chat"}, {"dog", "chien"}}},
         AnkiCards{"cloze_hint_and_two_numbers", "Clozes", false,
                   {{"[ville] IT", "Rome"}, {"[...] deux", "un"}, {"un [...]", "deux"}}},
         AnkiCards{"fields_by_name", "Frequency", false, {{"le", "the"}, {"de", "of"}}, {{"French", "english"}}},
@@ -281,18 +303,18 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   true,
                   {{"le", "the 1"},
-                   {"the", "le"},
                    {"de", "of 2"},
-                   {"of", "de"},
                    {"chat", "cat"},
-                   {"cat", "chat"},
                    {"chien", "dog"},
-                   {"dog", "chien"},
                    {"[ville] IT", "Rome"},
                    {"[...] deux", "un"},
-                   {"un [...]", "deux"},
                    {"oui", "yes"},
-                   {"hablar", "to speak"}}}),
+                   {"hablar", "to speak"},
+                   {"the", "le"},
+                   {"of", "de"},
+                   {"cat", "chat"},
+                   {"dog", "chien"},
+                   {"un [...]", "deux"}}}),
     [](const ::testing::TestParamInfo<AnkiCards>& param) { return std::string(param.param.name); });
 
 TEST(AnkiPackage, NotesThatAreNoCardAreCountedOnceByKind) {
