@@ -50,6 +50,7 @@ std::vector<std::string> skipped_notes_warnings(const anki::PackageCards& found)
     warn(found.media_only, "a side held only sounds or images, which cannot go on the calculator");
     warn(found.image_occlusion, "Image Occlusion (note type " + quoted(found.image_occlusion_types) +
                                     ") asks about parts of a picture, which the calculator cannot show");
+    warn(found.no_deletion, "a cloze note type's text holds no cloze deletion ({{c1::...}}), so Anki makes no card of it");
     warn(found.no_such_field, "the note type has no field " + quoted(found.missing_fields) + ", which --fields names");
     for (const auto& crowded : found.crowded_fronts) {
         std::string shown;

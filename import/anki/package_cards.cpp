@@ -14,7 +14,7 @@ namespace quizdeck::anki {
 namespace {
 
 // Why a card is no card.
-enum class Skip { None, OneField, Empty, MediaOnly, ImageOcclusion, NoSuchField };
+enum class Skip { None, OneField, Empty, MediaOnly, ImageOcclusion, NoSuchField, NoDeletion };
 
 struct CardSides {
     std::string question, answer;  // UTF-8 HTML
@@ -204,7 +204,12 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
             numbers = cloze_numbers(note, *type, filled);
         }
         for (const std::uint16_t number : numbers) out.push_back(cloze_card(note, *type, number, filled));
-        if (out.empty()) out.push_back({{}, {}, Skip::Empty});
+        // Text in the field the deletions belong in, but none: no card, as Anki makes none.
+        bool text_without_deletion = false;
+        if (const auto& front = type->templates.front().front) {
+            for (const ShownField& shown : shown_fields(*front, type->fields, filled)) text_without_deletion |= shown.cloze;
+        }
+        if (out.empty()) out.push_back({{}, {}, text_without_deletion ? Skip::NoDeletion : Skip::Empty});
         return out;
     }
     if (type->fields.size() < 2) return {{{}, {}, Skip::OneField}};
@@ -333,6 +338,7 @@ void PackageCardMaker::add(const Package& package, const Note& note) {
     case Skip::OneField: ++out.one_field; break;
     case Skip::MediaOnly: ++out.media_only; break;
     case Skip::NoSuchField: ++out.no_such_field; break;
+    case Skip::NoDeletion: ++out.no_deletion; break;
     case Skip::ImageOcclusion:
         ++out.image_occlusion;
         if (std::find(out.image_occlusion_types.begin(), out.image_occlusion_types.end(), type->name) ==

@@ -222,8 +222,8 @@ TEST(AnkiPackage, AsksNewCardsInTheirDueOrder) {
 }
 
 // Fronts as Anki renders them: a chapter above the question, a hidden hint,
-// two fields in one line, a cloze note type with a header, and a note type
-// whose first card only plays a sound.
+// two fields in one line, a cloze note type with a header, a note type whose
+// first card only plays a sound; and a cloze without a deletion, counted.
 TEST(AnkiPackage, AsksEachFrontAsAnkiShowsIt) {
     const Package package = read_package_file((kPackages / "fronts.apkg").string());
     const std::vector<Card> expected = {
@@ -236,6 +236,7 @@ TEST(AnkiPackage, AsksEachFrontAsAnkiShowsIt) {
         EXPECT_TRUE(found.imported.problems.empty());
         EXPECT_EQ(found.imported.cards, expected);
         EXPECT_EQ(found.media_only, 0u);  // the listening note gives its reading card
+        EXPECT_EQ(found.no_deletion, 1u);
         EXPECT_TRUE(found.crowded_fronts.empty());
     }
 }
