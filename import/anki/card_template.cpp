@@ -234,9 +234,7 @@ std::size_t break_tag_length(std::string_view s) {
     std::size_t at = 1;
     if (s.size() > at && s[at] == '/') ++at;
     const std::string_view rest = s.substr(at);
-    const auto starts = [&](std::string_view word) {
-        return rest.size() >= word.size() && text::ascii_lower(std::string(rest.substr(0, word.size()))) == word;
-    };
+    const auto starts = [&](std::string_view word) { return text::starts_with_any_case(rest, word); };
     if (starts("br")) at += 2;
     else if (starts("div")) at += 3;
     else return 0;

@@ -199,10 +199,11 @@ public:
     CardPositions(Collection& collection, bool not_needed) : collection_(collection) {
         if (not_needed) return;
         cards_ = collection.prepare(
-            "SELECT nid, 0, 0, ord, type, due FROM cards WHERE ord BETWEEN 0 AND 65534 ORDER BY nid, ord");
+            "SELECT nid, 0, 0, ord, type, due FROM cards WHERE ord BETWEEN 0 AND 65534 ORDER BY nid");
         more_ = collection_.step(cards_.get());
     }
 
+    // In the order of the notes' index, which holds no ord: a note's few cards are put in order here.
     std::vector<CardPosition> of(std::int64_t note) {
         std::vector<CardPosition> out;
         while (more_) {
@@ -210,10 +211,11 @@ public:
             if (nid > note) break;
             if (nid == note) {
                 const auto ord = collection_.integer(cards_.get(), 3, "a card's number");
-                if (out.empty() || out.back().ord != ord) out.push_back(position_of(collection_, cards_.get(), ord));
+                out.push_back(position_of(collection_, cards_.get(), ord));
             }
             more_ = collection_.step(cards_.get());
         }
+        std::sort(out.begin(), out.end(), [](const CardPosition& a, const CardPosition& b) { return a.ord < b.ord; });
         return out;
     }
 

@@ -32,13 +32,13 @@ enum class SideKind { Text, Empty, MediaOnly };
 // Whether a field plainly shows text: a letter outside its tags, sounds
 // and character references. Most do, and need no conversion to tell.
 bool plainly_text(std::string_view field) {
-    const std::string lower = text::ascii_lower(field);
-    for (const char* hidden : {"<style", "<script", "<!--"}) {
-        if (lower.find(hidden) != std::string::npos) return false;
-    }
     for (std::size_t at = 0; at < field.size(); ++at) {
         const char c = field[at];
         if (c == '<') {
+            // Before any text, what hides its content: the conversion tells.
+            for (const char* hidden : {"<style", "<script", "<!--"}) {
+                if (text::starts_with_any_case(field.substr(at), hidden)) return false;
+            }
             at = field.find('>', at);
             if (at == std::string_view::npos) return false;
         } else if (field.substr(at).starts_with("[sound:")) {
@@ -99,16 +99,16 @@ ChosenFields chosen_fields(const NoteType* type, const FieldChoice& choice) {
 // Where the back's answer starts: past Anki's <hr id=answer> (the id
 // quoted or not, in any case), or npos.
 std::size_t past_answer_rule(std::string_view back) {
-    const std::string lower = text::ascii_lower(back);
-    for (std::size_t at = lower.find("<hr"); at != std::string::npos; at = lower.find("<hr", at + 3)) {
-        const std::size_t end = lower.find('>', at);
-        if (end == std::string::npos) return std::string::npos;
-        const std::string_view tag = std::string_view(lower).substr(at, end - at);
+    for (std::size_t at = text::find_any_case(back, "<hr"); at != std::string_view::npos;
+         at = text::find_any_case(back, "<hr", at + 3)) {
+        const std::size_t end = back.find('>', at);
+        if (end == std::string_view::npos) return std::string_view::npos;
+        const std::string_view tag = back.substr(at, end - at);
         for (const char* id : {"id=answer", "id=\"answer\"", "id='answer'"}) {
-            if (tag.find(id) != std::string_view::npos) return end + 1;
+            if (text::find_any_case(tag, id) != std::string_view::npos) return end + 1;
         }
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
 
 // What the back shows beyond the front: what follows <hr id=answer>, or the
