@@ -68,11 +68,13 @@ bool is_rule(std::string_view row) {
     });
 }
 
-// "Q:" or "A:" (either case) and what follows, or nothing.
+// "Q:" or "A:" (either case, "Q :" as French writes it) and what follows, or nothing.
 std::optional<std::string_view> after_mark(std::string_view line, char mark) {
     line = trimmed(line);
-    if (line.size() < 2 || text::ascii_upper(line[0]) != mark || line[1] != ':') return std::nullopt;
-    return trimmed(line.substr(2));
+    if (line.empty() || text::ascii_upper(line[0]) != mark) return std::nullopt;
+    const std::string_view rest = trimmed(line.substr(1));
+    if (!rest.starts_with(':')) return std::nullopt;
+    return trimmed(rest.substr(1));
 }
 
 }  // namespace

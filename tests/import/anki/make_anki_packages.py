@@ -97,6 +97,8 @@ FRONT_NOTES = [
     (1700000000105, LISTENING, ["[sound:chat.mp3]", "chat", "cat"], [(FRONTS, 0, 0), (FRONTS, 0, 1)]),
     # A cloze whose deletion was never made: Anki shows its card empty.
     (1700000000106, CLOZE, ["Paris est en France", ""], [(FRONTS, 0, 0)]),
+    # MathJax, as Anki's editor writes a formula.
+    (1700000000107, BASIC, ["\\(2^2\\)", "4"], [(FRONTS, 0, 0)]),
 ]
 # Exported with scheduling after Reposition: new cards by due position, one
 # already studied (type 2, due on a day), a reversed pair at one position.

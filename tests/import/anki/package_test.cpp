@@ -223,20 +223,31 @@ TEST(AnkiPackage, AsksNewCardsInTheirDueOrder) {
 
 // Fronts as Anki renders them: a chapter above the question, a hidden hint,
 // two fields in one line, a cloze note type with a header, a note type whose
-// first card only plays a sound; and a cloze without a deletion, counted.
+// first card only plays a sound; a cloze without a deletion, counted; and
+// MathJax.
 TEST(AnkiPackage, AsksEachFrontAsAnkiShowsIt) {
     const Package package = read_package_file((kPackages / "fronts.apkg").string());
-    const std::vector<Card> expected = {
-        {"Ch. 3 eau", "water"}, {"chat", "cat"}, {"chat (m)", "cat"}, {"G\xE9o [...] FR", "Paris"}, {"chat", "cat"}};
+    const Card chapter{"Ch. 3 eau", "water"}, hint{"chat", "cat"}, gender{"chat (m)", "cat"},
+        header{"G\xE9o [...] FR", "Paris"}, reading{"chat", "cat"}, formula{"\\(2^2\\)", "4"};
     for (const bool all_cards : {false, true}) {
         SCOPED_TRACE(all_cards ? "every card" : "one card a note");
         CardChoice choice;
         choice.all_cards = all_cards;
         const PackageCards found = import_package(package, choice, quizdeck::ImportOptions{});
         EXPECT_TRUE(found.imported.problems.empty());
+        // The reading card is the listening note's card 2: with every card, after every card 1.
+        const std::vector<Card> expected = all_cards
+                                               ? std::vector<Card>{chapter, hint, gender, header, formula, reading}
+                                               : std::vector<Card>{chapter, hint, gender, header, reading, formula};
         EXPECT_EQ(found.imported.cards, expected);
         EXPECT_EQ(found.media_only, 0u);  // the listening note gives its reading card
         EXPECT_EQ(found.no_deletion, 1u);
+        // The formula is asked as typed, told once with its note's place.
+        const auto mathjax = std::find_if(found.imported.notes.begin(), found.imported.notes.end(),
+                                          [](const ImportNote& n) { return n.kind == NoteKind::MathJaxAsTyped; });
+        ASSERT_NE(mathjax, found.imported.notes.end());
+        EXPECT_EQ(mathjax->count, 1u);
+        EXPECT_EQ(mathjax->line, 7u);
         EXPECT_TRUE(found.crowded_fronts.empty());
     }
 }
