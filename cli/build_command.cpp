@@ -71,10 +71,11 @@ void add_separator(CLI::App& command, const AddedOptions& options, const std::st
 
 // How an Anki package becomes cards, told under INPUT.
 constexpr const char* kPackageInputs =
-    " An Anki package (.apkg, .colpkg, or any zip) gives its cards as Anki asks them: the question is the first "
-    "field the card's front shows, the answer the first field its back adds; one card a note (its first), "
-    "and a cloze note one card for each cloze number, asking the text with [...] for the deletion; in the "
-    "order the notes were created, as Anki brings a deck's new cards by default.";
+    " An Anki package (.apkg, .colpkg, or any zip) gives its cards as Anki asks them: the question is the "
+    "card's front as Anki shows it, on one line, the answer what its back shows beyond the front; one card a "
+    "note (its first whose front shows text), and a cloze note one card for each cloze number, asking the "
+    "text with [...] for the deletion; new cards in the order Anki asks them (by their due position, so as "
+    "Reposition left them), cards already studied after them.";
 
 void add_inputs(CLI::App& command, BuildRequest& request, const std::string& help) {
     command.add_option("INPUT", request.inputs, help + kPackageInputs)->required();
@@ -84,19 +85,21 @@ void add_inputs(CLI::App& command, BuildRequest& request, const std::string& hel
 void add_input_options(CLI::App& command, BuildRequest& request, const AddedOptions& options) {
     add_choice(command, options, "--format", request.format, kInputFormats,
                "lines (a question line, then its answer line), tsv or csv; default: an Anki export "
-               "when the first line is one of its #headers, else from the extension (.tsv, .csv), "
-               "else tsv when every non-empty line holds one tab, else lines");
+               "when the first line is one of its #headers, else csv after Excel's sep= line, else from "
+               "the extension (.tsv, .csv), else tsv when most non-empty lines hold one tab, else one card "
+               "a line when most hold \" - \", \"::\", \" = \" or \": \" (or are a Markdown table, or Q: and A: "
+               "lines), else lines");
     add_choice(command, options, "--encoding", request.encoding, kEncodings,
                "utf-8 or windows-1252; default: UTF-8 when the bytes are valid UTF-8, else Windows-1252");
     add_value(command, options, "--deck", request.deck,
               "Anki packages: read only the cards of the deck NAME (Spanish::Verbs) and its subdecks, "
-              "the name matched as Anki matches it (in any case); a deck of reverse cards asks them "
-              "reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
+              "the name matched as Anki matches it (in any case), a card found by its deck or, in a "
+              "filtered deck, its home deck; a deck of reverse cards asks them reversed; the deck file and calculator name are the deck's last level (Verbs.8xp, VERBS) "
               "when no output is named; default: every note",
               "NAME");
     add_flag(command, options, "--all-cards", request.all_cards,
              "Anki packages: every card Anki makes of a note (a reversed card too, each template whose "
-             "front is not empty), not only the first");
+             "front is not empty), not only the first; every card 1 before any card 2, as Anki asks them");
     add_flag(command, options, "--list-decks", request.list_decks,
              "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
              "build nothing");

@@ -119,7 +119,10 @@ bool list_decks(const BuildPlan& plan, const PlannedInput& input, std::FILE* out
 bool report_problems(const std::string& shown, const ImportedCards& imported, ProblemPlace place, std::FILE* err,
                      const std::string& too_many_hint) {
     for (const auto& note : imported.notes) {
-        print(err, shown + (note.line ? ":" + std::to_string(note.line) : "") + ": " + describe(note));
+        const std::string where = !note.line                     ? std::string(": ")
+                                  : place == ProblemPlace::Line ? ":" + std::to_string(note.line) + ": "
+                                                                : ": note " + std::to_string(note.line) + ": ";
+        print(err, shown + where + describe(note));
     }
     // A whole book pasted in would bury the terminal; the first hundred
     // problems say what to fix.

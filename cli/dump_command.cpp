@@ -93,6 +93,15 @@ std::string misreading(const std::string& text, const core::CardSet& set) {
         return "the first question, " + first + ", would be read as a header of an Anki export";
     }
     if (guessed.read_as == ReadAs::Tsv) return "every line holds one tab, so build would read question TAB answer";
+    if (guessed.read_as == ReadAs::CardLines) {
+        const auto note = std::find_if(guessed.notes.begin(), guessed.notes.end(),
+                                       [](const ImportNote& n) { return n.kind == NoteKind::ReadAsCardLines; });
+        const std::string pattern = note == guessed.notes.end() ? "" : note->pattern;
+        const std::string held = pattern == "|"    ? "are rows of a Markdown table"
+                                 : pattern == "Q:" ? "start with \"Q:\" or \"A:\""
+                                                   : "hold \"" + pattern + "\"";
+        return "most lines " + held + ", so build would read one card a line";
+    }
     return "build would read some cards otherwise";
 }
 

@@ -313,19 +313,45 @@ struct HtmlNoteImporter::State {
     explicit State(const ImportOptions& options) : collector(options, html_rules(options), true, out) {}
     ImportedCards out;
     CardCollector collector;
+    // Each card's place in the order asked for, as it was added.
+    std::vector<std::array<std::int64_t, 2>> card_order, as_read_order;
 };
+
+namespace {
+
+// `items` sorted stably by `keys`, one for each.
+template <typename T>
+void sort_by(std::vector<T>& items, const std::vector<std::array<std::int64_t, 2>>& keys) {
+    if (keys.size() != items.size() || std::is_sorted(keys.begin(), keys.end())) return;
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
+}
+
+}  // namespace
 
 HtmlNoteImporter::HtmlNoteImporter(const ImportOptions& options) : state_(std::make_unique<State>(options)) {}
 
 HtmlNoteImporter::~HtmlNoteImporter() = default;
 
 void HtmlNoteImporter::add(const HtmlNote& note) {
-    state_->collector.card(note.line, note.question, note.line, note.answer);
+    State& s = *state_;
+    const std::size_t cards = s.out.cards.size(), as_read = s.out.as_read.size();
+    s.collector.card(note.line, note.question, note.line, note.answer);
+    if (s.out.cards.size() > cards) s.card_order.push_back(note.order);
+    if (s.out.as_read.size() > as_read) s.as_read_order.push_back(note.order);
 }
 
 ImportedCards HtmlNoteImporter::finish() {
-    state_->collector.finish();
-    return std::move(state_->out);
+    State& s = *state_;
+    s.collector.finish();
+    sort_by(s.out.cards, s.card_order);
+    sort_by(s.out.as_read, s.as_read_order);
+    return std::move(s.out);
 }
 
 

@@ -6,6 +6,8 @@
 // calculator shows them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -125,6 +127,9 @@ Reading choose_reading(std::string_view utf8_text, const ImportOptions& options)
 struct HtmlNote {
     std::size_t line;
     std::string_view question, answer;  // UTF-8
+    // The cards come back sorted by this, stably (an Anki package: the order
+    // Anki asks them in); all alike, they keep the order they were added in.
+    std::array<std::int64_t, 2> order{};
 };
 
 // The cards of such notes, given a note at a time as they are read: its

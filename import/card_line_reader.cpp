@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t kSeparators = std::size(kCardLineSeparators);
 
+// The pattern is decided on the first lines, as a CSV file's separator is:
+// a large file of question and answer lines is not read twice.
+constexpr std::size_t kSampleLines = 1000;
+
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -64,11 +68,13 @@ bool is_rule(std::string_view row) {
     });
 }
 
-// "Q:" or "A:" (either case) and what follows, or nothing.
+// "Q:" or "A:" (either case, "Q :" as French writes it) and what follows, or nothing.
 std::optional<std::string_view> after_mark(std::string_view line, char mark) {
     line = trimmed(line);
-    if (line.size() < 2 || text::ascii_upper(line[0]) != mark || line[1] != ':') return std::nullopt;
-    return trimmed(line.substr(2));
+    if (line.empty() || text::ascii_upper(line[0]) != mark) return std::nullopt;
+    const std::string_view rest = trimmed(line.substr(1));
+    if (!rest.starts_with(':')) return std::nullopt;
+    return trimmed(rest.substr(1));
 }
 
 }  // namespace
@@ -87,12 +93,16 @@ std::optional<CardLinePattern> card_line_pattern(std::string_view text) {
     std::array<std::size_t, kSeparators> holding{};
     const std::size_t front_matter = front_matter_lines(text);
     for_each_line(text, [&](std::size_t n, std::string_view line) {
-        if (n <= front_matter || passed_over(line)) return;
-        ++lines;
+        if (n <= front_matter || passed_over(line)) return true;
+        if (++lines > kSampleLines) {
+            --lines;
+            return false;
+        }
         if (after_mark(line, 'Q')) ++questions;
         if (after_mark(line, 'A')) ++answers;
         if (is_table_row(line)) ++rows;
         for (std::size_t i = 0; i < kSeparators; ++i) holding[i] += line.find(kCardLineSeparators[i]) != std::string_view::npos;
+        return true;
     });
     marked = questions + answers;
     const auto most = [&](std::size_t n) { return n >= 2 && 2 * n > lines; };

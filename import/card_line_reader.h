@@ -23,7 +23,7 @@ struct CardLinePattern {
 inline constexpr std::string_view kCardLineSeparators[] = {" - ", " \xE2\x80\x93 ", "::", " = ", ": "};
 
 // The pattern most non-empty lines of `text` follow (more than half of them,
-// and at least two): "Q:" and "A:" lines, Markdown table rows, or one of
+// and at least two; decided on the first 1,000): "Q:" and "A:" lines, Markdown table rows, or one of
 // kCardLineSeparators (the one the most lines hold, the first listed on a
 // tie). Nothing when no pattern is followed so widely.
 std::optional<CardLinePattern> card_line_pattern(std::string_view text);

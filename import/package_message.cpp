@@ -49,7 +49,19 @@ std::vector<std::string> skipped_notes_warnings(const PackageCards& found) {
     warn(found.media_only, "a side held only sounds or images, which cannot go on the calculator");
     warn(found.image_occlusion, "Image Occlusion (note type " + quoted(found.image_occlusion_types) +
                                     ") asks about parts of a picture, which the calculator cannot show");
+    warn(found.no_deletion, "a cloze note type's text holds no cloze deletion ({{c1::...}}), so Anki makes no card of it");
     warn(found.no_such_field, "the note type has no field " + quoted(found.missing_fields) + ", which --fields names");
+    for (const auto& crowded : found.crowded_fronts) {
+        std::string shown;
+        for (std::size_t i = 0; i < crowded.shown.size(); ++i) {
+            shown += (i == 0 ? "" : i + 1 == crowded.shown.size() ? " and " : ", ") + crowded.shown[i];
+        }
+        warnings.push_back("warning: the front of note type \"" + crowded.note_type + "\" shows " + shown +
+                           " together, as Anki shows them, which makes questions too long for the calculator" +
+                           (crowded.answer.empty() ? std::string(": give --fields to ask one field")
+                                                   : ": to ask one field, give --fields \"" + crowded.question + "," +
+                                                         crowded.answer + "\""));
+    }
     return warnings;
 }
 

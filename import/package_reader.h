@@ -44,8 +44,20 @@ struct PackageCards {
     std::size_t media_only = 0;       // a side held only sounds or images
     std::size_t image_occlusion = 0;  // Anki's Image Occlusion: a picture, no text
     std::size_t no_such_field = 0;    // --fields names a field its note type does not have
+    std::size_t no_deletion = 0;      // a cloze note type's note whose text holds no deletion
     std::vector<std::string> image_occlusion_types;  // the note types those were, each once
     std::vector<std::string> missing_fields;         // the --fields choices some note type lacks, each once
+    // Note types whose front shows several fields together and asks a side
+    // too long for the calculator so, each once: the fields it shows, and
+    // the two --fields could take instead (the last the front shows and the
+    // first the back adds).
+    struct CrowdedFront {
+        std::string note_type;
+        std::vector<std::string> shown;
+        std::string question, answer;
+        bool operator==(const CrowdedFront&) const = default;
+    };
+    std::vector<CrowdedFront> crowded_fronts;
 };
 
 struct PackageRead {

@@ -68,8 +68,10 @@ std::string describe(const InputProblem& p) {
     switch (p.kind) {
     case ProblemKind::EmptyInput:
         if (p.count > 0) {
-            return "no cards: " + std::string(p.count == 1 ? "its one note gives" : "none of its notes gives") +
-                   " a card (the warnings say why)";
+            return "no cards: " +
+                   (p.count == 1 ? std::string("its only note gives none")
+                                 : "none of its " + std::to_string(p.count) + " notes gives one") +
+                   " (the warnings say why)";
         }
         return "no cards: the input is empty";
     case ProblemKind::InvalidUtf8:
@@ -281,8 +283,8 @@ std::string describe(const ImportNote& note) {
                (note.count == 1 ? "this note holds" : "this note and " + plural_others(note.count - 1) + " hold") +
                " MathJax (\\(...\\) or \\[...\\]), shown as typed: the calculator draws no formulas";
     case NoteKind::ImageOcclusionSkipped:
-        return "warning: " + n + (note.count == 1 ? " Image Occlusion note" : " Image Occlusion notes") +
-               " left out: they ask about parts of a picture, which the calculator cannot show";
+        return "warning: " + n + (note.count == 1 ? " Image Occlusion note left out: it asks" : " Image Occlusion notes left out: they ask") +
+               " about parts of a picture, which the calculator cannot show";
     case NoteKind::NoDeletionSkipped:
         return "warning: " + n + (note.count == 1 ? " note of a cloze note type holds" : " notes of a cloze note type hold") +
                " no cloze deletion ({{c1::...}}): left out, a cloze card asks a deletion";

@@ -32,4 +32,25 @@ inline std::string ascii_lower(std::string_view s) {
     return out;
 }
 
+// Whether `s` starts with `lower` (written in lower case) in any case of its letters.
+constexpr bool starts_with_any_case(std::string_view s, std::string_view lower) {
+    if (s.size() < lower.size()) return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (ascii_lower(s[i]) != lower[i]) return false;
+    }
+    return true;
+}
+
+// Where `lower` (written in lower case) first stands in `s`, in any case, from `from`; npos when nowhere.
+constexpr std::size_t find_any_case(std::string_view s, std::string_view lower, std::size_t from = 0) {
+    if (lower.empty()) return from <= s.size() ? from : std::string_view::npos;
+    // A first sign that is no letter ("<hr") is looked for as it is, at memchr's speed.
+    const bool sign_first = !is_letter(lower.front());
+    for (std::size_t at = from; at + lower.size() <= s.size(); ++at) {
+        if (sign_first && (at = s.find(lower.front(), at)) == std::string_view::npos) break;
+        if (starts_with_any_case(s.substr(at), lower)) return at;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace text

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "import/cloze.h"
 #include "text/ascii.h"
 
 namespace quizdeck::anki {
@@ -30,7 +31,7 @@ std::string_view trimmed_start(std::string_view s) {
 }
 
 struct Token {
-    enum class Kind { Replacement, Open, OpenNegated, Close };
+    enum class Kind { Text, Replacement, Open, OpenNegated, Close };
     Kind kind;
     std::string_view text;
 };
@@ -53,7 +54,7 @@ Token classify(std::string_view handle) {
     }
 }
 
-// The handles of a template in order; text and comments between are skipped.
+// The tokens of a template in order: its text, and handles; comments are skipped.
 std::vector<Token> tokens(std::string_view text) {
     std::string_view open = "{{", close = "}}";
     if (trimmed_start(text).starts_with(kAltSyntax)) {
@@ -62,26 +63,34 @@ std::vector<Token> tokens(std::string_view text) {
         close = "%>";
     }
     std::vector<Token> out;
-    std::size_t at = 0;
+    std::size_t at = 0, text_start = 0;
+    const auto end_text = [&] {
+        if (at > text_start) out.push_back({Token::Kind::Text, text.substr(text_start, at - text_start)});
+    };
     while (at < text.size()) {
         const std::string_view rest = text.substr(at);
         if (rest.starts_with(open)) {
             const std::size_t end = rest.find(close, open.size());
             if (end != std::string_view::npos) {
+                end_text();
                 out.push_back(classify(rest.substr(open.size(), end - open.size())));
                 at += end + close.size();
+                text_start = at;
                 continue;
             }
         }
         if (rest.starts_with(kCommentStart)) {
             const std::size_t end = rest.find(kCommentEnd, kCommentStart.size());
             if (end != std::string_view::npos) {
+                end_text();
                 at += end + kCommentEnd.size();
+                text_start = at;
                 continue;
             }
         }
         ++at;
     }
+    end_text();
     return out;
 }
 
@@ -92,6 +101,13 @@ bool parse_nodes(const std::vector<Token>& tokens, std::size_t& at, const std::s
     while (at < tokens.size()) {
         const Token& token = tokens[at++];
         switch (token.kind) {
+        case Token::Kind::Text: {
+            TemplateNode node;
+            node.kind = TemplateNode::Kind::Text;
+            node.key = std::string(token.text);
+            nodes.push_back(std::move(node));
+            break;
+        }
         case Token::Kind::Replacement: {
             TemplateNode node;
             // The field is after the last colon; the filters before it, nearest first.
@@ -141,6 +157,7 @@ struct Fields {
 void collect(const std::vector<TemplateNode>& nodes, const Fields& fields, std::vector<ShownField>& out) {
     for (const TemplateNode& node : nodes) {
         switch (node.kind) {
+        case TemplateNode::Kind::Text: break;
         case TemplateNode::Kind::Replacement: {
             const auto index = fields.index(node.key);
             if (!index || !fields.is_filled(node.key)) break;
@@ -160,14 +177,64 @@ void collect(const std::vector<TemplateNode>& nodes, const Fields& fields, std::
     }
 }
 
+// "日本[にほん]" as the base text alone: what furigana shows on its line, and kanji shows.
+std::string without_readings(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '[') {
+            const std::size_t end = text.find(']', at);
+            if (end != std::string_view::npos) {
+                at = end;
+                if (!out.empty() && out.back() == ' ') out.pop_back();
+                continue;
+            }
+        }
+        out.push_back(text[at]);
+    }
+    return out;
+}
+
+std::string filtered(std::string value, const std::vector<std::string>& filters, const SideOfCard& side) {
+    for (const std::string& filter : filters) {
+        if (filter == "hint" || filter.starts_with("tts") || (filter == "type" && !side.back)) {
+            value.clear();
+        } else if (filter == "cloze") {
+            value = side.cloze && !side.back ? cloze_question(value, side.cloze) : cloze_text(value);
+        } else if (filter == "furigana" || filter == "kanji") {
+            value = without_readings(value);
+        }
+    }
+    return value;
+}
+
+void render(const std::vector<TemplateNode>& nodes, const Fields& fields, const NoteFields& note, const SideOfCard& side,
+            std::string& out) {
+    for (const TemplateNode& node : nodes) {
+        switch (node.kind) {
+        case TemplateNode::Kind::Text: out += node.key; break;
+        case TemplateNode::Kind::Replacement:
+            if (node.key == "FrontSide") {
+                if (side.back) out += side.front_side;
+            } else if (const auto index = fields.index(node.key)) {
+                out += filtered(*index < note.values.size() ? note.values[*index] : std::string(), node.filters, side);
+            }
+            break;
+        case TemplateNode::Kind::Conditional:
+            if (fields.is_filled(node.key)) render(node.children, fields, note, side, out);
+            break;
+        case TemplateNode::Kind::Negated:
+            if (!fields.is_filled(node.key)) render(node.children, fields, note, side, out);
+            break;
+        }
+    }
+}
+
 // "<br>", "</div>", "<br />" in any case: what Anki's emptiness test skips.
 std::size_t break_tag_length(std::string_view s) {
     std::size_t at = 1;
     if (s.size() > at && s[at] == '/') ++at;
     const std::string_view rest = s.substr(at);
-    const auto starts = [&](std::string_view word) {
-        return rest.size() >= word.size() && text::ascii_lower(std::string(rest.substr(0, word.size()))) == word;
-    };
+    const auto starts = [&](std::string_view word) { return text::starts_with_any_case(rest, word); };
     if (starts("br")) at += 2;
     else if (starts("div")) at += 3;
     else return 0;
@@ -190,6 +257,12 @@ std::vector<ShownField> shown_fields(const std::vector<TemplateNode>& nodes, con
                                      const std::vector<bool>& filled) {
     std::vector<ShownField> out;
     collect(nodes, Fields{names, filled}, out);
+    return out;
+}
+
+std::string render_side(const std::vector<TemplateNode>& nodes, const NoteFields& fields, const SideOfCard& side) {
+    std::string out;
+    render(nodes, Fields{fields.names, fields.filled}, fields, side, out);
     return out;
 }
 

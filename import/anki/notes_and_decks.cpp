@@ -183,6 +183,48 @@ std::vector<NoteType> read_note_types(Collection& collection) {
     return types;
 }
 
+constexpr std::int64_t kNewCard = 0;  // a card's type while it is new
+
+// A card's place among the new cards, from a row whose columns 4 and 5 are its type and due.
+CardPosition position_of(Collection& collection, sqlite3_stmt* row, std::int64_t ord) {
+    const bool is_new = collection.integer(row, 4, "a card's type") == kNewCard;
+    const std::int64_t due = collection.integer(row, 5, "a card's due");
+    return {static_cast<std::uint16_t>(ord), is_new ? due : kNotNew};
+}
+
+// The cards of every note, read alongside the notes (both in id order):
+// each note's cards' places.
+class CardPositions {
+public:
+    CardPositions(Collection& collection, bool not_needed) : collection_(collection) {
+        if (not_needed) return;
+        cards_ = collection.prepare(
+            "SELECT nid, 0, 0, ord, type, due FROM cards WHERE ord BETWEEN 0 AND 65534 ORDER BY nid");
+        more_ = collection_.step(cards_.get());
+    }
+
+    // In the order of the notes' index, which holds no ord: a note's few cards are put in order here.
+    std::vector<CardPosition> of(std::int64_t note) {
+        std::vector<CardPosition> out;
+        while (more_) {
+            const std::int64_t nid = collection_.integer(cards_.get(), 0, "a card's note");
+            if (nid > note) break;
+            if (nid == note) {
+                const auto ord = collection_.integer(cards_.get(), 3, "a card's number");
+                out.push_back(position_of(collection_, cards_.get(), ord));
+            }
+            more_ = collection_.step(cards_.get());
+        }
+        std::sort(out.begin(), out.end(), [](const CardPosition& a, const CardPosition& b) { return a.ord < b.ord; });
+        return out;
+    }
+
+private:
+    Collection& collection_;
+    Statement cards_;
+    bool more_ = false;
+};
+
 // The notes by id, with their fields; with decks chosen, only those with
 // cards there, and which cards. A card in a filtered deck counts there and in
 // its home deck, as Anki's deck search finds it by either.
@@ -201,7 +243,7 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         // cheapest, and only its cards' notes are fetched.
         const bool one = decks->size() == 1;
         const std::string in = one ? " = ?1" : " IN (SELECT value FROM json_each(?1))";
-        const std::string sql = "SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
+        const std::string sql = "SELECT n.id, n.mid, n.flds, c.ord, c.type, c.due FROM cards c JOIN notes n ON n.id = c.nid "
                                 "WHERE (c.did" + in + " OR (c.odid != 0 AND c.odid" + in +
                                 ")) AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
         statement = collection.prepare(sql.c_str());
@@ -216,6 +258,8 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
     } else {
         statement = collection.prepare("SELECT id, mid, flds FROM notes ORDER BY id");
     }
+    // Every note's cards, read beside the notes in the same order, for their places among the new cards.
+    CardPositions positions(collection, decks.has_value());
     while (collection.step(statement.get())) {
         const std::int64_t id = collection.integer(statement.get(), 0, "a note's id");
         if (decks && !notes.empty() && notes.back().id == id) {
@@ -223,6 +267,7 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
             auto& cards = notes.back().cards;
             if (ord >= 0 && ord < 65535 && (cards.empty() || cards.back() != ord)) {
                 cards.push_back(static_cast<std::uint16_t>(ord));
+                notes.back().positions.push_back(position_of(collection, statement.get(), ord));
             }
             continue;
         }
@@ -238,7 +283,12 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         note.fields = split_fields(collection.utf8_in_row(statement.get(), 2, "a note's field list"));
         if (decks) {
             const auto ord = collection.integer(statement.get(), 3, "a card's number");
-            if (ord >= 0 && ord < 65535) note.cards.push_back(static_cast<std::uint16_t>(ord));
+            if (ord >= 0 && ord < 65535) {
+                note.cards.push_back(static_cast<std::uint16_t>(ord));
+                note.positions.push_back(position_of(collection, statement.get(), ord));
+            }
+        } else {
+            note.positions = positions.of(id);
         }
         if (each && !notes.empty()) {
             each(std::move(notes.back()));

@@ -41,11 +41,22 @@ struct NoteType {
 
 inline constexpr std::size_t kNoNoteType = static_cast<std::size_t>(-1);
 
+// Where a card stands in Anki's queue of new cards: its due position (which
+// Reposition changes), or kNotNew for a card already studied.
+inline constexpr std::int64_t kNotNew = INT64_MAX;
+
+struct CardPosition {
+    std::uint16_t ord = 0;            // 0 for card 1
+    std::int64_t position = kNotNew;
+    bool operator==(const CardPosition&) const = default;
+};
+
 struct Note {
-    std::int64_t id = 0;                // creation time in milliseconds: Anki's default order
+    std::int64_t id = 0;                // creation time in milliseconds
     std::size_t type = kNoNoteType;     // an index into Package::note_types; kNoNoteType when it is missing
     std::vector<std::string> fields;    // as stored: UTF-8 HTML
     std::vector<std::uint16_t> cards;   // read for a deck: the cards it has there (0 for card 1), ascending
+    std::vector<CardPosition> positions;  // its cards' places among the new cards, by ord (of the deck's, for a deck)
 };
 
 struct Deck {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/card_set_body.h"
 #include "import/anki/card_template.h"
 #include "import/cloze.h"
 #include "import/delimited_reader.h"
@@ -13,12 +14,14 @@ namespace quizdeck::anki {
 namespace {
 
 // Why a card is no card.
-enum class Skip { None, OneField, Empty, MediaOnly, ImageOcclusion, NoSuchField };
+enum class Skip { None, OneField, Empty, MediaOnly, ImageOcclusion, NoSuchField, NoDeletion };
 
 struct CardSides {
     std::string question, answer;  // UTF-8 HTML
     Skip skip = Skip::None;
     std::string missing{};         // NoSuchField: the choice the note type lacks
+    std::optional<std::size_t> ord{};  // the template rendered, for a standard card
+    std::uint16_t card = 0;            // which card of the note it is (0 for card 1)
 };
 
 using text::is_space;
@@ -29,13 +32,13 @@ enum class SideKind { Text, Empty, MediaOnly };
 // Whether a field plainly shows text: a letter outside its tags, sounds
 // and character references. Most do, and need no conversion to tell.
 bool plainly_text(std::string_view field) {
-    const std::string lower = text::ascii_lower(field);
-    for (const char* hidden : {"<style", "<script", "<!--"}) {
-        if (lower.find(hidden) != std::string::npos) return false;
-    }
     for (std::size_t at = 0; at < field.size(); ++at) {
         const char c = field[at];
         if (c == '<') {
+            // Before any text, what hides its content: the conversion tells.
+            for (const char* hidden : {"<style", "<script", "<!--"}) {
+                if (text::starts_with_any_case(field.substr(at), hidden)) return false;
+            }
             at = field.find('>', at);
             if (at == std::string_view::npos) return false;
         } else if (field.substr(at).starts_with("[sound:")) {
@@ -93,38 +96,56 @@ ChosenFields chosen_fields(const NoteType* type, const FieldChoice& choice) {
     return {std::pair{columns->first - 1, columns->second - 1}, {}};
 }
 
-// A standard card: the first field the front shows, and the first the back
-// shows that the front did not; a type-in box on the front names the answer.
+// Where the back's answer starts: past Anki's <hr id=answer> (the id
+// quoted or not, in any case), or npos.
+std::size_t past_answer_rule(std::string_view back) {
+    for (std::size_t at = text::find_any_case(back, "<hr"); at != std::string_view::npos;
+         at = text::find_any_case(back, "<hr", at + 3)) {
+        const std::size_t end = back.find('>', at);
+        if (end == std::string_view::npos) return std::string_view::npos;
+        const std::string_view tag = back.substr(at, end - at);
+        for (const char* id : {"id=answer", "id=\"answer\"", "id='answer'"}) {
+            if (text::find_any_case(tag, id) != std::string_view::npos) return end + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// What the back shows beyond the front: what follows <hr id=answer>, or the
+// back less the front where it holds it.
+std::string answer_part(const std::string& back, const std::string& front) {
+    if (const std::size_t after = past_answer_rule(back); after != std::string::npos) return back.substr(after);
+    if (!front.empty()) {
+        if (const std::size_t at = back.find(front); at != std::string::npos) {
+            return back.substr(0, at) + back.substr(at + front.size());
+        }
+    }
+    return back;
+}
+
+// A standard card, as Anki shows it: its front rendered, and what its back
+// shows beyond the front.
 std::optional<CardSides> template_card(const Note& note, const NoteType& type, std::size_t ord,
                                        const std::vector<bool>& filled) {
     if (ord >= type.templates.size()) return std::nullopt;
     const CardTemplate& card = type.templates[ord];
     if (!card.front) return std::nullopt;
-    const auto front = shown_fields(*card.front, type.fields, filled);
-    if (front.empty()) return std::nullopt;  // Anki makes no card of an empty front
-    std::optional<std::size_t> question, answer;
-    for (const ShownField& shown : front) {
-        if (shown.type_box) {
-            if (!answer) answer = shown.field;
-        } else if (!question) {
-            question = shown.field;
-        }
+    if (shown_fields(*card.front, type.fields, filled).empty()) return std::nullopt;  // Anki makes no card of an empty front
+    const NoteFields fields{type.fields, note.fields, filled};
+    CardSides sides;
+    sides.ord = ord;
+    sides.card = static_cast<std::uint16_t>(ord);
+    sides.question = render_side(*card.front, fields, {});
+    if (card.back) {
+        sides.answer = answer_part(render_side(*card.back, fields, {.back = true, .front_side = sides.question}),
+                                   sides.question);
     }
-    if (!answer && card.back) {
-        for (const ShownField& shown : shown_fields(*card.back, type.fields, filled)) {
-            const bool on_front = std::any_of(front.begin(), front.end(),
-                                              [&](const ShownField& f) { return f.field == shown.field; });
-            if (!on_front) {
-                answer = shown.field;
-                break;
-            }
-        }
-    }
-    return CardSides{field_of(note, question), field_of(note, answer)};
+    return sides;
 }
 
-// A cloze card: the first field the front shows through cloze that has
-// deletions for it, with them hidden, and what they hide.
+// A cloze card: its front rendered with this card's deletions hidden, and
+// what they hide in the first field the front shows through cloze that has
+// them.
 CardSides cloze_card(const Note& note, const NoteType& type, std::uint16_t number, const std::vector<bool>& filled) {
     const auto& front = type.templates.front().front;
     if (front) {
@@ -133,7 +154,8 @@ CardSides cloze_card(const Note& note, const NoteType& type, std::uint16_t numbe
             const std::string field = field_of(note, shown.field);
             const auto numbers = cloze_cards(field);
             if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) continue;
-            return {cloze_question(field, number), cloze_answer(field, number)};
+            return {render_side(*front, {type.fields, note.fields, filled}, {.cloze = number}), cloze_answer(field, number),
+                    Skip::None, {}, std::nullopt, static_cast<std::uint16_t>(number - 1)};
         }
     }
     return {{}, {}, Skip::Empty};
@@ -182,7 +204,12 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
             numbers = cloze_numbers(note, *type, filled);
         }
         for (const std::uint16_t number : numbers) out.push_back(cloze_card(note, *type, number, filled));
-        if (out.empty()) out.push_back({{}, {}, Skip::Empty});
+        // Text in the field the deletions belong in, but none: no card, as Anki makes none.
+        bool text_without_deletion = false;
+        if (const auto& front = type->templates.front().front) {
+            for (const ShownField& shown : shown_fields(*front, type->fields, filled)) text_without_deletion |= shown.cloze;
+        }
+        if (out.empty()) out.push_back({{}, {}, text_without_deletion ? Skip::NoDeletion : Skip::Empty});
         return out;
     }
     if (type->fields.size() < 2) return {{{}, {}, Skip::OneField}};
@@ -192,14 +219,66 @@ std::vector<CardSides> note_cards(const Note& note, const NoteType* type, bool r
     } else {
         for (std::size_t ord = 0; ord < type->templates.size(); ++ord) ords.push_back(ord);
     }
+    // One card a note: the first whose front shows text (a listening card, its front only a sound, is
+    // passed over for the next), or the first of all when none does.
+    std::optional<CardSides> first;
     for (const std::size_t ord : ords) {
         auto card = template_card(note, *type, ord, filled);
         if (!card) continue;
+        if (!choice.all_cards && side_kind(card->question) != SideKind::Text) {
+            if (!first) first = std::move(card);
+            continue;
+        }
         out.push_back(std::move(*card));
         if (!choice.all_cards) break;
     }
+    if (out.empty() && first) out.push_back(std::move(*first));
     if (out.empty()) out.push_back({{}, {}, Skip::Empty});
     return out;
+}
+
+// A front of several fields whose question is too long for a side: its note type is told once, with the
+// fields --fields could take.
+void note_crowded_front(const NoteType& type, std::size_t ord, const std::string& question, PackageCards& out) {
+    const CardTemplate& card = type.templates[ord];
+    const std::vector<bool> all(type.fields.size(), true);
+    std::vector<std::size_t> shown;
+    for (const ShownField& field : shown_fields(*card.front, type.fields, all)) {
+        if (!field.type_box && std::find(shown.begin(), shown.end(), field.field) == shown.end()) shown.push_back(field.field);
+    }
+    if (shown.size() < 2) return;
+    if (std::any_of(out.crowded_fronts.begin(), out.crowded_fronts.end(),
+                    [&](const PackageCards::CrowdedFront& c) { return c.note_type == type.name; })) {
+        return;
+    }
+    const auto text = text::decode_utf8(html_field_to_side(question).text);
+    if (!text || text->size() <= core::kMaxSideLength) return;
+    PackageCards::CrowdedFront crowded{type.name, {}, type.fields[shown.back()], {}};
+    for (const std::size_t field : shown) crowded.shown.push_back(type.fields[field]);
+    if (card.back) {
+        for (const ShownField& field : shown_fields(*card.back, type.fields, all)) {
+            if (std::find(shown.begin(), shown.end(), field.field) == shown.end()) {
+                crowded.answer = type.fields[field.field];
+                break;
+            }
+        }
+    }
+    out.crowded_fronts.push_back(std::move(crowded));
+}
+
+// Where a card goes in the order Anki asks new cards in by default: by its
+// due position (Reposition moves it), cards already studied after them; with
+// every card of a note, every card 1 first, then every card 2, and so on. A
+// card the package does not hold goes with the first of its note.
+std::array<std::int64_t, 2> order_of(const Note& note, std::uint16_t card, const CardChoice& choice) {
+    std::optional<std::int64_t> own;
+    std::int64_t position = kNotNew;
+    for (const CardPosition& p : note.positions) {
+        if (p.ord == card) own = p.position;
+        position = std::min(position, p.position);
+    }
+    if (own) position = *own;
+    return {choice.all_cards ? static_cast<std::int64_t>(card) : 0, position};
 }
 
 }  // namespace
@@ -248,7 +327,8 @@ void PackageCardMaker::add(const Package& package, const Note& note) {
             continue;
         }
         any = true;
-        s.importer.add({line, card.question, card.answer});
+        if (card.ord && type) note_crowded_front(*type, *card.ord, card.question, out);
+        s.importer.add({line, card.question, card.answer, order_of(note, card.card, s.choice)});
     }
     if (any) {
         ++out.with_cards;
@@ -258,6 +338,7 @@ void PackageCardMaker::add(const Package& package, const Note& note) {
     case Skip::OneField: ++out.one_field; break;
     case Skip::MediaOnly: ++out.media_only; break;
     case Skip::NoSuchField: ++out.no_such_field; break;
+    case Skip::NoDeletion: ++out.no_deletion; break;
     case Skip::ImageOcclusion:
         ++out.image_occlusion;
         if (std::find(out.image_occlusion_types.begin(), out.image_occlusion_types.end(), type->name) ==

@@ -1,10 +1,9 @@
-// The cards a package gives, as Anki asks them: each card's question is the
-// first field its front shows, its answer the first field its back shows
-// that the front did not ({{type:Field}} on the front names the answer); a
-// cloze card asks its text with its own deletions hidden and expects what
-// they hide. By note id, then card, the order in which Anki brings a deck's
-// new cards by default. Every side then goes through the rules of HTML
-// fields. A problem's line is the note's place among the notes read (1 for
+// The cards a package gives, as Anki asks them: each card's question is its
+// front as Anki renders it (card_template.h), its answer what its back shows
+// beyond the front (after <hr id=answer>, or the back less the front); a
+// cloze card asks its front with its own deletions hidden and expects what
+// they hide. By note id, then card. Every side then goes through the rules
+// of HTML fields, becoming one line of text. A problem's line is the note's place among the notes read (1 for
 // the first).
 #pragma once
 

@@ -106,6 +106,25 @@ TEST_F(Build, EveryProblemIsReportedWithFileAndLineAndNothingIsWritten) {
     EXPECT_EQ(entries(), std::vector<std::string>{"too_long.txt"});
 }
 
+TEST_F(Build, AListOfOneCardALineSaysSoAndNamesTheLineThatBreaksIt) {
+    const auto run = build(build_request({fixture("handout.txt")}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "handout.txt: note: read as one card a line, split at \" - \"; give --format lines to read it as lines\n"
+              "handout.txt:1: line holds no \" - \", unlike the others (question - answer, one card a line): add it, "
+              "or give --format lines to read the file as lines\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"handout.txt"});
+}
+
+TEST_F(Build, AnExportWhoseNotesGiveNoCardSaysWhyNotThatItIsEmpty) {
+    const auto run = build(build_request({fixture("one_field_notes.txt")}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "one_field_notes.txt: warning: 2 notes have a single field and no answer: left out, a card needs a "
+              "question and an answer\n"
+              "one_field_notes.txt:1: no cards: none of its 2 notes gives one (the warnings say why)\n");
+}
+
 struct BrokenCase {
     const char* fixture;
     const char* messages;

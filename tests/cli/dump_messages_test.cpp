@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "the first question, \"**TI83F*\", makes the lines look like a calculator deck"},
         RoundTripCase{"a tab on every line", {{"a\tb", "c\td"}, {"e\tf", "g\th"}},
                       "every line holds one tab, so build would read question TAB answer"},
-        RoundTripCase{"a tab in one side", {{"a\tb", "c"}}, "build would read some cards otherwise"}),
+        RoundTripCase{"a tab in one side", {{"a\tb", "c"}}, "build would read some cards otherwise"},
+        RoundTripCase{"a separator on every line", {{"a - b", "c - d"}, {"e - f", "g - h"}},
+                      "most lines hold \" - \", so build would read one card a line"}),
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
 
 struct CorruptDeckCase {

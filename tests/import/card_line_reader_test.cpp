@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ReadAs::CardLines, {}, {{ProblemKind::BreaksCardLines, 4}}},
         LineListCase{"question_without_its_answer", "Q: chat\nA: cat\nQ: chien\nQ: cheval\nA: horse\n",
                      ReadAs::CardLines, {}, {{ProblemKind::BreaksCardLines, 3}}},
+        LineListCase{"pairs_written_the_french_way", "Q : chat\nA : cat\nQ : chien\nA : dog\n", ReadAs::CardLines,
+                     {{"chat", "cat"}, {"chien", "dog"}}},
         LineListCase{"answer_without_its_question", "q: chat\na: cat\na: dog\n", ReadAs::CardLines, {},
                      {{ProblemKind::BreaksCardLines, 3}}},
         LineListCase{"empty_answer_after_the_separator", "chat - \nchien - dog\n", ReadAs::CardLines,

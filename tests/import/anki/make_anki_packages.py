@@ -28,6 +28,7 @@ import zstandard
 
 BASIC, CLOZE, ONE_FIELD = 1342697561419, 1342697561420, 1342697561421
 BASIC_REVERSED, RANKED, TYPING, IMAGE_OCCLUSION = 1342697561422, 1342697561423, 1342697561424, 1342697561425
+CHAPTER, HINTED, GENDERED, HEADED_CLOZE, LISTENING = 1342697561426, 1342697561427, 1342697561428, 1342697561429, 1342697561430
 DEFAULT, VERBS, NOUNS, FILTERED, SPANISH = 1, 1001, 1002, 1003, 1000
 
 # (id, note type, fields, [(deck, home deck of a filtered card or 0), ...])
@@ -70,7 +71,45 @@ NOTETYPES = {
                         "{{#Header}}<div>{{Header}}</div>{{/Header}}\n<div style=\"display: none\">"
                         "{{cloze:Occlusion}}</div>\n<div id=\"image-occlusion-container\">{{Image}}</div>"
                         "\n{{#Back Extra}}<div>{{Back Extra}}</div>{{/Back Extra}}")], 1, 6),
+    # Fronts that show more than one field, as shared decks write them.
+    CHAPTER: ("Chapters", ["Chapter", "Question", "Answer"],
+              [("Card 1", "<div class=chapter>{{Chapter}}</div>{{Question}}", ANSWER + "{{Answer}}")], 0, 0),
+    HINTED: ("Mnemonics", ["Word", "Meaning", "Mnemonic"],
+             [("Card 1", "{{hint:Mnemonic}}<br>{{Word}}", ANSWER + "{{Meaning}}")], 0, 0),
+    GENDERED: ("Nouns with gender", ["Word", "Gender", "English"],
+               [("Card 1", "{{Word}} ({{Gender}})", ANSWER + "{{English}}")], 0, 0),
+    HEADED_CLOZE: ("Cloze with header", ["Header", "Text", "Back Extra"],
+                   [("Cloze", "<div class=header>{{Header}}</div>{{cloze:Text}}",
+                     "<div class=header>{{Header}}</div>{{cloze:Text}}<br>\n{{Back Extra}}")], 1, 0),
+    # A listening card first (its front only the sound), then a reading card.
+    LISTENING: ("Listening", ["Audio", "Word", "Meaning"],
+                [("Listening", "{{Audio}}", ANSWER + "{{Word}}<br>{{Meaning}}"),
+                 ("Reading", "{{Word}}", ANSWER + "{{Meaning}}")], 0, 0),
 }
+
+FRONTS = 4020
+FRONT_DECKS = {DEFAULT: "Default", FRONTS: "Fronts"}
+FRONT_NOTES = [
+    (1700000000101, CHAPTER, ["Ch. 3", "eau", "water"], [(FRONTS, 0, 0)]),
+    (1700000000102, HINTED, ["chat", "cat", "miaou"], [(FRONTS, 0, 0)]),
+    (1700000000103, GENDERED, ["chat", "m", "cat"], [(FRONTS, 0, 0)]),
+    (1700000000104, HEADED_CLOZE, ["G\u00e9o", "{{c1::Paris}} FR", ""], [(FRONTS, 0, 0)]),
+    (1700000000105, LISTENING, ["[sound:chat.mp3]", "chat", "cat"], [(FRONTS, 0, 0), (FRONTS, 0, 1)]),
+    # A cloze whose deletion was never made: Anki shows its card empty.
+    (1700000000106, CLOZE, ["Paris est en France", ""], [(FRONTS, 0, 0)]),
+    # MathJax, as Anki's editor writes a formula.
+    (1700000000107, BASIC, ["\\(2^2\\)", "4"], [(FRONTS, 0, 0)]),
+]
+# Exported with scheduling after Reposition: new cards by due position, one
+# already studied (type 2, due on a day), a reversed pair at one position.
+REPOSITIONED_NOTES = [
+    (1700000000301, BASIC, ["un", "one"], [(FRONTS, 0, 0, 3)]),
+    (1700000000302, BASIC, ["deux", "two"], [(FRONTS, 0, 0, 1)]),
+    (1700000000303, BASIC, ["trois", "three"], [(FRONTS, 0, 0, 900, 2)]),
+    (1700000000304, BASIC_REVERSED, ["quatre", "four"], [(FRONTS, 0, 0, 2), (FRONTS, 0, 1, 2)]),
+]
+# A chapter too long to share a side with its question.
+CROWDED_NOTES = [(1700000000201, CHAPTER, ["Chapter 3", "water", "eau"], [(FRONTS, 0, 0)])]
 
 
 def varint(n):
@@ -209,8 +248,11 @@ def collection(notes, decks, schema, wal=False, notes_sql=None, page_size=4096):
             for ord_, card in enumerate(cards):
                 did, odid = card[0], card[1]
                 ord_ = card[2] if len(card) > 2 else ord_
-                db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?, 0, '')",
-                           (card_id, nid, did, ord_, odid))
+                # A new card's due is its position in the queue of new cards; a studied one's (type 2) a day.
+                due = card[3] if len(card) > 3 else 0
+                kind = card[4] if len(card) > 4 else 0
+                db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, 0, '')",
+                           (card_id, nid, did, ord_, kind, kind, due, odid))
                 card_id += 1
         if notes_sql:
             db.executescript(notes_sql)
@@ -440,6 +482,9 @@ def main():
     # Cards as Anki asks them: a rank first, reverse cards in a deck of their own,
     # cloze with a hint and with two numbers, a type-in answer, and notes that are
     # no card. (id, note type, fields, [(deck, 0, card number from 0)]).
+    package(w("fronts.apkg"), current(FRONT_NOTES, FRONT_DECKS))
+    package(w("crowded-front.apkg"), current(CROWDED_NOTES, FRONT_DECKS))
+    package(w("repositioned.apkg"), current(REPOSITIONED_NOTES, FRONT_DECKS))
     package(w("anki-cards.apkg"), current(CARD_NOTES, CARD_DECKS))
     legacy_cards = collection(CARD_NOTES, CARD_DECKS, 11)
     package(w("anki-cards-legacy.apkg"), [("meta", meta(2), True), ("collection.anki21", legacy_cards, False),

@@ -16,6 +16,11 @@
 #include "import/anki/package_cards.h"
 #include "tests/support/temp_folder.h"
 
+namespace quizdeck {
+// A card as a failure shows it: its two sides.
+void PrintTo(const Card& card, std::ostream* out) { *out << card.question << " / " << card.answer; }
+}  // namespace quizdeck
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,6 +205,53 @@ TEST(AnkiPackage, EmptyNotesGiveNoCards) {
 
 // ---- Cards as Anki asks them -----------------------------------------------
 
+// New cards in the order Anki asks them: by due position, as Reposition left
+// them, a studied card after; every card 1 before any card 2.
+TEST(AnkiPackage, AsksNewCardsInTheirDueOrder) {
+    for (const std::optional<std::string> deck : {std::optional<std::string>(), std::optional<std::string>("Fronts")}) {
+        SCOPED_TRACE(deck.value_or("the whole package"));
+        const Package package = read_package_file((kPackages / "repositioned.apkg").string(), {deck});
+        CardChoice choice;
+        EXPECT_EQ(import_package(package, choice, quizdeck::ImportOptions{}).imported.cards,
+                  (std::vector<Card>{{"deux", "two"}, {"quatre", "four"}, {"un", "one"}, {"trois", "three"}}));
+        choice.all_cards = true;
+        EXPECT_EQ(import_package(package, choice, quizdeck::ImportOptions{}).imported.cards,
+                  (std::vector<Card>{
+                      {"deux", "two"}, {"quatre", "four"}, {"un", "one"}, {"trois", "three"}, {"four", "quatre"}}));
+    }
+}
+
+// Fronts as Anki renders them: a chapter above the question, a hidden hint,
+// two fields in one line, a cloze note type with a header, a note type whose
+// first card only plays a sound; a cloze without a deletion, counted; and
+// MathJax.
+TEST(AnkiPackage, AsksEachFrontAsAnkiShowsIt) {
+    const Package package = read_package_file((kPackages / "fronts.apkg").string());
+    const Card chapter{"Ch. 3 eau", "water"}, hint{"chat", "cat"}, gender{"chat (m)", "cat"},
+        header{"G\xE9o [...] FR", "Paris"}, reading{"chat", "cat"}, formula{"\\(2^2\\)", "4"};
+    for (const bool all_cards : {false, true}) {
+        SCOPED_TRACE(all_cards ? "every card" : "one card a note");
+        CardChoice choice;
+        choice.all_cards = all_cards;
+        const PackageCards found = import_package(package, choice, quizdeck::ImportOptions{});
+        EXPECT_TRUE(found.imported.problems.empty());
+        // The reading card is the listening note's card 2: with every card, after every card 1.
+        const std::vector<Card> expected = all_cards
+                                               ? std::vector<Card>{chapter, hint, gender, header, formula, reading}
+                                               : std::vector<Card>{chapter, hint, gender, header, reading, formula};
+        EXPECT_EQ(found.imported.cards, expected);
+        EXPECT_EQ(found.media_only, 0u);  // the listening note gives its reading card
+        EXPECT_EQ(found.no_deletion, 1u);
+        // The formula is asked as typed, told once with its note's place.
+        const auto mathjax = std::find_if(found.imported.notes.begin(), found.imported.notes.end(),
+                                          [](const ImportNote& n) { return n.kind == NoteKind::MathJaxAsTyped; });
+        ASSERT_NE(mathjax, found.imported.notes.end());
+        EXPECT_EQ(mathjax->count, 1u);
+        EXPECT_EQ(mathjax->line, 7u);
+        EXPECT_TRUE(found.crowded_fronts.empty());
+    }
+}
+
 struct AnkiCards {
     const char* name;
     std::optional<std::string> deck;
@@ -231,14 +283,16 @@ TEST_P(CardsAsAnkiAsks, InBothSchemas) {
 INSTANTIATE_TEST_SUITE_P(
     AnkiPackages, CardsAsAnkiAsks,
     ::testing::Values(
-        // Rank / French / English, the front {{text:French}}: the rank is no side.
-        AnkiCards{"rank_first", "Frequency", false, {{"le", "the"}, {"de", "of"}}},
-        AnkiCards{"rank_first_every_card", "Frequency", true, {{"le", "the"}, {"de", "of"}, {"of", "de"}}},
+        // Rank / French / English, the front {{text:French}}: the rank is not asked; the back shows
+        // it after the English, and so does the answer.
+        AnkiCards{"rank_first", "Frequency", false, {{"le", "the 1"}, {"de", "of 2"}}},
+        AnkiCards{"rank_first_every_card", "Frequency", true, {{"le", "the 1"}, {"de", "of 2"}, {"of", "de"}}},
         AnkiCards{"forward_deck", "Vocab::Forward", false, {{"chat", "cat"}, {"chien", "dog"}}},
         AnkiCards{"reverse_deck_asks_reversed", "Vocab::Reverse", false, {{"cat", "chat"}, {"dog", "chien"}}},
         AnkiCards{"parent_deck_first_card_of_each", "Vocab", false, {{"chat", "cat"}, {"chien", "dog"}}},
+        // Every card: every card 1 before any card 2, as Anki asks new cards by default.
         AnkiCards{"parent_deck_every_card", "VOCAB", true,
-                  {{"chat", "cat"}, {"cat", "chat"}, {"chien", "dog"}, {"dog", "chien"}}},
+                  {{"chat", "cat"}, {"chien", "dog"}, {"cat", "chat"}, {"dog", "chien"}}},
         AnkiCards{"cloze_hint_and_two_numbers", "Clozes", false,
                   {{"[ville] IT", "Rome"}, {"[...] deux", "un"}, {"un [...]", "deux"}}},
         AnkiCards{"fields_by_name", "Frequency", false, {{"le", "the"}, {"de", "of"}}, {{"French", "english"}}},
@@ -248,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnkiCards{"whole_package",
                   std::nullopt,
                   false,
-                  {{"le", "the"},
-                   {"de", "of"},
+                  {{"le", "the 1"},
+                   {"de", "of 2"},
                    {"chat", "cat"},
                    {"chien", "dog"},
                    {"[ville] IT", "Rome"},
@@ -260,19 +314,19 @@ INSTANTIATE_TEST_SUITE_P(
         AnkiCards{"whole_package_every_card",
                   std::nullopt,
                   true,
-                  {{"le", "the"},
-                   {"the", "le"},
-                   {"de", "of"},
-                   {"of", "de"},
+                  {{"le", "the 1"},
+                   {"de", "of 2"},
                    {"chat", "cat"},
-                   {"cat", "chat"},
                    {"chien", "dog"},
-                   {"dog", "chien"},
                    {"[ville] IT", "Rome"},
                    {"[...] deux", "un"},
-                   {"un [...]", "deux"},
                    {"oui", "yes"},
-                   {"hablar", "to speak"}}}),
+                   {"hablar", "to speak"},
+                   {"the", "le"},
+                   {"of", "de"},
+                   {"cat", "chat"},
+                   {"dog", "chien"},
+                   {"un [...]", "deux"}}}),
     [](const ::testing::TestParamInfo<AnkiCards>& param) { return std::string(param.param.name); });
 
 TEST(AnkiPackage, NotesThatAreNoCardAreCountedOnceByKind) {
@@ -378,6 +432,21 @@ TEST_F(PackageTool, ListsDecksWithTheirNoteCounts) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "150\tFrench::Nouns\n450\tFrench::Verbs\n");
     EXPECT_TRUE(decks_written().empty());
+}
+
+TEST_F(PackageTool, AFrontOfSeveralFieldsTooLongNamesThemAndSuggestsFields) {
+    const auto input = fixture("crowded-front.apkg");
+    const auto run = quizdeck({"check", input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "crowded-front.apkg: warning: the front of note type \"Chapters\" shows Chapter and Question together, "
+              "as Anki shows them, which makes questions too long for the calculator: to ask one field, give "
+              "--fields \"Question,Answer\"\n"
+              "crowded-front.apkg: warning: 1 side held line breaks or blocks, joined with a space: the calculator "
+              "shows each side on one line\n"
+              "crowded-front.apkg: note 1: question \"Chapter 3 water\" is 15 characters long, more than 14\n");
+    const auto asked = quizdeck({"check", "--fields", "Question,Answer", input});
+    EXPECT_EQ(asked.status, 0) << asked.err;
 }
 
 TEST_F(PackageTool, ListsAndPicksAFilteredDeck) {
@@ -568,5 +637,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "the package is damaged or truncated: collection.anki21b: the column flds of notes is computed "
                     "by the database, which Anki never writes; download or export it again"}),
     [](const ::testing::TestParamInfo<ToolRefusal>& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A note told of by the tool is placed by its note, as its problems are.
+TEST_F(PackageTool, ANoteAboutOneNoteNamesItsNoteNotALine) {
+    const std::string input = fixture("fronts.apkg");
+    const ToolRun run = quizdeck({"check", input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("fronts.apkg: note 7: warning: this note holds MathJax"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("fronts.apkg:7:"), std::string::npos) << run.err;
+}
 
 }  // namespace
