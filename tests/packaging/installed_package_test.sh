@@ -44,6 +44,14 @@ as_nobody() { setpriv --reuid=$nobody --regid=$nobody --clear-groups "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# nobody runs only what lies in here: the build and the sources may be in a
+# folder that only their owner can enter (a clone in root's home).
+folder=$work
+while [[ $folder != / ]]; do
+  folder=$(dirname "$folder")
+  [[ $(stat -L -c %A "$folder") == *[xt] ]] \
+    || skip "the temporary folder $work is out of reach of other users ($folder is closed to them); set TMPDIR to an open one"
+done
 
 # The default deck: the window's four sample lines, calculator name QDECK.
 # Written out by hand from the file layout, one field a row.
@@ -245,6 +253,16 @@ fi
 
 if has_program quizdeck-gui; then
   [[ -n "$close_helper" ]] || skip "the window part needs libX11 headers for request_window_close (package libx11-dev)"
+  # The drivers and the close helper, copied where nobody can run them, laid
+  # out as in the sources (the drivers load ../support/wait_for.sh).
+  drivers=$(dirname "$window_driver")
+  mkdir -p "$work/tests/packaging" "$work/tests/support"
+  cp "$drivers"/{drive_installed_window.sh,hear_installed_window.sh,read_window_aloud.py} "$work/tests/packaging/"
+  cp "$drivers/../support/wait_for.sh" "$work/tests/support/"
+  cp "$close_helper" "$work/tests/request_window_close"
+  chmod -R a+rX "$work/tests"
+  window_driver=$work/tests/packaging/drive_installed_window.sh
+  close_helper=$work/tests/request_window_close
   for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (packages xvfb, xdotool)"
   done
