@@ -121,6 +121,22 @@ TEST_F(EndToEnd, UsageErrorsExitTwo) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"anki.tsv", "default.txt"}));
 }
 
+// -q quiets check as it quiets build: the line for each good input goes,
+// the problems of the others stay.
+TEST_F(EndToEnd, QuietCheckTellsOnlyTheProblems) {
+    fixture("default.txt");
+    fixture("too_long.txt");
+    const auto loud = quizdeck({"check", "default.txt", "too_long.txt"});
+    const auto quiet = quizdeck({"check", "-q", "default.txt", "too_long.txt"});
+    EXPECT_EQ(loud.out, "default.txt: 2 cards\n");
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, loud.err);
+    EXPECT_NE(quiet.err.find("too_long.txt:4: "), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quizdeck({"check", "--quiet", "default.txt"}).status, 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"default.txt", "too_long.txt"}));
+}
+
 // Runs quizdeck with its standard output on a terminal, as a user at a prompt.
 TEST_F(EndToEnd, ADeckIsNeverWrittenToATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script (bsdutils) is missing";
