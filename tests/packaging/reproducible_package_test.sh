@@ -20,15 +20,10 @@ for deb in "$first"/*.deb; do
   [[ -f $second/$name ]] || { echo "FAILED: the second build made no $name"; status=1; continue; }
   sha256sum "$deb" "$second/$name" | sed "s|$work|...|"
   if ! cmp -s "$deb" "$second/$name"; then
-    echo "FAILED: $name differs between the two builds:"
-    for member in control data; do
-      diff <(dpkg-deb --ctrl-tarfile "$deb" 2>/dev/null | tar -tvf - 2>/dev/null; dpkg-deb -c "$deb") \
-           <(dpkg-deb --ctrl-tarfile "$second/$name" 2>/dev/null | tar -tvf - 2>/dev/null; dpkg-deb -c "$second/$name") \
-        | head -20 || true
-      break
-    done
+    echo "FAILED: $name differs between the two builds; the files that differ:"
     mkdir -p "$work/x/1" "$work/x/2"
-    dpkg-deb -x "$deb" "$work/x/1"; dpkg-deb -x "$second/$name" "$work/x/2"
+    dpkg-deb -R "$deb" "$work/x/1"
+    dpkg-deb -R "$second/$name" "$work/x/2"
     diff -rq "$work/x/1" "$work/x/2" | head -20 || true
     rm -rf "$work/x"
     status=1
