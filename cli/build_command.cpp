@@ -150,7 +150,7 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
         gather_decks(plan, input, cards->cards, decks, targets, err);
         return true;
     }
-    print(out, card_count_line(input, cards->cards.size(), decks.size()));
+    if (!plan.quiet) print(out, card_count_line(input, cards->cards.size(), decks.size()));
     return true;
 }
 
@@ -189,6 +189,8 @@ CLI::App* add_check_command(CLI::App& app, BuildRequest& request, const AddedOpt
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
     if (!options.any()) return check;
     add_inputs(*check, request, "Card files or Anki packages to read; - is standard input.");
+    add_flag(*check, options, "-q,--quiet", request.quiet,
+             "Do not print a line for each good input; only problems are told");
     add_input_options(*check, request, options);
     check->footer("Examples:\n"
                   "  quizdeck check *.txt                      \"FILE: N cards\" for each good input\n"

@@ -127,7 +127,7 @@ void print_completion_words(const CLI::App& app, const std::string& command, std
                 value = type;
                 std::replace(value.begin(), value.end(), '|', ' ');
             } else {
-                value = type == "TEXT" || type == "FILE" || type.empty() ? "FILE" : "WORD";
+                value = type == "FILE" || type.empty() ? "FILE" : "WORD";
             }
         }
         std::vector<std::string> names;

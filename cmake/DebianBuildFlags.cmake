@@ -26,5 +26,11 @@ quizdeck_debian_buildflag(CPPFLAGS debian_cppflags)
 quizdeck_debian_buildflag(CXXFLAGS debian_cxxflags)
 quizdeck_debian_buildflag(LDFLAGS debian_ldflags)
 add_compile_options(${debian_cppflags} ${debian_cxxflags})
-add_link_options(${debian_ldflags})
+# With link-time optimisation the compiler runs again at the link, and writes
+# the debugging information (and so the build-id) there: the source folder is
+# mapped out of it as out of each object, so that a build in another folder
+# makes the same bytes.
+set(debian_prefix_maps ${debian_cxxflags})
+list(FILTER debian_prefix_maps INCLUDE REGEX "^-f(file|debug|macro)-prefix-map=")
+add_link_options(${debian_ldflags} ${debian_prefix_maps})
 message(STATUS "Debian build flags: ${debian_cppflags} ${debian_cxxflags} ${debian_ldflags}")

@@ -49,7 +49,26 @@ protected:
     // and standard output goes to `stdout_file` (by default kept in run.out).
     testing_support::ToolRun quizdeck(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null",
                                       const std::string& stdout_file = "") {
-        return testing_support::run_tool(QUIZDECK_EXECUTABLE, work_.path(), args, logs_.path(), {stdin_file, stdout_file});
+        return testing_support::run_tool(program_, work_.path(), args, logs_.path(), {stdin_file, stdout_file});
+    }
+
+    // Has quizdeck() run a copy of the tool that another user can reach: the
+    // build may lie in a folder only its owner may enter (a clone in root's
+    // home, mode 0700). Returns why not when even the temporary folder is
+    // closed to other users.
+    std::string run_a_copy_others_can_reach() {
+        for (fs::path folder = for_others_.path().parent_path();; folder = folder.parent_path()) {
+            if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
+                return "the temporary folder " + for_others_.path().string() + " is out of reach of other users (" +
+                       folder.string() + " is closed to them); set TMPDIR to an open one";
+            }
+            if (folder == folder.parent_path()) break;
+        }
+        fs::permissions(for_others_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+        fs::copy_file(QUIZDECK_EXECUTABLE, for_others_ / "quizdeck", fs::copy_options::overwrite_existing);
+        program_ = (for_others_ / "quizdeck").string();
+        return "";
     }
 
     // Copies a fixture into the work folder, where decks are written beside it.
@@ -62,6 +81,8 @@ protected:
 
     testing_support::TempFolder work_;
     testing_support::TempFolder logs_;
+    testing_support::TempFolder for_others_;
+    std::string program_ = QUIZDECK_EXECUTABLE;
 };
 
 std::vector<std::uint8_t> default_deck(std::string_view name) {
@@ -98,6 +119,22 @@ TEST_F(EndToEnd, UsageErrorsExitTwo) {
         EXPECT_FALSE(run.err.empty());
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"anki.tsv", "default.txt"}));
+}
+
+// -q quiets check as it quiets build: the line for each good input goes,
+// the problems of the others stay.
+TEST_F(EndToEnd, QuietCheckTellsOnlyTheProblems) {
+    fixture("default.txt");
+    fixture("too_long.txt");
+    const auto loud = quizdeck({"check", "default.txt", "too_long.txt"});
+    const auto quiet = quizdeck({"check", "-q", "default.txt", "too_long.txt"});
+    EXPECT_EQ(loud.out, "default.txt: 2 cards\n");
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, loud.err);
+    EXPECT_NE(quiet.err.find("too_long.txt:4: "), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quizdeck({"check", "--quiet", "default.txt"}).status, 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"default.txt", "too_long.txt"}));
 }
 
 // Runs quizdeck with its standard output on a terminal, as a user at a prompt.
@@ -140,6 +177,7 @@ TEST_F(EndToEnd, AFullDiskLeavesNoHalfWrittenDeck) {
 
 TEST_F(EndToEnd, AWriteProtectedFolderAsAnOrdinaryUser) {
     if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "cannot become an unprivileged user";
+    if (const auto why_not = run_a_copy_others_can_reach(); !why_not.empty()) GTEST_SKIP() << why_not;
     fixture("default.txt");
     work_.open_to_everybody();
     fs::permissions(work_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -160,6 +198,7 @@ TEST_F(EndToEnd, AFullDiskKeepsTheOldDeck) {
 
 TEST_F(EndToEnd, AWriteProtectedOldDeckIsNotReplaced) {
     if (!testing_support::can_drop_privileges()) GTEST_SKIP() << "cannot become an unprivileged user";
+    if (const auto why_not = run_a_copy_others_can_reach(); !why_not.empty()) GTEST_SKIP() << why_not;
     fixture("default.txt");
     const std::vector<std::uint8_t> old_deck = default_deck("OLD");
     testing_support::write_bytes(work_ / "default.8xp", old_deck);

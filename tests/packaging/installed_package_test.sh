@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root that only root may
-# write, and has an ordinary user (nobody) use both installed programs: each
-# must write the default deck. The programs' own folder is not writable for
-# that user, so this proves the scratch files go to the user's private folder.
+# Checks the Debian package that scripts/package built (in PACKAGE_DIR, by
+# the test before this one) as Debian's reviewers do: its fields, lintian on
+# the binary packages and on the source package, the debugging symbols apart.
+# Then unpacks it into a scratch root that only root may write, and has an
+# ordinary user (nobody) use both installed programs: each must write the
+# default deck. The programs' own folder is not writable for that user, so
+# this proves the scratch files go to the user's private folder.
 #
 # Needs root (to own the scratch root and to become nobody); exits 77, the
 # test's skip status, with the reason when it is not root or a tool is missing.
 set -euo pipefail
 
-build_dir="" sanitized=no hardened=yes cpack="" version="" programs="" close_helper="" window_driver="" license=""
-anki_package=""
+package_dir="" version="" programs="" close_helper="" window_driver="" license="" anki_package=""
 while [[ $# -gt 0 ]]; do
   case $1 in
-    --build-dir) build_dir=$2 ;;
-    --cpack) cpack=$2 ;;
+    --package-dir) package_dir=$2 ;;
     --version) version=$2 ;;
     --programs) programs=$2 ;;
     --close-helper) close_helper=$2 ;;
     --window-driver) window_driver=$2 ;;
-    --sanitized) sanitized=$2 ;;
-    --hardened) hardened=$2 ;;
     --license) license=$2 ;;
     --anki-package) anki_package=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
@@ -30,7 +29,6 @@ done
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
-[[ $sanitized == no ]] || skip "this build carries sanitizers; the package is tested from the plain build"
 [[ $(id -u) -eq 0 ]] || skip "needs root to own the install folder and to run as the user nobody"
 for tool in dpkg-deb setpriv timeout lintian; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -44,6 +42,14 @@ as_nobody() { setpriv --reuid=$nobody --regid=$nobody --clear-groups "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# nobody runs only what lies in here: the build and the sources may be in a
+# folder that only their owner can enter (a clone in root's home).
+folder=$work
+while [[ $folder != / ]]; do
+  folder=$(dirname "$folder")
+  [[ $(stat -L -c %A "$folder") == *[xt] ]] \
+    || skip "the temporary folder $work is out of reach of other users ($folder is closed to them); set TMPDIR to an open one"
+done
 
 # The default deck: the window's four sample lines, calculator name QDECK.
 # Written out by hand from the file layout, one field a row.
@@ -83,14 +89,15 @@ check_deck() {  # FILE WHAT
   echo "ok: $2 wrote the 128-byte default deck"
 }
 
-# --- Build the package ---------------------------------------------------------
-echo "building the package with cpack"
-"$cpack" --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 \
-  || { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
-debs=("$work"/package/quizdeck_*.deb)
-[[ -f "${debs[0]}" && ${#debs[@]} -eq 1 ]] || { cat "$work/cpack.log"; fail "cpack made no single quizdeck .deb"; }
+# --- The package ----------------------------------------------------------------
+debs=("$package_dir"/quizdeck_*.deb)
+[[ -f "${debs[0]}" && ${#debs[@]} -eq 1 ]] || fail "scripts/package made no single quizdeck .deb in $package_dir"
 deb=${debs[0]}
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+dbgsym=("$package_dir"/quizdeck-dbgsym_*.deb)
+[[ -f "${dbgsym[0]}" ]] || fail "scripts/package made no quizdeck-dbgsym package"
+dsc=("$package_dir"/quizdeck_*.dsc)
+[[ -f "${dsc[0]}" ]] || fail "scripts/package made no source package"
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; $(basename "${dbgsym[0]}"), $(basename "${dsc[0]}")"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == quizdeck ]] || fail "package name is '$(field Package)'"
@@ -101,33 +108,22 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 [[ $depends == *libc6* ]] || fail "dpkg-shlibdeps found no libc6 dependency"
-# Anki packages: the zip, SQLite and zstd libraries the tool loads (SQLite
-# and zstd are linked in, the zip library is shared).
-if has_program quizdeck; then
-  for library in libminizip libsqlite3 libzstd; do
-    if ldd "$build_dir/bin/quizdeck" | grep -q "$library"; then
-      [[ $depends == *"$library"* ]] || fail "quizdeck uses $library; the package does not depend on it"
-    fi
-  done
-fi
 if has_program quizdeck-gui; then
   [[ $depends == *libqt6widgets6* ]] || fail "the window's Qt libraries are not among the dependencies"
   [[ $depends == *fonts-dejavu-extra* ]] || fail "the window's font package is not among the dependencies"
 fi
 [[ $(field Suggests) == tilp2 ]] || fail "the package does not suggest tilp2, which sends decks to the calculator"
 
-# lintian as Debian's reviewers run it, every tag shown: none may remain.
-# A build without Debian's build flags makes programs without them, and
-# lintian rightly says so; there its hardening tags are left out, and only there.
-lintian --pedantic --display-info "$deb" > "$work/lintian.log" 2>&1 || true
-tags=$(grep -E '^[EWIPX]: ' "$work/lintian.log" || true)
-if [[ $hardened == no ]]; then
-  echo "lintian's hardening-* tags not checked: this build is configured without Debian's build flags" \
-       "(QUIZDECK_DEBIAN_BUILDFLAGS=OFF; the default preset and scripts/package turn them on)"
-  tags=$(grep -Ev '^[EWIPX]: quizdeck[^:]*: hardening-' <<<"$tags" || true)
-fi
-[[ -z "$tags" ]] || { cat "$work/lintian.log"; fail "lintian reports: $tags"; }
-if [[ $hardened == no ]]; then echo "lintian --pedantic: no other tags"; else echo "lintian --pedantic: no tags"; fi
+# lintian as Debian's reviewers run it, every tag shown, on the binary
+# packages and on the source package: none may remain.
+# The two binary packages go together (the symbols' package points to the other).
+for checked in "$deb ${dbgsym[0]}" "${dsc[0]}"; do
+  # shellcheck disable=SC2086  # two file names in one word, split on purpose
+  lintian --pedantic --display-info $checked > "$work/lintian.log" 2>&1 || true
+  tags=$(grep -E '^[EWIPXN]: ' "$work/lintian.log" || true)
+  [[ -z "$tags" ]] || { cat "$work/lintian.log"; fail "lintian reports on $checked: $tags"; }
+  echo "lintian --pedantic $(for file in $checked; do basename "$file"; done | tr '\n' ' '): no tags"
+done
 
 # A package from root-owned files only; nothing in it writable by others.
 loose=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || substr($1, 9, 1) == "w"')
@@ -139,6 +135,25 @@ mkdir -m 755 "$root"
 dpkg-deb --extract "$deb" "$root"
 listing=$(cd "$root" && find . -type f | sort)
 echo "$listing"
+# The libraries the Anki package reader loads are the package's dependencies.
+module=$(find "$root/usr/lib" -name anki-packages.so)
+if [[ -n $module ]]; then
+  for library in libminizip libsqlite3 libzstd; do
+    if readelf -d "$module" | grep -q "NEEDED.*$library"; then
+      [[ $depends == *"$library"* ]] || fail "the package reader uses $library; the package does not depend on it"
+    fi
+  done
+fi
+# The programs are stripped; their debugging symbols are in the -dbgsym
+# package, under each program's build-id.
+dpkg-deb --extract "${dbgsym[0]}" "$work/dbgsym"
+for program in "$root"/usr/bin/* $module; do
+  file -L "$program" | grep -q 'not stripped' && fail "$program is not stripped"
+  id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
+  [[ -n $id && -f $work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug ]] \
+    || fail "no debugging symbols for $program (build-id '$id') in the -dbgsym package"
+done
+echo "ok: the programs are stripped, their symbols in $(basename "${dbgsym[0]}")"
 expect_file() { [[ -f "$root/$1" ]] || fail "the package lacks /$1"; }
 expect_file usr/share/doc/quizdeck/copyright
 # The terms, machine-readable: the MIT (Expat) licence of LICENSE, whole.
@@ -150,14 +165,24 @@ grep -qx 'Copyright: 2026 The Quizdeck developers' "$copyright" || fail "the cop
 if [[ -n "$license" ]]; then
   grep -qx 'Copyright (c) 2026 The Quizdeck developers' "$license" || fail "LICENSE names another holder"
   # The stanza's text, unfolded, against LICENSE from its permission notice on.
-  stanza=$(awk '/^License: Expat$/ { n++ } n == 2 && /^ / { sub(/^ /, ""); print ($0 == "." ? "" : $0) }' "$copyright")
+  # The stanza is the one paragraph whose License: Expat is followed by the text.
+  stanza=$(awk '/^License: Expat$/ { n = 1; next } n && /^ / { sub(/^ /, ""); print ($0 == "." ? "" : $0); next } { n = 0 }' "$copyright")
   terms=$(sed -n '/^Permission is hereby granted/,$p' "$license")
   [[ "$stanza" == "$terms" ]] || { diff <(echo "$terms") <(echo "$stanza"); fail "the copyright file's licence differs from LICENSE"; }
 fi
-expect_file usr/share/doc/quizdeck/README.md
+# Documents over 4 kB are compressed, as Debian's policy asks.
+expect_doc() {  # PATH under usr/share/doc/quizdeck
+  local doc=$root/usr/share/doc/quizdeck/$1
+  if [[ -f $doc ]]; then
+    [[ $(stat -c %s "$doc") -le 4096 || $1 == *.png ]] || fail "/usr/share/doc/quizdeck/$1 is over 4 kB and not compressed"
+  else
+    [[ -f $doc.gz ]] || fail "the package lacks /usr/share/doc/quizdeck/$1"
+  fi
+}
+expect_doc README.md
 # Every page the README links to is installed beside it.
-for linked in $(grep -o '](docs/[^)#]*' "$root/usr/share/doc/quizdeck/README.md" | sed 's/^](//' | sort -u); do
-  expect_file "usr/share/doc/quizdeck/$linked"
+for linked in $(zcat -f "$root"/usr/share/doc/quizdeck/README.md* | grep -o '](docs/[^)#]*' | sed 's/^](//' | sort -u); do
+  expect_doc "$linked"
 done
 expect_file usr/share/doc/quizdeck/changelog.gz
 changelog=$(zcat "$root/usr/share/doc/quizdeck/changelog.gz")
@@ -200,9 +225,9 @@ if has_program quizdeck-gui; then
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/$desktop")
   [[ -x "$root/usr/bin/$exec_program" ]] || fail "the menu entry starts '$exec_program', which is not in the package"
   # Files given to it ("Open With", a drop on its icon) open in the window;
-  # it claims no file type from the programs that own them.
+  # it lists what the window opens (checked with GIO in the file-type test).
   grep -qx 'Exec=quizdeck-gui %F' "$root/$desktop" || fail "the menu entry does not pass the files it is given"
-  ! grep -q '^MimeType=' "$root/$desktop" || fail "the menu entry claims file types"
+  grep -q '^MimeType=.*application/x-apkg;' "$root/$desktop" || fail "the menu entry lists no Anki packages"
 fi
 
 # --- Use it as an ordinary user --------------------------------------------------
@@ -245,6 +270,16 @@ fi
 
 if has_program quizdeck-gui; then
   [[ -n "$close_helper" ]] || skip "the window part needs libX11 headers for request_window_close (package libx11-dev)"
+  # The drivers and the close helper, copied where nobody can run them, laid
+  # out as in the sources (the drivers load ../support/wait_for.sh).
+  drivers=$(dirname "$window_driver")
+  mkdir -p "$work/tests/packaging" "$work/tests/support"
+  cp "$drivers"/{drive_installed_window.sh,hear_installed_window.sh,read_window_aloud.py} "$work/tests/packaging/"
+  cp "$drivers/../support/wait_for.sh" "$work/tests/support/"
+  cp "$close_helper" "$work/tests/request_window_close"
+  chmod -R a+rX "$work/tests"
+  window_driver=$work/tests/packaging/drive_installed_window.sh
+  close_helper=$work/tests/request_window_close
   for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (packages xvfb, xdotool)"
   done

@@ -60,6 +60,13 @@ tool=$clone/build-tool/bin/quizdeck
 built=$(ls "$clone/build-tool/bin")
 [[ $built == quizdeck ]] || fail "the build-only command built more than the tool: $built"
 if ldd "$tool" | grep -q 'libQt'; then fail "the tool links Qt"; fi
+# Built in parallel: Ninja's log (start and end of each step, in ms) has two
+# compilations at the same time.
+ninja_log=$clone/build-tool/.ninja_log
+[[ -f $ninja_log ]] || fail "the tool preset did not build with Ninja, which builds in parallel by default"
+awk -F'\t' '!/^#/ { start[NR] = $1; end[NR] = $2 }
+             END { for (i in start) for (j in start) if (i != j && start[j] >= start[i] && start[j] < end[i]) exit 0; exit 1 }' \
+    "$ninja_log" || fail "the tool's build ran one step at a time"
 echo "ok: the build-only command made $("$tool" --version) and nothing else"
 
 # --- The tool's commands, as the README gives them ------------------------------

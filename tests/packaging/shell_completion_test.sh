@@ -4,7 +4,8 @@
 # `complete -C`, the zsh one run with zsh's completion built-ins standing in.
 # Each is asked for the words after a command line and must offer the
 # commands, the options (all that --help lists), the values of --format and
-# --encoding, and file names (decks only for dump).
+# --encoding, and file names (decks only for dump; none for a free text such
+# as a separator).
 # Usage: shell_completion_test.sh COMPLETIONS_FOLDER QUIZDECK
 set -euo pipefail
 completions=$(cd "$1" && pwd) quizdeck=$2
@@ -41,6 +42,9 @@ cases=(
   "quizdeck help d|dump"
   "quizdeck help build |"
   "quizdeck build -n |"
+  "quizdeck build --separator |"
+  "quizdeck check --row-separator |"
+  "quizdeck check -q fr|french.txt frog"
   "quizdeck build fr|french.txt frog"
   "quizdeck build -o u|unit1.8xp"
   "quizdeck dump |frog unit1.8xp"

@@ -36,7 +36,8 @@ mkdir -p "$downloads"
 app=$downloads/$name
 
 # What the zip holds: the programs, the README with Windows line ends and
-# this version, the licence as LICENSE.txt with Windows line ends.
+# this version, the licence as LICENSE.txt with Windows line ends, the
+# third-party notices.
 [[ -f $app/quizdeck.exe ]] || fail "no quizdeck.exe in the zip"
 [[ -f $app/README.txt ]] || fail "no README.txt in the zip"
 version=${name#quizdeck-}
@@ -44,7 +45,14 @@ version=${version%-windows-x64}
 head -n 1 "$app/README.txt" | grep -q "^Quizdeck $version for Windows"$'\r'"$" || fail "README.txt does not start with its version and CR LF"
 if grep -q $'[^\r]$' "$app/README.txt"; then fail "README.txt has a line not ended by CR LF"; fi
 sed 's/$/\r/' "$source_dir/LICENSE" | cmp -s - "$app/LICENSE.txt" || fail "LICENSE.txt missing, or not the source tree's LICENSE with CR LF"
-extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE\.txt' || true)
+# The terms of every part linked into the programs, with Windows line ends.
+notices=$app/THIRD-PARTY-NOTICES.txt
+[[ -f $notices ]] || fail "no THIRD-PARTY-NOTICES.txt in the zip"
+if grep -q $'[^\r]$' "$notices"; then fail "THIRD-PARTY-NOTICES.txt has a line not ended by CR LF"; fi
+for part in zlib minizip SQLite Zstandard CLI11 winpthreads 'The mingw-w64 runtime' "GCC's runtime"; do
+  grep -q "^$part" "$notices" || fail "THIRD-PARTY-NOTICES.txt does not give the terms of $part"
+done
+extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE\.txt|THIRD-PARTY-NOTICES\.txt' || true)
 [[ -z $extra ]] || fail "unexpected files in the zip: $extra"
 
 # The command-line tool, run from the unpacked folder on a card file of the user's.
