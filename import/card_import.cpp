@@ -244,6 +244,7 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
     case ReadAs::Csv: read_delimited_cards(text, {reading.separator, HashLines::Text}, options.fields, collector); break;
     case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
     case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
+    case ReadAs::Sheet: break;  // never a text's reading: import/sheet reads workbooks
     }
     collector.finish();
     return out;
@@ -253,6 +254,15 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
 
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
     return import_text(bytes, nullptr, options);
+}
+
+ImportedCards import_read_cards(const ImportOptions& options, const SideRules& rules,
+                                const std::function<void(CardSink&)>& read) {
+    ImportedCards out;
+    CardCollector collector(options, rules, false, out);
+    read(collector);
+    collector.finish();
+    return out;
 }
 
 ImportedCards import_owned_cards(std::string&& bytes, const ImportOptions& options) {

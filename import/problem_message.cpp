@@ -125,6 +125,9 @@ std::string describe(const InputProblem& p) {
         case FileKind::Utf16:
             return "this text is UTF-16 without a byte order mark, which quizdeck cannot tell apart: save it as "
                    "UTF-8 and build it again";
+        case FileKind::OldOffice:
+            return "this is an old binary Office file (Excel's .xls is one), which quizdeck does not read: in Excel "
+                   "or LibreOffice, save it as .xlsx, .ods or .csv and build that file";
         }
         return "this is not card text";
     case ProblemKind::TabInLine:
@@ -141,6 +144,17 @@ std::string describe(const InputProblem& p) {
         }
         return "--fields names the column " + quoted_text(p.text) + ", which the input does not have; its columns are " +
                p.columns + " (or give numbers, such as --fields 1,2)";
+    case ProblemKind::ErrorCell:
+        return "the cell shows the error " + terminal_safe(p.text) +
+               ", not a side: fix its formula, or type the text the card should show";
+    case ProblemKind::DateCell:
+        return "the cell holds a date or a time (" + terminal_safe(p.text) +
+               "), which the sheet shows in a format of its own: type it as text (start it with ') or format the "
+               "column as Text";
+    case ProblemKind::FormulaWithoutValue:
+        return "the cell's formula " + quoted_text(p.text) +
+               " was saved without its value (the program that wrote the workbook computes none): open the "
+               "workbook in a spreadsheet program and save it again";
     case ProblemKind::BreaksTabPattern:
         return std::string("line holds ") + (p.count == 0 ? "no tab" : std::to_string(p.count) + " tabs") +
                ", unlike the others (question TAB answer): " +
@@ -168,6 +182,7 @@ std::string format_name(ReadAs read_as) {
     case ReadAs::Csv: return "CSV";
     case ReadAs::AnkiText: return "an Anki text export";
     case ReadAs::Separated: return "a list with its own separators";
+    case ReadAs::Sheet: return "a spreadsheet's sheet";
     }
     return "text";
 }
@@ -243,6 +258,9 @@ std::string describe(const ImportNote& note) {
     case NoteKind::MediaOnlySkipped:
         return "warning: " + n + (note.count == 1 ? " note has a side" : " notes have a side") +
                " that held only a sound or an image: left out, media cannot go on the calculator";
+    case NoteKind::HiddenRowsRead:
+        return "warning: " + n + (note.count == 1 ? " hidden row" : " hidden rows") +
+               " of the sheet read as the others: delete the rows that are not cards";
     case NoteKind::SidesJoined:
         return "warning: " + n + (note.count == 1 ? " side held" : " sides held") +
                " line breaks or blocks, joined with a space: the calculator shows each side on one line";
