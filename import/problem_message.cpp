@@ -83,6 +83,10 @@ std::string describe(const InputProblem& p) {
         if (p.limit > 0) {
             return "row has " + fields + ", and --fields takes column " + std::to_string(p.limit);
         }
+        if (!p.cell.empty()) {  // a sheet's row, its cell the first past column B
+            return "row fills more columns than two, and a card takes two (A the question, B the answer): give "
+                   "--fields A,B (or the columns that hold them) to take two";
+        }
         return "row has " + fields + ", a card needs exactly 2 (question" + (p.separator == '\t' ? std::string(" TAB ") : p.separator == ',' ? std::string(", ") : std::string(1, p.separator)) +
                "answer)" + (p.count > 2 ? "; give --fields 1,2 (or the columns that hold them) to take two" : "");
     }
@@ -137,6 +141,15 @@ std::string describe(const InputProblem& p) {
     case ProblemKind::NoSeparatorInRow:
         return "row has no separator " + quoted_text(p.text) + " between question and answer";
     case ProblemKind::UnknownColumn:
+        if (!p.cell.empty()) {  // a sheet: its first row's headings
+            if (p.columns.empty()) {
+                return "--fields names the column " + quoted_text(p.text) +
+                       ", but the sheet's first row names no columns: give letters or numbers, such as --fields A,B";
+            }
+            return "--fields names the column " + quoted_text(p.text) +
+                   ", which the sheet's first row does not name; its headings are " + p.columns +
+                   " (or give letters or numbers, such as --fields A,B)";
+        }
         if (p.columns.empty()) {
             return "--fields names the column " + quoted_text(p.text) +
                    ", but the input names no columns (an Anki export's #columns: header does): give column numbers, "

@@ -74,7 +74,7 @@ std::optional<SheetColumns> sheet_columns(const Sheet& sheet, const std::optiona
         std::string names;
         for (const Cell* cell : headings) names += (names.empty() ? "" : ", ") + cell->text;
         sink.problem({.kind = ProblemKind::UnknownColumn, .line = 1, .text = text::decode_text(*entry).text,
-                      .columns = names});
+                      .columns = names, .cell = cell_reference(sheet.name, 1, 1)});
     }
     if (!question || !answer) return std::nullopt;
     return SheetColumns{question->number, answer->number, question->heading || answer->heading};
@@ -131,7 +131,7 @@ ImportedCards import_sheet(const Sheet& sheet, const ImportOptions& options) {
     Silent silent;
     if (const auto columns = sheet_columns(sheet, options.fields, silent)) {
         for (InputProblem& p : out.problems) {
-            if (!p.cell.empty() || p.kind == ProblemKind::EmptyInput || p.kind == ProblemKind::UnknownColumn) continue;
+            if (!p.cell.empty() || p.kind == ProblemKind::EmptyInput) continue;
             const bool question = p.side == Side::Question || p.kind == ProblemKind::TooManyCards;
             p.cell = cell_reference(sheet.name, static_cast<std::uint32_t>(p.line),
                                     question ? columns->question : columns->answer);

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"--fields by lower-case letters", "openpyxl.xlsx", nullptr, FieldChoice{"b", "a"},
                   swapped(with_heading(kVocabulary, {"Word", "Meaning"})), {}, 1},
         SheetCase{"--fields naming no column", "openpyxl.xlsx", nullptr, FieldChoice{"Word", "Translation"}, {},
-                  {{ProblemKind::UnknownColumn, ""}}, 1},
+                  {{ProblemKind::UnknownColumn, "Vocabulary!A1"}}, 1},
         SheetCase{"a sheet whose name has a space, an empty row skipped", "openpyxl.xlsx", "Verbs list", {},
                   {{"aller", "to go"}, {"\xEAtre", "to be"}, {"venir", "to come"}}},
         SheetCase{"a date, an error, a line break and a formula saved without its value", "openpyxl.xlsx", "problems",
@@ -197,6 +197,36 @@ TEST(SheetCells, DatesAndErrorsAreQuotedAsTheSheetHoldsThem) {
     EXPECT_EQ(texts[4], U"2024-03-02T18:00:00");
     EXPECT_EQ(quizdeck::describe(got.problems[1]),
               "the cell shows the error #DIV/0!, not a side: fix its formula, or type the text the card should show");
+}
+
+// How the tool and the windows word a sheet's problems.
+TEST(SheetProblems, AreWordedForASheet) {
+    const Workbook workbook = read_workbook(bytes_of("openpyxl.xlsx"));
+    const auto words = [&](const char* sheet, std::optional<FieldChoice> fields) {
+        quizdeck::ImportOptions options;
+        options.fields = std::move(fields);
+        std::vector<std::string> out;
+        for (const auto& p : import_sheet(*find_sheet(workbook, sheet), options).problems) {
+            out.push_back(p.cell + ": " + quizdeck::describe(p));
+        }
+        return out;
+    };
+    EXPECT_EQ(words("Vocabulary", std::nullopt).front(),
+              "Vocabulary!C1: row fills more columns than two, and a card takes two (A the question, B the answer): "
+              "give --fields A,B (or the columns that hold them) to take two");
+    EXPECT_EQ(words("Vocabulary", FieldChoice{"Word", "Translation"}),
+              std::vector<std::string>{"Vocabulary!A1: --fields names the column \"Translation\", which the sheet's "
+                                       "first row does not name; its headings are Word, Meaning, Notes (or give "
+                                       "letters or numbers, such as --fields A,B)"});
+    EXPECT_EQ(words("Problems", std::nullopt),
+              (std::vector<std::string>{
+                  "Problems!B1: the cell holds a date or a time (2024-03-01), which the sheet shows in a format of its "
+                  "own: type it as text (start it with ') or format the column as Text",
+                  "Problems!B2: the cell shows the error #N/A, not a side: fix its formula, or type the text the card "
+                  "should show",
+                  "Problems!B3: answer \"one\\ntwo\" holds a line break: the calculator shows each side on one line",
+                  "Problems!B4: the cell's formula \"=1+2\" was saved without its value (the program that wrote the "
+                  "workbook computes none): open the workbook in a spreadsheet program and save it again"}));
 }
 
 TEST(SheetCells, EveryKindAsTheSheetShowsIt) {
