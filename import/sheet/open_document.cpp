@@ -137,8 +137,12 @@ private:
         } else if (t == "float" || t == "percentage" || t == "currency") {
             kind_ = CellKind::Number;
             value_ = value_of("value");
-            if (auto number = shortest_number(value_)) value_ = std::move(*number);
-            else has_value_ = false, kind_ = CellKind::Text;
+            if (auto number = shortest_number(value_)) {
+                value_ = std::move(*number);
+            } else {  // no number after all: the text shown
+                has_value_ = false;
+                kind_ = CellKind::Text;
+            }
         } else if (t == "date") {
             kind_ = CellKind::Date;
             value_ = value_of("date-value");
@@ -151,9 +155,10 @@ private:
             value_ = v == "true" || v == "1" ? "TRUE" : "FALSE";
         } else {
             kind_ = CellKind::Text;
+            // A formula's text, when it is given; otherwise the paragraphs shown.
             const char* string_value = attribute(attributes, kOffice, "string-value");
-            has_value_ = string_value != nullptr;
-            if (string_value) value_ = string_value;
+            has_value_ = string_value && *string_value;
+            if (has_value_) value_ = string_value;
         }
     }
 
