@@ -84,39 +84,37 @@ void read_sheet_cards(const Sheet& sheet, const std::optional<FieldChoice>& fiel
     const auto columns = sheet_columns(sheet, fields, sink);
     if (!columns) return;
     const std::string empty;
-    for (auto row_start = sheet.cells.begin(); row_start != sheet.cells.end();) {
-        const std::uint32_t row = row_start->row;
-        const auto row_end = std::find_if(row_start, sheet.cells.end(), [&](const Cell& c) { return c.row != row; });
+    const auto end = sheet.cells.end();
+    for (auto first = sheet.cells.begin(), next = first; first != end; first = next) {
+        const std::uint32_t row = first->row;
+        next = std::find_if(first, end, [&](const Cell& c) { return c.row != row; });
+        if (columns->heading && row == 1) continue;
+        if (!fields) {
+            // Past column B: the row's first cell there, as a CSV row of three fields.
+            const auto extra = std::find_if(first, next, [](const Cell& c) { return c.column > 2; });
+            if (extra != next) {
+                sink.problem({.kind = ProblemKind::WrongFieldCount, .line = row, .count = (next - 1)->column,
+                              .separator = ',', .cell = cell_reference(sheet.name, row, extra->column)});
+                continue;
+            }
+        }
         const Cell* question = nullptr;
         const Cell* answer = nullptr;
-        for (auto cell = row_start; cell != row_end; ++cell) {
+        for (auto cell = first; cell != next; ++cell) {
             if (cell->column == columns->question) question = &*cell;
             if (cell->column == columns->answer) answer = &*cell;
-        }
-        const Cell& last = *(row_end - 1);
-        row_start = row_end;
-        if (columns->heading && row == 1) continue;
-        if (!fields && last.column > 2) {
-            const auto extra = std::find_if(sheet.cells.begin(), sheet.cells.end(),
-                                            [&](const Cell& c) { return c.row == row && c.column > 2; });
-            sink.problem({.kind = ProblemKind::WrongFieldCount, .line = row, .count = last.column, .separator = ',',
-                          .cell = cell_reference(sheet.name, row, extra->column)});
-            continue;
         }
         if (!question && !answer) continue;
         bool faulty = false;
         for (const Cell* cell : {question, answer}) {
-            if (!cell) continue;
-            const auto kind = cell_problem(cell->kind);
+            const auto kind = cell ? cell_problem(cell->kind) : std::nullopt;
             if (!kind) continue;
-            sink.problem({.kind = *kind,
-                          .line = row, .side = cell == question ? Side::Question : Side::Answer,
+            sink.problem({.kind = *kind, .line = row, .side = cell == question ? Side::Question : Side::Answer,
                           .text = text::decode_text(cell->text).text,
                           .cell = cell_reference(sheet.name, row, cell->column)});
             faulty = true;
         }
-        if (faulty) continue;
-        sink.card(row, question ? question->text : empty, row, answer ? answer->text : empty);
+        if (!faulty) sink.card(row, question ? question->text : empty, row, answer ? answer->text : empty);
     }
 }
 
