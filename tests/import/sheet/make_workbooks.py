@@ -15,7 +15,9 @@ worksheets/sheetN.xml. A formula cell keeps its formula in <f> and the value
 it last showed in <v>; t="str" is a formula's text, t="e" an error, t="b" a
 boolean; numbers are written with 17 significant digits.
 """
+import base64
 import os
+import random
 import sys
 import zipfile
 
@@ -201,7 +203,12 @@ def shared_strings():
 
 def write_excel(path, sheets=SHEETS, replace=None):
     """A workbook as Excel writes it; `replace` swaps the bytes of entries."""
-    entries = [
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        write_excel_entries(z, sheets, replace)
+
+
+def excel_entries(sheets):
+    return [
         ("[Content_Types].xml", CONTENT_TYPES.format(sheets=''.join(SHEET_TYPE.format(n=i) for i in range(1, len(sheets) + 1)))),
         ("_rels/.rels", ROOT_RELS),
         ("docProps/app.xml", APP),
@@ -212,10 +219,14 @@ def write_excel(path, sheets=SHEETS, replace=None):
         ("xl/styles.xml", STYLES),
         ("xl/sharedStrings.xml", shared_strings()),
     ] + [(f"xl/worksheets/sheet{i}.xml", xml) for i, (_, xml) in enumerate(sheets, 1)]
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, text in entries:
-            data = (replace or {}).get(name, text)
-            z.writestr(name, data.encode() if isinstance(data, str) else data)
+
+
+def write_excel_entries(z, sheets, replace=None):
+    """The entries of a workbook as Excel writes it, into the zip `z`."""
+    entries = excel_entries(sheets)
+    for name, text in entries:
+        data = (replace or {}).get(name, text)
+        z.writestr(name, data.encode() if isinstance(data, str) else data)
 
 
 def write_streamed(z, name, head, piece, count, tail):
@@ -314,6 +325,21 @@ def main(out):
         z.writestr("[Content_Types].xml", CONTENT_TYPES.format(sheets=""))
         z.writestr("_rels/.rels", ROOT_RELS.replace("xl/workbook.xml", "word/document.xml"))
         z.writestr("word/document.xml", '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"/>')
+
+    # 16 MiB workbooks: a word list beside a photograph, as a teacher's may
+    # be, and one of 110,000 rows of 100 letters each, which no deck needs.
+    rows = [row(r, ['<c r="A%d" t="inlineStr"><is><t>mot%d</t></is></c>' % (r, r),
+                    '<c r="B%d" t="inlineStr"><is><t>word%d</t></is></c>' % (r, r)]) for r in range(1, 251)]
+    with zipfile.ZipFile(os.path.join(out, "large-with-picture.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+        write_excel_entries(z, [("Words", worksheet(rows, "A1:B250"))])
+        z.writestr(zipfile.ZipInfo("xl/media/image1.jpeg"), random.Random(1).randbytes((16 << 20) - (64 << 10)),
+                   compress_type=zipfile.ZIP_STORED)
+    letters = base64.b32encode(random.Random(2).randbytes(110000 * 2 * 100 * 5 // 8)).decode()
+    strings = ['<si><t>%s</t></si>' % letters[i * 100:(i + 1) * 100] for i in range(220000)]
+    rows = ['<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="B%d" t="s"><v>%d</v></c></row>'
+            % (r, r, 2 * r - 2, r, 2 * r - 1) for r in range(1, 110001)]
+    write_excel(os.path.join(out, "large-text.xlsx"), sheets=[("Words", worksheet(rows, "A1:B110000"))],
+                replace={"xl/sharedStrings.xml": HEAD + f'<sst xmlns="{MAIN}">' + ''.join(strings) + '</sst>'})
 
     # Repeated rows and columns, filled and empty, as LibreOffice writes them.
     write_ods(os.path.join(out, "repeated.ods"),
