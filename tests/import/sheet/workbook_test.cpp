@@ -17,6 +17,7 @@
 #include "import/problem_message.h"
 #include "import/sheet/sheet_cards.h"
 #include "import/sheet/workbook.h"
+#include "import/sheet/workbook_message.h"
 #include "tests/support/test_name.h"
 
 namespace {
@@ -321,6 +322,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"a text document", "document.docx", WorkbookFault::NotWorkbook, ""},
         Refused{"Excel 97's binary workbook", "libreoffice-words.xls", WorkbookFault::NotWorkbook, ""}),
     [](const auto& param_info) { return testing_support::test_name(param_info.param.what); });
+
+TEST(HostileWorkbook, IsToldWhatIsWrongAndWhatToDo) {
+    const auto words = [](const char* file) {
+        try {
+            read_workbook(bytes_of(file));
+        } catch (const WorkbookError& e) {
+            return describe(e);
+        }
+        return std::string("read");
+    };
+    EXPECT_EQ(words("zip-bomb.xlsx"),
+              "the workbook is larger than quizdeck reads: its XML is larger than 256 MiB uncompressed; copy the cards "
+              "into a workbook of their own");
+    EXPECT_EQ(words("billion-laughs.xlsx"),
+              "the workbook is damaged or truncated: xl/worksheets/sheet1.xml declares a document type, which no "
+              "spreadsheet program writes; save it again from the spreadsheet program");
+    EXPECT_EQ(words("repeat-bomb.ods"),
+              "the workbook asks more than quizdeck gives a workbook of its size: it needs more than 8 MiB of memory; "
+              "copy the cards into a workbook of their own");
+    EXPECT_EQ(words("binary.xlsb"),
+              "this is an Excel binary workbook (.xlsb), which quizdeck does not read: in Excel, save it as an Excel "
+              "Workbook (.xlsx), or as .ods or .csv, and build that file");
+}
 
 TEST(HostileWorkbook, AWorkbookCutShortIsDamaged) {
     const std::string bytes = bytes_of("excel.xlsx");
