@@ -107,11 +107,11 @@ void add_input_options(CLI::App& command, BuildRequest& request, const AddedOpti
                   "Between rows: newline, semicolon or any text (Quizlet's export); "
                   "the input is read as such a list whatever its name");
     add_value(command, options, "--fields", request.fields,
-              "Which columns are the question and the answer, by number from 1 or by name from an Anki "
-              "export's #columns: header: --fields 2,3 or --fields French,English (tsv, csv, Anki exports; "
-              "a file of no such format is read as tsv, as Anki 2.1.49 and earlier exported); an Anki "
-              "package's note fields, in place of its card templates, one card a note; default: the "
-              "first two (a package: its card templates)",
+              "Which columns are the question and the answer, by number from 1 counting every column: "
+              "--fields 2,3 (tsv, csv, Anki's text export, which names no fields; a file of no such format "
+              "is read as tsv, as Anki 2.1.49 and earlier exported); an Anki package's note fields, by "
+              "number or name (--fields French,English), in place of its card templates, one card a note; "
+              "default: the first two (a package: its card templates)",
               "Q,A");
     add_flag(command, options, "--html", request.html,
              "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
@@ -131,7 +131,7 @@ std::string card_count_line(const PlannedInput& input, std::size_t cards, std::s
     return line;
 }
 
-// One input through the pipeline: its bytes or package, its cards, its decks
+// One input through the pipeline: opened as cards, its decks
 // laid out to be written with the others' (or, for check, counted). False when it had problems, each told.
 bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& targets, std::FILE* out,
                  std::FILE* err) {
@@ -139,10 +139,8 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
         print(err, *input.refusal);
         return false;
     }
-    auto source = read_source(plan, input, err);
-    if (!source) return false;
-    if (plan.list_decks) return list_decks(plan, input, *source, out, err);
-    const auto cards = cards_from(plan, input, std::move(*source), err);
+    if (plan.list_decks) return list_decks(plan, input, out, err);
+    const auto cards = cards_from(plan, input, err);
     if (!cards) return false;
     const auto decks = decks_for(plan, input, cards->cards.size());
     if (plan.write) {

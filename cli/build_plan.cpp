@@ -15,30 +15,12 @@
 namespace quizdeck {
 namespace {
 
-// A file name from a deck's last level (an Anki deck's levels are split by "::"): characters no file system takes
-// become "_", and the ends are trimmed of spaces and dots.
-std::string file_stem_of_deck(const std::string& deck) {
-    const std::size_t level = deck.rfind("::");
-    std::string stem;
-    for (const char c : level == std::string::npos ? deck : deck.substr(level + 2)) {
-        const bool forbidden = static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
-        stem.push_back(forbidden ? '_' : c);
-    }
-    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
-    while (!stem.empty() && (stem.front() == ' ' || stem.front() == '.')) stem.erase(stem.begin());
-    return stem;
-}
-
 // INPUT with .8xp; for one deck of a package, that deck's last level beside
 // INPUT: Spanish::Verbs gives Verbs.8xp.
 std::string deck_beside(const std::string& input, const std::optional<std::string>& deck) {
     if (input == kStandardStream) return std::string(kStandardStream);
-    auto path = platform::path_from_utf8(input);
-    if (deck) {
-        const std::string stem = file_stem_of_deck(*deck);
-        if (!stem.empty()) return platform::utf8_from_path(path.replace_filename(platform::path_from_utf8(stem + ".8xp")));
-    }
-    return platform::utf8_from_path(default_deck_path(path));
+    const auto path = platform::path_from_utf8(input);
+    return platform::utf8_from_path(deck ? default_deck_path(path, *deck) : default_deck_path(path));
 }
 
 // "/dev/stdout" is standard output by another name: written to like "-", not

@@ -2,64 +2,118 @@
 
 #include <algorithm>
 
-#include "import/input_file.h"
-#include "cli/package_input.h"
-#include "import/problem_message.h"
 #include "cli/standard_output.h"
+#include "import/input_file.h"
+#include "import/open_input.h"
+#include "import/package_message.h"
+#include "import/problem_message.h"
+#include "platform/native_path.h"
 
 namespace quizdeck {
 namespace {
 
-ImportOptions options_for(const BuildPlan& plan, const PlannedInput& input) {
-    ImportOptions options = plan.options;
-    if (input.path != kStandardStream) options.path = input.path;
+// Standard input is a command-line convention: the opener is given its bytes.
+std::optional<InputToOpen> input_to_open(const PlannedInput& input, std::FILE* err) {
+    if (input.path != kStandardStream) return InputToOpen{platform::path_from_utf8(input.path), std::nullopt};
+    try {
+        return InputToOpen{{}, read_input_file(input.path)};
+    } catch (const InputFileError& e) {
+        print(err, input.shown + ": cannot read: " + e.what());
+        return std::nullopt;
+    }
+}
+
+OpenOptions open_options(const BuildPlan& plan, bool list) {
+    OpenOptions options;
+    options.import = plan.options;
+    options.deck = plan.deck;
+    options.all_cards = plan.all_cards;
+    options.list_decks = list;
     return options;
 }
 
-}  // namespace
+// A --deck name the package has no deck for, with the deck meant when one is near.
+std::string no_such_deck(const PackageRead& package, const std::string& name, const std::string& shown) {
+    std::string message = shown + ": no deck named \"" + terminal_safe(name) + "\"";
+    if (package.nearest) message += "; did you mean \"" + terminal_safe(*package.nearest) + "\"?";
+    return message + " (\"::\" between levels, in any case); quizdeck check --list-decks " + shown + " lists them";
+}
 
-std::optional<CardSource> read_source(const BuildPlan& plan, const PlannedInput& input, std::FILE* err) {
-    CardSource source;
-    // A package is read from its file: its media need not fit in memory.
-    source.from_file = input.path != kStandardStream && is_package_path(input.path) && !plan.options.format;
-    if (!source.from_file) {
-        try {
-            source.bytes = read_input_file(input.path);
-        } catch (const InputFileError& e) {
-            print(err, input.shown + ": cannot read: " + e.what());
-            return std::nullopt;
-        }
-    }
-    source.package = source.from_file || (!plan.options.format && looks_like_package(source.bytes));
-    if (!source.package && (plan.deck || plan.list_decks || plan.all_cards)) {
+// Why an input cannot be opened as asked, told as "SHOWN: ..."; true when it can.
+bool told_fault(const BuildPlan& plan, const PlannedInput& input, const OpenedInput& opened, std::FILE* err) {
+    const std::string& shown = input.shown;
+    switch (opened.fault) {
+    case OpenFault::None: return false;
+    case OpenFault::CannotRead: print(err, shown + ": cannot read: " + opened.detail); break;
+    case OpenFault::NotAPackage: {
         const std::string option = plan.list_decks ? "--list-decks" : plan.deck ? "--deck" : "--all-cards";
-        print(err, input.shown + ": " +
+        print(err, shown + ": " +
                        (kReadsAnkiPackages ? "not an Anki package: " + option + " is for .apkg and .colpkg files"
                                            : option + " is for Anki packages, which this build of quizdeck does "
                                                       "not read: in Anki, export the deck as Notes in Plain Text "
                                                       "and build that file"));
+        break;
+    }
+    case OpenFault::NoPackageReader:
+        print(err, shown + ": cannot read Anki packages: quizdeck's package reader is missing or broken (" +
+                       terminal_safe(opened.detail) + "); reinstall quizdeck");
+        break;
+    case OpenFault::Package: print(err, shown + ": " + describe(*opened.package.error)); break;
+    case OpenFault::NoSuchDeck: print(err, no_such_deck(opened.package, plan.deck.value_or(""), shown)); break;
+    case OpenFault::Deck: print(err, shown + ": " + describe(*opened.deck_fault)); break;
+    }
+    return true;
+}
+
+std::optional<OpenedInput> open(const BuildPlan& plan, const PlannedInput& input, bool list, std::FILE* err) {
+    auto to_open = input_to_open(input, err);
+    if (!to_open) return std::nullopt;
+    OpenedInput opened = open_input(*to_open, open_options(plan, list));
+    if (told_fault(plan, input, opened, err)) return std::nullopt;
+    return opened;
+}
+
+// A package's notes as cards: what gave none is warned of, and the problems
+// are told by note.
+std::optional<ImportedCards> package_cards(const BuildPlan& plan, const PlannedInput& input, OpenedInput& opened,
+                                           std::FILE* err) {
+    const std::string& shown = input.shown;
+    const PackageRead& package = opened.package;
+    const std::string where = package.chosen ? "deck \"" + terminal_safe(*package.chosen) + "\"" : "the package";
+    PackageCards found = package.found;
+    found.imported.card_count = opened.imported.card_count;
+    for (const std::string& warning : skipped_notes_warnings(found)) print(err, shown + ": " + terminal_safe(warning));
+    if (const auto reason = no_cards_reason(found, where)) {
+        print(err, shown + ": " + *reason);
         return std::nullopt;
     }
-    return source;
+    const std::string hint = !plan.deck && decks_holding_notes(package.decks) > 1
+                                 ? ", or pick one deck with --deck NAME (--list-decks lists them)"
+                                 : "";
+    if (!report_problems(shown, opened.imported, ProblemPlace::Note, err, hint)) return std::nullopt;
+    return std::move(opened.imported);
 }
 
-std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInput& input, CardSource source,
-                                        std::FILE* err) {
-    const ImportOptions options = options_for(plan, input);
-    if (source.package) {
-        return read_package_cards(input.path, input.shown, source.from_file ? nullptr : &source.bytes,
-                                  PackageChoice{plan.deck, plan.all_cards}, options, err);
-    }
-    // The cards are all that is needed afterwards: the bytes are handed over, and freed.
-    ImportedCards imported = import_owned_cards(std::move(source.bytes), options);
-    if (!report_problems(input.shown, imported, ProblemPlace::Line, err)) return std::nullopt;
-    return imported;
+}  // namespace
+
+std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInput& input, std::FILE* err) {
+    auto opened = open(plan, input, false, err);
+    if (!opened) return std::nullopt;
+    if (opened->kind == InputKind::Package) return package_cards(plan, input, *opened, err);
+    if (!report_problems(input.shown, opened->imported, ProblemPlace::Line, err)) return std::nullopt;
+    return std::move(opened->imported);
 }
 
-bool list_decks(const BuildPlan& plan, const PlannedInput& input, const CardSource& source, std::FILE* out,
-                std::FILE* err) {
+bool list_decks(const BuildPlan& plan, const PlannedInput& input, std::FILE* out, std::FILE* err) {
+    const auto opened = open(plan, input, true, err);
+    if (!opened) return false;
     if (plan.inputs.size() > 1) print(out, input.shown + ":");
-    return list_package_decks(input.path, input.shown, source.from_file ? nullptr : &source.bytes, out, err);
+    for (const PackageDeck& deck : opened->package.decks) {
+        if (deck.notes == 0) continue;
+        // A name is the package's text: escape sequences in it must not reach the terminal.
+        print(out, std::to_string(deck.notes) + "\t" + terminal_safe(deck.name));
+    }
+    return true;
 }
 
 bool report_problems(const std::string& shown, const ImportedCards& imported, ProblemPlace place, std::FILE* err,

@@ -1,5 +1,5 @@
-// The middle of `quizdeck build` and `check`: an input's bytes or package,
-// then its cards, every problem worded on standard error.
+// The middle of `quizdeck build` and `check`: an input opened as cards,
+// every problem worded on standard error.
 #pragma once
 
 #include <cstdio>
@@ -11,23 +11,13 @@
 
 namespace quizdeck {
 
-// What an input holds, as far as its first bytes and its name tell.
-struct CardSource {
-    bool package = false;     // an Anki package; otherwise card text
-    bool from_file = false;   // a package read from its file, its media never in memory
-    std::string bytes;        // the input, unless read from its file
-};
+// The cards of an input; nothing when it cannot be read or has problems,
+// each told on `err`.
+std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInput& input, std::FILE* err);
 
-// Reads the input, or says on `err` why it cannot be read as asked.
-std::optional<CardSource> read_source(const BuildPlan& plan, const PlannedInput& input, std::FILE* err);
-
-// The cards of a source; nothing when it has problems, each told on `err`.
-std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInput& input, CardSource source,
-                                        std::FILE* err);
-
-// --list-decks: a package's decks on `out`.
-bool list_decks(const BuildPlan& plan, const PlannedInput& input, const CardSource& source, std::FILE* out,
-                std::FILE* err);
+// --list-decks: a package's decks on `out`, one a line: the note count, a
+// tab, the name.
+bool list_decks(const BuildPlan& plan, const PlannedInput& input, std::FILE* out, std::FILE* err);
 
 // Where a problem is said to be: "FILE:LINE: " in card text, "FILE: note N: "
 // in a package, whose card count stands on its own.

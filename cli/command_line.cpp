@@ -12,6 +12,7 @@
 #include "cli/help_page.h"
 #include "cli/standard_output.h"
 #include "platform/wildcards.h"
+#include "text/ascii.h"
 
 namespace quizdeck {
 namespace {
@@ -172,7 +173,7 @@ UsageError reworded(const CLI::App& app, const CLI::ParseError& error) {
     // speak of subcommands where the tool says commands.
     std::string message = error.what();
     for (std::size_t at; (at = message.find("subcommand")) != std::string::npos;) message.replace(at, 10, "command");
-    if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] + 32);
+    if (!message.empty()) message[0] = ::text::ascii_lower(message[0]);
     return {scope, message};
 }
 
@@ -181,10 +182,15 @@ int usage(const UsageError& error, std::FILE* err) {
     return kExitUsage;
 }
 
+// What a run with only some options gives back when it must be made again
+// with every option (see run).
+constexpr std::optional<int> kWithEveryOption = std::nullopt;
+
 // A run with `every_option` false adds, of the command it runs, only the
-// options its words name; whatever it does other than run the command (help,
-// a mistake told) it does again with every option, as their words need.
-int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err, bool every_option) {
+// options its words name; whatever it would do other than run the command
+// (help, a mistake told) it leaves to a run with every option, as their
+// words need, and returns kWithEveryOption.
+std::optional<int> run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err, bool every_option) {
     CLI::App app{"Builds TI-83 Plus quiz decks (.8xp) from card lists, checks them and reads them back.",
                  "quizdeck"};
     // A run adds the options of the one command it runs or explains ("help
@@ -253,12 +259,12 @@ int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
         return kExitSuccess;
     }
     if (arguments.size() == 2 && is_help(arguments[1]) && is_command(app, arguments[0])) {
-        if (partial) return run(arguments, out, err, true);
+        if (partial) return kWithEveryOption;
         std::fputs(help_page(*app.get_subcommand(arguments[0])).c_str(), out);
         return kExitSuccess;
     }
     if (const auto mistake = first_mistake(app, arguments)) {
-        if (partial) return run(arguments, out, err, true);  // "did you mean" weighs every option
+        if (partial) return kWithEveryOption;  // "did you mean" weighs every option
         return usage(*mistake, err);
     }
 
@@ -266,15 +272,15 @@ int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        if (partial) return run(arguments, out, err, true);
+        if (partial) return kWithEveryOption;
         std::fputs(help_page(*scope_of(app)).c_str(), out);
         return kExitSuccess;
     } catch (const CLI::CallForVersion& asked) {
-        if (partial) return run(arguments, out, err, true);
+        if (partial) return kWithEveryOption;
         print(out, asked.what());
         return kExitSuccess;
     } catch (const CLI::ParseError& e) {
-        if (partial) return run(arguments, out, err, true);
+        if (partial) return kWithEveryOption;
         return usage(reworded(app, e), err);
     }
 
@@ -300,7 +306,8 @@ int run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
 }  // namespace
 
 int run_command_line(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
-    return run(arguments, out, err, false);
+    if (const auto status = run(arguments, out, err, false)) return *status;
+    return *run(arguments, out, err, true);
 }
 
 }  // namespace quizdeck

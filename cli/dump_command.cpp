@@ -16,7 +16,7 @@
 #include "import/input_file.h"
 #include "import/problem_message.h"
 #include "cli/standard_output.h"
-#include "core/card_set_reader.h"
+#include "import/deck_reader.h"
 #include "import/card_import.h"
 #include "import/file_kind.h"
 #include "text/windows1252.h"
@@ -24,28 +24,21 @@
 namespace quizdeck {
 namespace {
 
-// A deck is at most a few kilobytes; a program variable at most 64 KiB.
-constexpr std::size_t kMaxDeckBytes = 1u << 20;
-
-std::string fault_text(const std::string& shown, const core::ReadFault& fault) {
-    return shown + ": byte " + std::to_string(fault.offset()) + ": " + fault.field() + " " + fault.description();
-}
-
 std::string hex16(std::uint16_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
     return text;
 }
 
-int print_info(const std::string& shown, std::span<const std::uint8_t> bytes, std::FILE* out,
+int print_info(const std::string& shown, const ReadDeck& deck, std::size_t file_size, std::FILE* out,
                std::FILE* err) {
-    const calcfile::ProgramFile file = calcfile::parse_program_file(bytes);
-    const core::CardSet set = core::read_card_set(file.body, calcfile::layout::kBodyOffset);
+    const calcfile::ProgramFile& file = deck.file;
+    const core::CardSet& set = deck.set;
     print(out, "name: " + terminal_safe(text::windows1252_to_utf8(file.name)));
     print(out, std::string("type: ") + std::to_string(file.type) +
                    (file.type == calcfile::layout::kProtectedProgramType ? " (protected program)" : " (program)"));
     print(out, "cards: " + std::to_string(set.count));
-    print(out, "file size: " + std::to_string(bytes.size()) + " bytes");
+    print(out, "file size: " + std::to_string(file_size) + " bytes");
     print(out, "card set size: " + std::to_string(file.body.size()) + " bytes");
     if (file.checksum_holds()) {
         print(out, "checksum: " + hex16(file.stored_checksum) + ", holds");
@@ -108,48 +101,47 @@ std::string misreading(const std::string& text, const core::CardSet& set) {
 int dump_deck(const DumpRequest& request, const std::string& shown, std::FILE* out, std::FILE* err) {
     std::string content;
     try {
-        content = read_input_file(request.deck, kMaxDeckBytes);
+        content = read_deck_file(request.deck);
     } catch (const InputFileError& e) {
         print(err, shown + ": cannot read: " + e.what());
         return kExitProblems;
     }
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-
-    try {
-        if (request.info) return print_info(shown, bytes, out, err);
-        const calcfile::ProgramFile file = calcfile::read_program_file(bytes);
-        const core::CardSet set = core::read_card_set(file.body, calcfile::layout::kBodyOffset);
-        std::string text;
-        if (request.format == DumpFormat::Tsv) {
-            text = format_tsv(set);
-        } else {
-            std::size_t bad_card = 0;
-            auto lines = format_lines(set, &bad_card);
-            if (!lines) {
-                print(err, shown + ": card " + std::to_string(bad_card) +
-                               " holds a line break, which the lines format cannot show; use --format tsv");
-                return kExitProblems;
-            }
-            text = std::move(*lines);
-            // What dump writes builds the same deck: when build would guess
-            // another reading, the user learns how to make it read lines.
-            // (Signs kept in both: replacing them is build's own note.)
-            ImportOptions guessed, as_lines;
-            guessed.keep_signs = as_lines.keep_signs = true;
-            as_lines.format = InputFormat::Lines;
-            if (!guess_reads_lines(text, guessed) && !builds_back(text, guessed, file.body) &&
-                builds_back(text, as_lines, file.body)) {
-                print(err, shown + ": note: " + misreading(text, set) +
-                               "; build these lines with --format lines to get this deck back");
-            }
-        }
-        // A failed write is reported once, when the command finishes.
-        std::fwrite(text.data(), 1, text.size(), out);
-        return kExitSuccess;
-    } catch (const core::ReadFault& fault) {
-        print(err, fault_text(shown, fault));
+    const auto read = read_deck(bytes, request.info ? DeckCheck::NotChecksum : DeckCheck::Everything);
+    if (const auto* fault = std::get_if<DeckFault>(&read)) {
+        print(err, shown + ": " + describe(*fault));
         return kExitProblems;
     }
+    const ReadDeck& deck = std::get<ReadDeck>(read);
+    if (request.info) return print_info(shown, deck, bytes.size(), out, err);
+    const core::CardSet& set = deck.set;
+    std::string text;
+    if (request.format == DumpFormat::Tsv) {
+        text = format_tsv(set);
+    } else {
+        std::size_t bad_card = 0;
+        auto lines = format_lines(set, &bad_card);
+        if (!lines) {
+            print(err, shown + ": card " + std::to_string(bad_card) +
+                           " holds a line break, which the lines format cannot show; use --format tsv");
+            return kExitProblems;
+        }
+        text = std::move(*lines);
+        // What dump writes builds the same deck: when build would guess
+        // another reading, the user learns how to make it read lines.
+        // (Signs kept in both: replacing them is build's own note.)
+        ImportOptions guessed, as_lines;
+        guessed.keep_signs = as_lines.keep_signs = true;
+        as_lines.format = InputFormat::Lines;
+        if (!guess_reads_lines(text, guessed) && !builds_back(text, guessed, deck.file.body) &&
+            builds_back(text, as_lines, deck.file.body)) {
+            print(err, shown + ": note: " + misreading(text, set) +
+                           "; build these lines with --format lines to get this deck back");
+        }
+    }
+    // A failed write is reported once, when the command finishes.
+    std::fwrite(text.data(), 1, text.size(), out);
+    return kExitSuccess;
 }
 
 }  // namespace

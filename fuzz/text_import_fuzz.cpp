@@ -10,7 +10,7 @@
 
 #include "calcfile/program_file_layout.h"
 #include "calcfile/program_file_reader.h"
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "import/card_import.h"
 #include "cli/deck_file.h"
 #include "import/deck_text.h"

@@ -1,9 +1,10 @@
 #include "import/anki_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "import/delimited_reader.h"
 #include "text/ascii.h"
 
@@ -16,8 +17,6 @@ constexpr std::array<std::string_view, 12> kKeys = {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSeparatorNames = {{
     {"tab", "\t"}, {"comma", ","}, {"semicolon", ";"}, {"space", " "}, {"pipe", "|"}, {"colon", ":"}}};
-
-bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 using text::ascii_lower;
 
@@ -55,7 +54,7 @@ std::string_view cut_value(std::string_view value) {
     std::size_t first_end = 1;
     while (first_end < value.size() && (static_cast<unsigned char>(value[first_end]) & 0xC0) == 0x80) ++first_end;
     std::size_t i = first_end;
-    while (i < value.size() && is_alnum(value[i])) ++i;
+    while (i < value.size() && text::is_letter_or_digit(value[i])) ++i;
     return i < value.size() ? value.substr(0, i) : value;
 }
 
@@ -144,13 +143,57 @@ std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::st
 
 namespace {
 
-// Whether a note is a cloze note: its note type says so, or its question
-// field holds a deletion ({{c1::...}}), as Anki's Cloze note type writes it.
-bool is_cloze_note(std::string_view notetype, std::string_view question) {
-    if (text::ascii_lower(notetype).starts_with("cloze")) return true;
-    const std::size_t at = question.find("{{c");
-    return at != std::string_view::npos && at + 3 < question.size() && question[at + 3] >= '0' &&
-           question[at + 3] <= '9';
+// The columns of a row read for its note: every field up to this many (a
+// deletion may be in any of them), and the columns asked for beyond.
+constexpr std::size_t kColumnsLookedAt = 32;
+
+bool holds_deletion(std::string_view field) {
+    for (std::size_t at = field.find("{{c"); at != std::string_view::npos; at = field.find("{{c", at + 3)) {
+        if (at + 3 < field.size() && text::is_digit(field[at + 3])) return true;
+    }
+    return false;
+}
+
+// Anki's Image Occlusion writes each shape as a deletion of its own
+// ("{{c1::image-occlusion:rect:left=.2:top=.3:...}}"); its note type's
+// name says so too.
+bool is_image_occlusion(std::string_view notetype, std::string_view field) {
+    return text::ascii_lower(notetype).starts_with("image occlusion") ||
+           (holds_deletion(field) && field.find("image-occlusion:") != std::string_view::npos);
+}
+
+// A note's first field: a number, such as a frequency list's rank.
+bool is_number(std::string_view field) {
+    field = trimmed(field);
+    return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return text::is_digit(c); });
+}
+
+struct Columns {
+    std::vector<std::size_t> keep;  // as read_delimited takes them, from 1
+    std::size_t question = 0, answer = 0, notetype = 0;  // indexes into keep (notetype: keep.size() when absent)
+    std::vector<std::size_t> fields;  // indexes into keep of the note's fields, not the guid, notetype, deck or tags
+};
+
+Columns columns_read(const AnkiHeaders& headers, std::pair<std::size_t, std::size_t> card) {
+    Columns c;
+    const auto index_of = [&](std::size_t column) {
+        const auto at = std::find(c.keep.begin(), c.keep.end(), column);
+        if (at != c.keep.end()) return static_cast<std::size_t>(at - c.keep.begin());
+        c.keep.push_back(column);
+        return c.keep.size() - 1;
+    };
+    for (std::size_t column = 1; column <= kColumnsLookedAt; ++column) index_of(column);
+    c.question = index_of(card.first);
+    c.answer = index_of(card.second);
+    c.notetype = headers.notetype_column > 0 ? index_of(headers.notetype_column) : c.keep.size();
+    for (std::size_t i = 0; i < c.keep.size(); ++i) {
+        const std::size_t column = c.keep[i];
+        if (column != headers.guid_column && column != headers.notetype_column && column != headers.deck_column &&
+            column != headers.tags_column) {
+            c.fields.push_back(i);
+        }
+    }
+    return c;
 }
 
 }  // namespace
@@ -164,30 +207,57 @@ void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::stri
         if (!chosen) return;
         columns = *chosen;
     }
-    std::vector<std::size_t> keep{columns.first, columns.second};
-    if (headers.notetype_column > 0) keep.push_back(headers.notetype_column);
+    const Columns read = columns_read(headers, columns);
+    // Every note's first field a number (a rank), with no --fields: perhaps not what its cards ask.
+    std::size_t notes = 0, numbers = 0;
+    std::string first_notetype;
     const DelimitedDialect dialect{separator, HashLines::Comments};
     read_delimited(
         text.substr(headers.length), dialect, sink,
         [&](DelimitedRow&& row) {
-            const DelimitedField& question = row.fields[0];
-            const std::string_view notetype = keep.size() > 2 ? std::string_view(row.fields[2].text) : "";
-            if (is_cloze_note(notetype, question.text)) {
+            const DelimitedField& question = row.fields[read.question];
+            const std::string_view notetype = read.notetype < row.fields.size() ? std::string_view(row.fields[read.notetype].text) : "";
+            if (notes++ == 0) first_notetype = notetype;
+            // The field that holds the deletions: the question, or (a note type of its own with a header
+            // field first) the first field that holds one.
+            const DelimitedField* cloze = holds_deletion(question.text) ? &question : nullptr;
+            for (std::size_t i = 0; !cloze && !fields && i < read.fields.size(); ++i) {
+                if (holds_deletion(row.fields[read.fields[i]].text)) cloze = &row.fields[read.fields[i]];
+            }
+            if (is_image_occlusion(notetype, cloze ? std::string_view(cloze->text) : "")) {
+                sink.note_without_card(NoCard::ImageOcclusion, row.line);
+                return;
+            }
+            if (cloze) {
                 // One card a cloze number, as Anki makes them; Back Extra is shown after, never the answer.
-                for (const std::uint16_t card : anki::cloze_cards(question.text)) {
-                    const std::string asked = anki::cloze_question(question.text, card);
-                    const std::string expected = anki::cloze_answer(question.text, card);
-                    sink.card(question.line, asked, question.line, expected);
+                for (const std::uint16_t card : anki::cloze_cards(cloze->text)) {
+                    const std::string asked = anki::cloze_question(cloze->text, card);
+                    const std::string expected = anki::cloze_answer(cloze->text, card);
+                    sink.card(cloze->line, asked, cloze->line, expected);
                 }
                 return;
             }
-            if (row.field_count < columns.second && row.field_count <= columns.first) {
-                sink.one_field_note(row.line);
+            if (text::ascii_lower(notetype).starts_with("cloze") && !fields) {
+                sink.note_without_card(NoCard::NoDeletion, row.line);
                 return;
             }
-            sink.card(question.line, question.text, row.fields[1].line, row.fields[1].text);
+            if (row.field_count < columns.second) {
+                sink.note_without_card(NoCard::OneField, row.line);
+                return;
+            }
+            numbers += is_number(question.text);
+            sink.card(question.line, question.text, row.fields[read.answer].line, row.fields[read.answer].text);
         },
-        headers.lines + 1, keep);
+        headers.lines + 1, read.keep);
+    if (!fields && headers.notetype_column > 0 && numbers > 0 && numbers == notes) {
+        // The two note fields after the number, counting every column.
+        std::vector<std::size_t> next;
+        for (const std::size_t i : read.fields) {
+            if (read.keep[i] > columns.first && next.size() < 2) next.push_back(read.keep[i]);
+        }
+        std::sort(next.begin(), next.end());
+        sink.tell({.kind = NoteKind::NumberQuestions, .pattern = first_notetype, .columns = next});
+    }
 }
 
 }  // namespace quizdeck

@@ -43,14 +43,17 @@ std::vector<std::string> column_labels(const AnkiHeaders& headers, const std::st
 
 // The notes below the headers as cards, from the question's and the
 // answer's columns (the first two note fields, or the two `fields` names by
-// number or by a "#columns:" name). A cloze note (its note type column says
-// Cloze, or its question holds {{c1::...}}) gives one card a cloze number:
-// the question with that deletion as [...] (or [hint]), the answer the text
-// it hides; its Back Extra is no answer. A row that ends before the answer's
-// column with its question is a note of one field (told to
-// sink.one_field_note), other short rows count their missing fields as
-// empty. Without a #separator header, `default_separator` (one character,
-// UTF-8) separates.
+// number or by a "#columns:" name). A cloze note (its question, or another
+// of its fields, holds {{c1::...}}, as a cloze note type with a header field
+// first writes it) gives one card a cloze number: the question with that
+// deletion as [...] (or [hint]), the answer the text it hides; its Back
+// Extra is no answer. Told to sink.note_without_card: a row that ends before
+// the answer's column (a note type of one field), a note of a type named
+// Cloze without a deletion, and Image Occlusion (its note type's name, or
+// its deletions of "image-occlusion:" shapes). Told to sink.tell: every
+// note's question being a number, in an export that names its note types
+// (a frequency list: its rank is asked; --fields may be meant). Without a
+// #separator header, `default_separator` (one character, UTF-8) separates.
 void read_anki_text(std::string_view text, const AnkiHeaders& headers, std::string_view default_separator,
                     const std::optional<FieldChoice>& fields, CardSink& sink);
 

@@ -52,7 +52,15 @@ public:
         : options_(options), rules_(with_text(rules, options.keep_cards_as_read)), skip_empty_notes_(skip_empty_notes),
           count_skipped_(count_skipped), out_(out) {}
 
-    void one_field_note(std::size_t) override { ++one_field_; }
+    void note_without_card(NoCard why, std::size_t) override {
+        switch (why) {
+        case NoCard::OneField: ++one_field_; break;
+        case NoCard::ImageOcclusion: ++image_occlusion_; break;
+        case NoCard::NoDeletion: ++no_deletion_; break;
+        }
+    }
+
+    void tell(ImportNote&& note) override { told_.push_back(std::move(note)); }
 
     void problem(InputProblem&& p) override {
         if (kept_.size() < kMaxProblemsKept) kept_.push_back(std::move(p));
@@ -91,6 +99,7 @@ public:
         if (q.bytes && a.bytes && found.empty()) out_.cards.push_back({std::move(*q.bytes), std::move(*a.bytes)});
         if (options_.keep_cards_as_read && one_line(q.text) && one_line(a.text)) {
             out_.as_read.push_back({std::move(*q.text), std::move(*a.text)});
+            out_.as_read_lines.push_back(question_line);
         }
     }
 
@@ -103,7 +112,8 @@ public:
 
     void finish() {
         if (out_.card_count == 0 && kept_.empty() && out_.problems_not_kept == 0) {
-            kept_.push_back({.kind = ProblemKind::EmptyInput, .line = 1});
+            kept_.push_back({.kind = ProblemKind::EmptyInput, .line = 1,
+                             .count = one_field_ + empty_ + media_only_ + image_occlusion_ + no_deletion_});
         }
         std::stable_sort(kept_.begin(), kept_.end(),
                          [](const InputProblem& x, const InputProblem& y) { return x.line < y.line; });
@@ -122,7 +132,10 @@ public:
             if (one_field_) out_.notes.push_back({NoteKind::OneFieldSkipped, one_field_});
             if (empty_) out_.notes.push_back({NoteKind::EmptySkipped, empty_});
             if (media_only_) out_.notes.push_back({NoteKind::MediaOnlySkipped, media_only_});
+            if (image_occlusion_) out_.notes.push_back({NoteKind::ImageOcclusionSkipped, image_occlusion_});
+            if (no_deletion_) out_.notes.push_back({NoteKind::NoDeletionSkipped, no_deletion_});
         }
+        for (auto& note : told_) out_.notes.push_back(std::move(note));
     }
 
 private:
@@ -134,7 +147,8 @@ private:
     std::vector<InputProblem> kept_;
     std::size_t first_too_many_ = 1;
     SideTally tally_;
-    std::size_t one_field_ = 0, empty_ = 0, media_only_ = 0;
+    std::size_t one_field_ = 0, empty_ = 0, media_only_ = 0, image_occlusion_ = 0, no_deletion_ = 0;
+    std::vector<ImportNote> told_;
 };
 
 // Quizlet's default export: non-empty lines of one tab each, question TAB
@@ -175,6 +189,12 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
         reading.rules.html = reading.headers.html.value_or(options.html);
         reading.rules.cloze = true;
         reading.skip_empty_notes = true;
+    } else if (const auto declared = excel_separator_line(text);
+               declared && format != InputFormat::Tsv && (!options.format || format == InputFormat::Csv)) {
+        // Excel's own first line, which Excel reads and hides: the separator, not a card.
+        reading.read_as = ReadAs::Csv;
+        reading.separator = declared->separator;
+        reading.separator_line = declared->length;
     } else if (format == InputFormat::Tsv || (format == InputFormat::Lines && !options.format && options.fields)) {
         // With --fields, a file of no format of its own is rows of tabs, as old Anki exports are.
         reading.read_as = ReadAs::Tsv;
@@ -184,6 +204,9 @@ Reading choose_reading(std::string_view text, const ImportOptions& options) {
     } else if (!options.format && is_one_tab_a_line(text)) {
         reading.read_as = ReadAs::Tsv;
         reading.tab_lines = true;
+    } else if (const auto pattern = options.format ? std::nullopt : card_line_pattern(text)) {
+        reading.read_as = ReadAs::CardLines;
+        reading.card_lines = *pattern;
     } else {
         reading.read_as = ReadAs::Lines;
         // A tab in a guessed lines file is a TSV file misread; in lines
@@ -221,7 +244,10 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
     const Reading reading = choose_reading(text, options);
     out.read_as = reading.read_as;
     if (reading.tab_lines) out.notes.push_back({NoteKind::ReadAsTsv});
-    if (reading.read_as == ReadAs::Csv && reading.separator != ",") {
+    if (reading.read_as == ReadAs::CardLines) {
+        out.notes.push_back({.kind = NoteKind::ReadAsCardLines, .pattern = card_line_mark(reading.card_lines)});
+    }
+    if (reading.read_as == ReadAs::Csv && reading.separator != "," && reading.separator_line == 0) {
         out.notes.push_back({.kind = NoteKind::SeparatorFound, .separator = reading.separator.front()});
     }
     if (out.encoding == Encoding::Utf16Le || out.encoding == Encoding::Utf16Be) {
@@ -241,12 +267,24 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
         if (reading.tab_lines) read_tab_line_cards(text, collector);
         else read_delimited_cards(text, kTsv, options.fields, collector);
         break;
-    case ReadAs::Csv: read_delimited_cards(text, {reading.separator, HashLines::Text}, options.fields, collector); break;
+    case ReadAs::Csv:
+        read_delimited_cards(text.substr(reading.separator_line), {reading.separator, HashLines::Text}, options.fields,
+                             collector, reading.separator_line > 0 ? 2 : 1);
+        break;
     case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
     case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
+    case ReadAs::CardLines: read_card_lines(text, reading.card_lines, collector); break;
     case ReadAs::Sheet: break;  // never a text's reading: import/sheet reads workbooks
     }
     collector.finish();
+    // Lines guessed, and wrong as a list of other lines would be: say what else the file was taken for.
+    const auto is = [&](ProblemKind kind) {
+        return std::any_of(out.problems.begin(), out.problems.end(), [&](const InputProblem& p) { return p.kind == kind; });
+    };
+    if (reading.read_as == ReadAs::Lines && !options.format && !is(ProblemKind::TabInLine) &&
+        (is(ProblemKind::QuestionWithoutAnswer) || is(ProblemKind::SideTooLong))) {
+        out.notes.insert(out.notes.begin(), {NoteKind::FormatsTried});
+    }
     return out;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/card_set_body.h"
 #include "import/anki_text.h"
+#include "import/card_line_reader.h"
 #include "import/delimited_reader.h"
 #include "import/card_sides.h"
 #include "import/deck_text.h"
@@ -67,6 +68,7 @@ struct ImportedCards {
     // A card is left out only where a side cannot be one line of an editor
     // (it holds a line break or U+0000) or was too large to be read whole.
     std::vector<TextCard> as_read;
+    std::vector<std::size_t> as_read_lines;  // where each of as_read came from: its question's line, or its note
     std::vector<InputProblem> problems;  // in line order, at most kMaxProblemsKept
     std::size_t problems_not_kept = 0;
     std::vector<ImportNote> notes;       // what was done on the way, for the user to know
@@ -76,12 +78,16 @@ struct ImportedCards {
 };
 
 // Without a format: an input whose first line is one of Anki's "#key:value"
-// headers is Anki's text export; otherwise .tsv and .csv name their formats
-// (a .csv split by ';', tab or '|' rather than commas is read so, with a
-// note), an input of no format of its own is TSV when --fields is given,
+// headers is Anki's text export; an input (not named .tsv) whose first line
+// is Excel's "sep=X" is CSV split by X; otherwise .tsv and .csv name their
+// formats (a .csv split by a tab, '|', ';' or ':' rather than commas is read
+// so, with a note), an input of no format of its own is TSV when --fields is given,
 // and any other input is lines, unless most non-empty lines hold exactly
 // one tab (Quizlet's default export pasted into a file), which is read as
-// question TAB answer with a note, each line that does not being a problem.
+// question TAB answer with a note, each line that does not being a problem,
+// or most follow a pattern of one card a line (card_line_reader.h), read so
+// with a note. A file read as lines that has problems gets a note naming the
+// formats it was tried for.
 // With a separator or row separator, the input is a list with those
 // separators, whatever its name. An input that is a deck, a zip, an SQLite
 // database, a PDF or UTF-16 text without a byte order mark gets one problem
@@ -113,7 +119,9 @@ struct Reading {
     bool tab_lines = false;        // Tsv: Quizlet's default export pasted into a file, nothing quoted
     std::string separator;         // AnkiText: without a #separator header; Separated: question to answer;
                                    // Csv: between fields (a comma unless the rows split otherwise)
+    std::size_t separator_line = 0; // Csv: the bytes of Excel's "sep=X" first line, which is no row
     AnkiHeaders headers;           // AnkiText
+    CardLinePattern card_lines;    // CardLines
     SideRules rules;
     bool skip_empty_notes = false; // a note whose two sides are empty is no card (Anki's own text)
 };

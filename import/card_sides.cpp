@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/card_set_body.h"
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "import/html_field.h"
 #include "text/byte_words.h"
 #include "text/nfc.h"
@@ -127,6 +128,10 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     std::string plain;
     std::size_t media = 0;
     if (rules.html) {
+        if (holds_mathjax(field) && tally.mathjax_last != line) {
+            if (tally.mathjax++ == 0) tally.mathjax_line = line;
+            tally.mathjax_last = line;
+        }
         HtmlSide html = html_field_to_side(field);
         tally.joined += html.lines_joined;
         tally.media += html.media_removed;
@@ -154,11 +159,20 @@ ConvertedSide field_to_side(std::string_view field, std::size_t line, Side side,
     return converted;
 }
 
+bool holds_mathjax(std::string_view field) {
+    for (const auto& [open, close] : {std::pair{"\\(", "\\)"}, std::pair{"\\[", "\\]"}}) {
+        const std::size_t at = field.find(open);
+        if (at != std::string_view::npos && field.find(close, at + 2) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 std::vector<ImportNote> notes_of(const SideTally& tally) {
     std::vector<ImportNote> notes;
     if (tally.joined) notes.push_back({NoteKind::SidesJoined, tally.joined});
     if (tally.media) notes.push_back({NoteKind::MediaRemoved, tally.media});
     if (tally.signs) notes.push_back({.kind = NoteKind::SignsReplaced, .count = tally.signs, .sign_kinds = tally.sign_kinds});
+    if (tally.mathjax) notes.push_back({.kind = NoteKind::MathJaxAsTyped, .count = tally.mathjax, .line = tally.mathjax_line});
     return notes;
 }
 

@@ -29,7 +29,14 @@ struct SideTally {
     std::size_t media = 0;   // sounds and images left out
     std::size_t signs = 0;   // typographic signs folded
     unsigned sign_kinds = 0; // which kinds (text::SignKind bits)
+    std::size_t mathjax = 0;       // notes (lines) holding MathJax, \(...\) or \[...\], kept as typed
+    std::size_t mathjax_line = 0;  // the first of them
+    std::size_t mathjax_last = 0;  // the last counted, so that a note's two sides count once
 };
+
+// Whether an HTML field holds MathJax, as Anki's editor writes a formula:
+// \(...\) inline, \[...\] on a line of its own.
+bool holds_mathjax(std::string_view utf8_field);
 
 struct ConvertedSide {
     std::optional<std::string> bytes;  // Windows-1252, or nothing when the side has problems

@@ -26,8 +26,13 @@ public:
     // max_cards(), before the first: room for them is made once.
     virtual void expect(std::size_t cards) { static_cast<void>(cards); }
 
-    // A note of a single field, which makes no card (Anki's text export).
-    virtual void one_field_note(std::size_t line) { static_cast<void>(line); }
+    // A note that makes no card, and why (Anki's text export).
+    virtual void note_without_card(NoCard why, std::size_t line) {
+        static_cast<void>(why);
+        static_cast<void>(line);
+    }
+    // Something done to the input that the user should know about.
+    virtual void tell(ImportNote&& note) { static_cast<void>(note); }
 
 protected:
     ~CardSink() = default;

@@ -2,6 +2,7 @@
 
 #include "calcfile/program_file_layout.h"
 #include "platform/native_path.h"
+#include "text/ascii.h"
 #include "text/nfc.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -9,8 +10,8 @@
 namespace quizdeck {
 namespace {
 
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_digit;
+using text::is_upper;
 
 }  // namespace
 
@@ -18,12 +19,25 @@ std::filesystem::path default_deck_path(const std::filesystem::path& input) {
     return std::filesystem::path(input).replace_extension(".8xp");
 }
 
+std::filesystem::path default_deck_path(const std::filesystem::path& input, std::string_view anki_deck) {
+    const std::size_t level = anki_deck.rfind("::");
+    std::string stem;
+    for (const char c : level == std::string_view::npos ? anki_deck : anki_deck.substr(level + 2)) {
+        const bool forbidden =
+            static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        stem.push_back(forbidden ? '_' : c);
+    }
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+    while (!stem.empty() && (stem.front() == ' ' || stem.front() == '.')) stem.erase(stem.begin());
+    if (stem.empty()) return default_deck_path(input);
+    return std::filesystem::path(input).replace_filename(platform::path_from_utf8(stem + ".8xp"));
+}
+
 std::string default_deck_name(const std::filesystem::path& output) {
     std::string name;
     for (const char c : platform::utf8_from_path(output.stem())) {
         if (name.size() == calcfile::layout::kNameSize) break;
-        if (c >= 'a' && c <= 'z') name.push_back(static_cast<char>(c - 'a' + 'A'));
-        else if (is_upper(c) || is_digit(c)) name.push_back(c);
+        if (text::is_letter_or_digit(c)) name.push_back(text::ascii_upper(c));
     }
     return name.empty() ? std::string(kFallbackName) : name;
 }

@@ -15,6 +15,11 @@ inline constexpr std::string_view kFallbackName = "QDECK";
 // extension replaced by ".8xp" (a deck's own path for a deck).
 std::filesystem::path default_deck_path(const std::filesystem::path& input);
 
+// The deck written for one deck of an Anki package: beside `input`, named
+// after the deck's last level (Spanish::Verbs gives Verbs.8xp), characters
+// no file system takes as "_"; default_deck_path(input) when nothing is left.
+std::filesystem::path default_deck_path(const std::filesystem::path& input, std::string_view anki_deck);
+
 // The output file's stem, ASCII letters and digits only, upper-cased, cut to
 // 8 characters; "QDECK" when nothing is left.
 std::string default_deck_name(const std::filesystem::path& output);

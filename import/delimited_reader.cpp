@@ -201,7 +201,7 @@ std::optional<std::pair<std::size_t, std::size_t>> field_columns(const FieldChoi
 }
 
 void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect,
-                          const std::optional<FieldChoice>& fields, CardSink& sink) {
+                          const std::optional<FieldChoice>& fields, CardSink& sink, std::size_t first_line) {
     std::pair<std::size_t, std::size_t> columns{1, 2};
     if (fields) {
         const auto chosen = field_columns(*fields, {}, sink);
@@ -222,7 +222,7 @@ void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect
             }
             sink.card(row.fields[0].line, row.fields[0].text, row.fields[1].line, row.fields[1].text);
         },
-        1, {columns.first, columns.second});
+        first_line, {columns.first, columns.second});
 }
 
 std::string csv_separator(std::string_view text) {
@@ -251,11 +251,21 @@ std::string csv_separator(std::string_view text) {
         same = same && problems.empty();
         return any && same && fields >= 2;
     };
-    if (consistent(",")) return ",";
-    for (const char* other : {";", "\t", "|"}) {
-        if (consistent(other)) return other;
+    for (const char* separator : {"\t", "|", ";", ":", ","}) {
+        if (consistent(separator)) return separator;
     }
     return ",";
+}
+
+std::optional<SeparatorLine> excel_separator_line(std::string_view text) {
+    if (!text.starts_with("sep=") || text.size() < 5) return std::nullopt;
+    const char separator = text[4];
+    if (separator == '\r' || separator == '\n' || (static_cast<unsigned char>(separator) & 0x80)) return std::nullopt;
+    std::size_t end = 5;
+    if (end < text.size() && text[end] == '\r') ++end;
+    if (end < text.size() && text[end] == '\n') ++end;
+    if (end == 5 && end < text.size()) return std::nullopt;  // more on the line: a row, not the separator's line
+    return SeparatorLine{std::string(1, separator), end};
 }
 
 }  // namespace quizdeck

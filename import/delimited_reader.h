@@ -76,7 +76,7 @@ std::optional<std::pair<std::size_t, std::size_t>> field_columns(const FieldChoi
 // exactly two fields is a problem. With `fields`, the two columns it names,
 // and a row too short for them is a problem.
 void read_delimited_cards(std::string_view text, const DelimitedDialect& dialect,
-                          const std::optional<FieldChoice>& fields, CardSink& sink);
+                          const std::optional<FieldChoice>& fields, CardSink& sink, std::size_t first_line = 1);
 
 struct DelimitedText {
     std::vector<DelimitedRow> rows;
@@ -86,10 +86,20 @@ struct DelimitedText {
 // The same, collected.
 DelimitedText read_delimited(std::string_view text, const DelimitedDialect& dialect);
 
-// The separator of a CSV file: a comma, unless the rows do not split
-// consistently on commas (the same number of fields in each, at least two)
-// but do on ';', a tab or '|', as Excel writes CSV in French or German
-// settings. Decided on the first 50 rows.
+// The separator of a CSV file, as Anki's importer chooses it: the first of
+// a tab, '|', ';', ':' and ',' that splits the rows consistently (the same
+// number of fields in each, at least two), so that Excel's CSV in French or
+// German settings, ';' between the columns and decimal commas in them
+// ("Pi;3,1416"), is split at the ';'. A comma when none does. Decided on the
+// first 50 rows.
 std::string csv_separator(std::string_view text);
+
+// The separator Excel's "sep=X" first line names, and the length of that
+// line with its line break; nothing when the text does not start so.
+struct SeparatorLine {
+    std::string separator;
+    std::size_t length = 0;
+};
+std::optional<SeparatorLine> excel_separator_line(std::string_view text);
 
 }  // namespace quizdeck

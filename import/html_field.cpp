@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "text/ascii.h"
 #include "text/spaces.h"
 #include "text/text_decoding.h"
@@ -14,9 +14,12 @@
 namespace quizdeck {
 namespace {
 
+// HTML5's named references: a name with its ';', or a legacy one without
+// it, and the one or two characters it stands for.
 struct NamedReference {
     std::string_view name;
     char32_t character;
+    char32_t second;  // 0 for most
 };
 
 constexpr NamedReference kNamedReferences[] = {
@@ -24,6 +27,12 @@ constexpr NamedReference kNamedReferences[] = {
 };
 
 constexpr std::size_t kLongestReferenceName = 32;
+
+const NamedReference* named_reference(std::string_view name) {
+    const auto found = std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
+                                        [](const NamedReference& r, std::string_view n) { return r.name < n; });
+    return found == std::end(kNamedReferences) || found->name != name ? nullptr : found;
+}
 
 // HTML's white space, and the no-break and other spaces a browser shows as one.
 bool is_space(char32_t c) {
@@ -43,8 +52,6 @@ bool ends_a_block(std::u32string_view name) {
     }
     return false;
 }
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 using text::ascii_lower;
 
 class Converter {
@@ -98,9 +105,9 @@ private:
         std::size_t i = pos_ + 1;
         const bool closing = i < in_.size() && in_[i] == U'/';
         if (closing) ++i;
-        if (i >= in_.size() || !(is_ascii_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
+        if (i >= in_.size() || !(text::is_letter(in_[i]) || in_[i] == U'!' || in_[i] == U'?')) return false;
         std::u32string name;
-        while (i < in_.size() && (is_ascii_letter(in_[i]) || is_ascii_digit(in_[i]))) name.push_back(ascii_lower(in_[i++]));
+        while (i < in_.size() && (text::is_letter(in_[i]) || text::is_digit(in_[i]))) name.push_back(ascii_lower(in_[i++]));
         char32_t quote = 0;
         for (; i < in_.size(); ++i) {
             if (quote) {
@@ -135,6 +142,7 @@ private:
 
     // A character reference at '&'; false when it is a plain '&'.
     bool reference() {
+        if (pos_ + 1 < in_.size() && in_[pos_ + 1] != U'#') return named();
         const std::size_t semicolon = in_.substr(0, pos_ + 2 + kLongestReferenceName).find(U';', pos_ + 1);
         if (semicolon == std::u32string_view::npos) return false;
         const std::u32string_view body = in_.substr(pos_ + 1, semicolon - pos_ - 1);
@@ -147,7 +155,7 @@ private:
             std::uint32_t value = 0;
             for (const char32_t d : digits) {
                 std::uint32_t v;
-                if (is_ascii_digit(d)) v = d - U'0';
+                if (text::is_digit(d)) v = d - U'0';
                 else if (hex && ascii_lower(d) >= U'a' && ascii_lower(d) <= U'f') v = ascii_lower(d) - U'a' + 10;
                 else return false;
                 value = value * (hex ? 16 : 10) + v;
@@ -161,20 +169,42 @@ private:
                 ch = value;
             }
         } else {
-            std::string name;
-            for (const char32_t n : body) {
-                if (!is_ascii_letter(n) && !is_ascii_digit(n)) return false;
-                name.push_back(static_cast<char>(n));
-            }
-            const auto found = std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
-                                                [](const NamedReference& r, const std::string& n) { return r.name < n; });
-            if (found == std::end(kNamedReferences) || found->name != name) return false;
-            ch = found->character;
+            return false;
         }
         pos_ = semicolon + 1;
+        decoded(ch);
+        return true;
+    }
+
+    // A named reference, as a browser reads one: the name with its ';'
+    // ("&alpha;"), else the longest legacy name the letters start with
+    // ("&eacute", "&amp" and "&notit;" as "¬it;"); false when none.
+    bool named() {
+        std::string name;
+        std::size_t i = pos_ + 1;
+        for (; i < in_.size() && name.size() < kLongestReferenceName && (text::is_letter(in_[i]) || text::is_digit(in_[i])); ++i) {
+            name.push_back(static_cast<char>(in_[i]));
+        }
+        const NamedReference* found = nullptr;
+        std::size_t length = 0;
+        if (i < in_.size() && in_[i] == U';') {
+            found = named_reference(name + ';');
+            length = name.size() + 1;
+        }
+        for (std::size_t n = name.size(); !found && n > 0; --n) {
+            found = named_reference(std::string_view(name).substr(0, n));
+            length = n;
+        }
+        if (!found) return false;
+        pos_ += 1 + length;
+        decoded(found->character);
+        if (found->second) decoded(found->second);
+        return true;
+    }
+
+    void decoded(char32_t ch) {
         if (is_space(ch)) pending_space_ = true;  // &nbsp; is a space like any other
         else emit(ch);
-        return true;
     }
 
     bool sound() {

@@ -19,10 +19,11 @@ struct HtmlSide {
 // out as a block (<div>, <p>, <li>, <h1>-<h6>, <td>, <tr>, <table>, <hr>...)
 // become one space between the text around them; a no-break space, typed
 // or &nbsp;, is a space; character references are
-// decoded (the named ones whose character has a Windows-1252 form, &#NNN;
-// and &#xHH;; &nbsp; is a space); runs of white space become one space and
+// decoded as a browser decodes them (HTML5's 2,231 names, "&alpha;", and the
+// legacy ones without ';', "&eacute"; &#NNN; and &#xHH;; &nbsp; is a space),
+// a character the calculator lacks being told later as any other is; runs of white space become one space and
 // the ends are trimmed; cloze deletions ({{c1::Paris}}, {{c1::Paris::capital}},
-// {{c1,2::Paris}}) become Paris, as anki/cloze.h reads them; sounds and
+// {{c1,2::Paris}}) become Paris, as import/cloze.h reads them; sounds and
 // images are left out.
 // Comments, <style> and <script> are left out with their content.
 // Bytes that are not UTF-8 are read as Windows-1252.

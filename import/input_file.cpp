@@ -13,12 +13,22 @@
 
 namespace quizdeck {
 
-std::string read_input_file(const std::string& path, std::size_t max_bytes) {
+void check_regular_file(const std::string& path) {
+    try {
+        std::fclose(platform::open_regular_file_for_reading(platform::path_from_utf8(path)));
+    } catch (const platform::FileError& e) {
+        throw InputFileError(e.reason());
+    }
+}
+
+std::string read_input_file(const std::string& path, std::size_t max_bytes, FilesTaken taken) {
     const bool standard = path == kStandardStream;
     std::FILE* file = stdin;
     if (!standard) {
         try {
-            file = platform::open_file_for_reading(platform::path_from_utf8(path));
+            const auto native = platform::path_from_utf8(path);
+            file = taken == FilesTaken::RegularOnly ? platform::open_regular_file_for_reading(native)
+                                                    : platform::open_file_for_reading(native);
         } catch (const platform::FileError& e) {
             throw InputFileError(e.reason());
         }

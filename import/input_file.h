@@ -18,8 +18,17 @@ public:
     using std::runtime_error::runtime_error;  // the reason, e.g. "No such file or directory"
 };
 
+// Which files a reader takes: any the system opens (the command line reads
+// a pipe, as bash's <(...) gives), or regular files alone (a window, which
+// must never wait in open(2) for a named pipe's writer).
+enum class FilesTaken { Any, RegularOnly };
+
 // The whole content of `path` ("-": standard input); raises InputFileError.
-std::string read_input_file(const std::string& path, std::size_t max_bytes = kMaxInputBytes);
+std::string read_input_file(const std::string& path, std::size_t max_bytes = kMaxInputBytes,
+                            FilesTaken taken = FilesTaken::Any);
+
+// Raises InputFileError unless `path` is a regular file that can be opened.
+void check_regular_file(const std::string& path);
 
 // Whether the file at `path` starts as a calculator deck does (**TI83F*);
 // false when it cannot be read.

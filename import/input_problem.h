@@ -46,6 +46,7 @@ enum class ProblemKind {
     ErrorCell,              // a spreadsheet's cell shows the error `text` (#N/A, #DIV/0!)
     DateCell,               // a spreadsheet's cell holds a date or a time, `text` in ISO 8601
     FormulaWithoutValue,    // a spreadsheet's cell holds the formula `text` and no value saved with it
+    BreaksCardLines,        // in a list of one card a line, a line that does not follow `pattern`
 };
 
 struct InputProblem {
@@ -62,6 +63,7 @@ struct InputProblem {
     // In a spreadsheet: the cell concerned, as a formula names it ("Sheet1!B7"),
     // which the faces name in place of the line (`line` is its row).
     std::string cell{};
+    std::string pattern{};  // for BreaksCardLines: the separator (UTF-8), "|" for a table, "Q:" for pairs
 
     bool operator==(const InputProblem&) const = default;
 };
@@ -70,14 +72,25 @@ struct InputProblem {
 // more than that is kept so that the mark can be placed.
 inline constexpr std::size_t kKeptTextLength = 101;
 
+// The first thing wrong with a deck read back: where (a byte offset from
+// the start of the file), in which field, and what.
+struct DeckFault {
+    std::size_t offset = 0;
+    std::string field;
+    std::string description;
+    bool operator==(const DeckFault&) const = default;
+};
+
 // How an input was read in the end.
-enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated, Sheet };
+enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated, CardLines, Sheet };
 
 // Things done to an input on the way that the user should know about.
 enum class NoteKind {
     ReadAsTsv,         // every line held one tab: read as term TAB definition
     SeparatorFound,    // a .csv whose rows split on `separator`, not on commas
     ReadAsUtf16,       // UTF-16 text with a byte order mark (`encoding`), read as `read_as`
+    ReadAsCardLines,   // most lines followed `pattern`: read as one card a line
+    FormatsTried,      // a file read as lines, with problems, that no other format fitted either
     Windows1252Lines,  // a UTF-8 input whose `lines` (the first of `count`) are Windows-1252
     SidesJoined,       // `count` sides held <br> or block ends, now one space
     MediaRemoved,      // `count` sounds and images left out
@@ -86,6 +99,17 @@ enum class NoteKind {
     EmptySkipped,      // `count` notes with every field empty left out
     MediaOnlySkipped,  // `count` notes with a side that held only media left out
     HiddenRowsRead,    // `count` hidden rows of a sheet read as the others
+    MathJaxAsTyped,    // `count` notes held MathJax formulas, kept as typed; `line` is the first
+    ImageOcclusionSkipped,  // `count` Image Occlusion notes left out
+    NoDeletionSkipped,      // `count` notes of a cloze note type without a deletion left out
+    NumberQuestions,   // every note's first field is a number (note type `pattern`): `columns` might be meant
+};
+
+// Why a note of Anki's text export makes no card.
+enum class NoCard {
+    OneField,        // a note type of one field: no answer
+    ImageOcclusion,  // Anki's Image Occlusion: its deletions are parts of a picture
+    NoDeletion,      // a cloze note type whose text holds no deletion
 };
 
 struct ImportNote {
@@ -97,6 +121,8 @@ struct ImportNote {
     ReadAs read_as = ReadAs::Lines;
     char separator = ',';               // SeparatorFound
     unsigned sign_kinds = 0;            // SignsReplaced: text::SignKind bits
+    std::string pattern{};              // ReadAsCardLines: as InputProblem::pattern; NumberQuestions: the note type
+    std::vector<std::size_t> columns{}; // NumberQuestions: the two columns after the number, for --fields
     bool operator==(const ImportNote&) const = default;
 };
 

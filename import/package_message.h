@@ -8,19 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "import/anki/package.h"
-#include "import/anki/package_cards.h"
+#include "import/package_reader.h"
 
 namespace quizdeck {
 
 // Why the package cannot be read, and what to do about it.
-std::string describe(const anki::PackageError& error);
+std::string describe(const PackageFailure& failure);
 
 // "warning: N notes skipped: ..." for each kind of note that gave no card.
-std::vector<std::string> skipped_notes_warnings(const anki::PackageCards& found);
+std::vector<std::string> skipped_notes_warnings(const PackageCards& found);
 
 // Why there are no cards at all, when there are none; `where` names what was
 // read ("the package", "deck \"Spanish\"").
-std::optional<std::string> no_cards_reason(const anki::PackageCards& found, const std::string& where);
+std::optional<std::string> no_cards_reason(const PackageCards& found, const std::string& where);
 
 }  // namespace quizdeck

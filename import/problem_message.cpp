@@ -67,6 +67,10 @@ std::string describe(const InputProblem& p) {
     const std::string max_side = std::to_string(core::kMaxSideLength);
     switch (p.kind) {
     case ProblemKind::EmptyInput:
+        if (p.count > 0) {
+            return "no cards: " + std::string(p.count == 1 ? "its one note gives" : "none of its notes gives") +
+                   " a card (the warnings say why)";
+        }
         return "no cards: the input is empty";
     case ProblemKind::InvalidUtf8:
         return "not valid UTF-8 (byte " + std::to_string(p.count) +
@@ -152,8 +156,8 @@ std::string describe(const InputProblem& p) {
         }
         if (p.columns.empty()) {
             return "--fields names the column " + quoted_text(p.text) +
-                   ", but the input names no columns (an Anki export's #columns: header does): give column numbers, "
-                   "such as --fields 1,2";
+                   ", but the input does not name its columns (Anki's text export holds no field names): give "
+                   "column numbers, counting every column, such as --fields 2,3";
         }
         return "--fields names the column " + quoted_text(p.text) + ", which the input does not have; its columns are " +
                p.columns + " (or give numbers, such as --fields 1,2)";
@@ -168,6 +172,15 @@ std::string describe(const InputProblem& p) {
         return "the cell's formula " + quoted_text(p.text) +
                " was saved without its value (the program that wrote the workbook computes none): open the "
                "workbook in a spreadsheet program and save it again";
+    case ProblemKind::BreaksCardLines:
+        if (p.pattern == "|") {
+            return "line is not a row of two cells, unlike the table's others (| question | answer |): one card a row";
+        }
+        if (p.pattern == "Q:") {
+            return "line is not a \"Q:\" line followed by its \"A:\" line, as the others are";
+        }
+        return "line holds no \"" + p.pattern + "\", unlike the others (question" + p.pattern +
+               "answer, one card a line): add it, or give --format lines to read the file as lines";
     case ProblemKind::BreaksTabPattern:
         return std::string("line holds ") + (p.count == 0 ? "no tab" : std::to_string(p.count) + " tabs") +
                ", unlike the others (question TAB answer): " +
@@ -196,6 +209,7 @@ std::string format_name(ReadAs read_as) {
     case ReadAs::AnkiText: return "an Anki text export";
     case ReadAs::Separated: return "a list with its own separators";
     case ReadAs::Sheet: return "a spreadsheet's sheet";
+    case ReadAs::CardLines: return "one card a line";
     }
     return "text";
 }
@@ -235,6 +249,10 @@ std::string signs_replaced(unsigned kinds) {
     return out;
 }
 
+std::string plural_others(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " other" : " others");
+}
+
 std::string line_list(const std::vector<std::size_t>& lines, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -254,8 +272,23 @@ std::string describe(const ImportNote& note) {
                "; give --format lines to read it as lines";
     case NoteKind::SeparatorFound:
         return "note: the rows are split by " + separator_name(note.separator) +
-               ", not by commas: read with those between the fields (Excel's CSV in French or German settings)" +
+               ", not by commas: read with those between the fields" +
+               (note.separator == ';' ? " (Excel's CSV in French or German settings)" : "") +
                utf16_mention(note);
+    case NoteKind::ReadAsCardLines:
+        if (note.pattern == "|") {
+            return "note: read as one card a line, from a Markdown table (its heading and rule skipped); give "
+                   "--format lines to read it as lines";
+        }
+        if (note.pattern == "Q:") {
+            return "note: read as one card a \"Q:\" line and its \"A:\" line; give --format lines to read it as lines";
+        }
+        return "note: read as one card a line, split at \"" + note.pattern +
+               "\"; give --format lines to read it as lines";
+    case NoteKind::FormatsTried:
+        return "note: read as lines (a question line, then its answer line): no other format fits most lines "
+               "(question TAB answer; one card a line split at \" - \", \"::\", \" = \" or \": \"; a Markdown table; "
+               "\"Q:\" and \"A:\" lines)";
     case NoteKind::ReadAsUtf16:
         return "note: read as " + encoding_name(note.encoding) + " text (its byte order mark says so), as " +
                format_name(note.read_as);
@@ -274,6 +307,23 @@ std::string describe(const ImportNote& note) {
     case NoteKind::HiddenRowsRead:
         return "warning: " + n + (note.count == 1 ? " hidden row" : " hidden rows") +
                " of the sheet read as the others: delete the rows that are not cards";
+    case NoteKind::MathJaxAsTyped:
+        return std::string("warning: ") +
+               (note.count == 1 ? "this note holds" : "this note and " + plural_others(note.count - 1) + " hold") +
+               " MathJax (\\(...\\) or \\[...\\]), shown as typed: the calculator draws no formulas";
+    case NoteKind::ImageOcclusionSkipped:
+        return "warning: " + n + (note.count == 1 ? " Image Occlusion note" : " Image Occlusion notes") +
+               " left out: they ask about parts of a picture, which the calculator cannot show";
+    case NoteKind::NoDeletionSkipped:
+        return "warning: " + n + (note.count == 1 ? " note of a cloze note type holds" : " notes of a cloze note type hold") +
+               " no cloze deletion ({{c1::...}}): left out, a cloze card asks a deletion";
+    case NoteKind::NumberQuestions: {
+        std::string fields;
+        for (const std::size_t c : note.columns) fields += (fields.empty() ? "" : ",") + std::to_string(c);
+        return "warning: the first field of every note" + (note.pattern.empty() ? "" : " (note type \"" + note.pattern + "\")") +
+               " is a number, asked as the question; Anki's text export holds no card templates to say what its cards "
+               "ask: if they ask other fields, give them, such as --fields " + fields;
+    }
     case NoteKind::SidesJoined:
         return "warning: " + n + (note.count == 1 ? " side held" : " sides held") +
                " line breaks or blocks, joined with a space: the calculator shows each side on one line";
@@ -287,6 +337,10 @@ std::string describe(const ImportNote& note) {
                "), as the calculator would show other signs in their place; give --keep-signs to keep them as typed";
     }
     return "note";
+}
+
+std::string describe(const DeckFault& fault) {
+    return "byte " + std::to_string(fault.offset) + ": " + fault.field + " " + fault.description;
 }
 
 }  // namespace quizdeck

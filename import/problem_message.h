@@ -21,6 +21,9 @@ std::string quoted_text(std::u32string_view text);
 // The message after "FILE:LINE: ", in UTF-8.
 std::string describe(const InputProblem& problem);
 
+// "byte N: FIELD WHAT": where a deck read back is damaged.
+std::string describe(const DeckFault& fault);
+
 // The line after "FILE: ", in UTF-8.
 std::string describe(const ImportNote& note);
 

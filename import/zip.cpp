@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "import/file_kind.h"
+#include "import/zip_signature.h"
 
 namespace quizdeck {
 namespace {
@@ -192,7 +192,7 @@ std::size_t Entry::read_some(char* into, std::size_t size, const char* name) {
 }
 
 std::unique_ptr<Zip> Zip::from_bytes(std::string_view bytes, std::string writer) {
-    if (non_text_kind(bytes) != FileKind::Zip) throw ZipError(ZipFault::NotZip, "");
+    if (!anki::looks_like_zip(bytes)) throw ZipError(ZipFault::NotZip, "");
     std::unique_ptr<Zip> zip(new Zip());
     zip->writer_ = std::move(writer);
     zip->memory_ = std::make_unique<MemoryFile>(MemoryFile{bytes});

@@ -84,6 +84,11 @@ void delete_file_quietly(const std::filesystem::path& path) noexcept;
 // with std::fclose. Raises platform::FileError.
 std::FILE* open_file_for_reading(const std::filesystem::path& path);
 
+// The same for a file the user picks in a window: only a regular file, and
+// never a wait (a named pipe would wait for a writer in open(2)). Raises
+// platform::FileError, whose reason says what the path is instead.
+std::FILE* open_regular_file_for_reading(const std::filesystem::path& path);
+
 // The size of the file an open stream reads, asked of the open file (not of
 // its name again); none when it is not an ordinary file or cannot be asked.
 std::optional<std::uint64_t> open_file_size(std::FILE* file) noexcept;

@@ -8,7 +8,9 @@
 namespace platform {
 
 // The address of `symbol` in the library at `path`, opened once and kept
-// for the program's life; nullptr with `why` set when it cannot be had.
+// for the program's life; nullptr with `why` set when it cannot be had: a
+// relative path, a file that does not hold the whole library it claims
+// (cut short), or one the system cannot load.
 void* symbol_of_module(const std::filesystem::path& path, const char* symbol, std::string& why);
 
 }  // namespace platform

@@ -38,4 +38,12 @@ std::optional<std::int32_t> accent_key_handler(CardEditor& editor, std::int32_t 
     return r;
 }
 
+AidedKey aided_key(CardEditor& editor, char32_t typed) {
+    const std::int32_t code = code_of(typed);
+    const auto result = accent_key_handler(editor, code);
+    if (!result) return {true, false, 0};
+    if (*result == code) return {false, true, typed};
+    return {false, false, text::cp1252_to_unicode(static_cast<std::uint8_t>(*result))};
+}
+
 }  // namespace ui

@@ -20,4 +20,14 @@ namespace ui {
 // Windows-1252 form, the grave accent is consumed and nothing changes.
 std::optional<std::int32_t> accent_key_handler(CardEditor& editor, std::int32_t typed);
 
+// What the typing aid makes of a character typed into the editor, as each
+// window puts it in: the same step from the key to its Windows-1252 code,
+// through the handler above, and back to a character.
+struct AidedKey {
+    bool consumed = false;  // nothing goes in
+    bool as_typed = false;  // the key's own character goes in, as the editor types it
+    char32_t character = 0; // what goes in in place of the selection (the key's own when as_typed)
+};
+AidedKey aided_key(CardEditor& editor, char32_t typed);
+
 }  // namespace ui

@@ -1,11 +1,12 @@
-// Opening a file in the window: the start-up argument and a file dropped on
-// it. The file is read as `quizdeck build FILE` reads it (the same import
-// layer, format detection and problems), and comes back as the editor's
-// text, one line a side, with the name and deck path a build would give it.
-// Cards with problems a build would refuse (a side too long, a character
-// with no calculator form) come into the editor too, as read, for the user
-// to fix there; the problems are listed in the message. A deck (.8xp) comes back as its own cards, name and path, so that Write
-// saves it where it was.
+// Opening a file in the window: the start-up argument, a file dropped on it,
+// and the page's uploads. The file opens through the same opener as
+// `quizdeck build FILE` (the same format detection and problems), and comes
+// back as the editor's text, one line a side, with the name and deck path a
+// build would give it. Cards with problems a build would refuse (a side too
+// long, a character with no calculator form) come into the editor too, as
+// read, for the user to fix there; the problems are listed in the message,
+// each at its editor line. A deck (.8xp) comes back as its own cards, name
+// and path, so that Write saves it where it was.
 #pragma once
 
 #include <cstddef>
@@ -14,14 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "import/open_input.h"
 #include "ui/window_messages.h"
 
 namespace ui {
 
-// One deck of an Anki package, as `--list-decks` shows it.
+// One deck of an Anki package as the chooser offers it.
 struct DeckChoice {
     std::string name;   // as Anki shows it: "Spanish::Verbs" (UTF-8)
-    std::size_t notes;  // its notes, each a card
+    std::size_t notes;  // its notes and its subdecks', each a card
     bool operator==(const DeckChoice&) const = default;
 };
 
@@ -46,17 +48,20 @@ inline constexpr std::size_t kProblemsShown = 5;
 
 struct OpenedFile {
     enum class Outcome {
-        Opened,     // the cards below are the file's; `message` lists its problems, if any
-        NotRead,    // nothing could be read; `message` says why
-        Cancelled,  // the user chose no deck
+        Opened,      // the cards below are the file's; `message` lists its problems, if any
+        NotRead,     // nothing could be read; `message` says why
+        ChooseDeck,  // a package of several decks: `decks` to choose from, then open again with one
     };
     Outcome outcome = Outcome::NotRead;
     std::string cards;  // UTF-8, each side a line ended by CR LF
     std::string name;   // the calculator name (UTF-8)
     std::filesystem::path deck;
     std::optional<WindowMessage> message;
+    std::vector<DeckChoice> decks;
 };
 
-OpenedFile read_card_file(const std::filesystem::path& file, DeckChooser& decks);
+// Opens `input`, its bytes or its file; `deck` picks one deck of a package.
+// Throws std::bad_alloc when memory runs out.
+OpenedFile read_card_file(const quizdeck::InputToOpen& input, const std::optional<std::string>& deck = std::nullopt);
 
 }  // namespace ui

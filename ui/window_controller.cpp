@@ -1,5 +1,7 @@
 #include "ui/window_controller.h"
 
+#include <exception>
+#include <new>
 #include <variant>
 
 #include "text/utf8.h"
@@ -117,22 +119,43 @@ WindowMessage WindowController::replace_question(const std::filesystem::path& fi
 }
 
 bool WindowController::open_file(const std::filesystem::path& file, Replace replace) {
-    OpenedFile opened = read_card_file(file, decks_);
-    if (opened.outcome == OpenedFile::Outcome::Cancelled) return false;
+    const quizdeck::InputToOpen input{file, std::nullopt};
+    const OpenStep step = open_input(input, std::nullopt, replace);
+    if (step.decks.empty()) return step.opened;
+    const auto chosen = decks_.choose(platform::utf8_from_path(file.filename()), step.decks);
+    if (!chosen || *chosen >= step.decks.size()) return false;
+    return open_input(input, step.decks[*chosen].name, replace).opened;
+}
+
+WindowController::OpenStep WindowController::open_input(const quizdeck::InputToOpen& input,
+                                                        const std::optional<std::string>& deck, Replace replace) {
+    const std::string shown = platform::utf8_from_path(input.path.filename());
+    OpenedFile opened;
+    try {
+        opened = read_card_file(input, deck);
+    } catch (const std::bad_alloc&) {
+        messages_.show({shown + ": cannot open: there is not enough memory to read it", compile::MessageIcon::Warning,
+                        std::nullopt});
+        return {};
+    } catch (const std::exception& e) {
+        messages_.show({shown + ": cannot open: " + e.what(), compile::MessageIcon::Warning, std::nullopt});
+        return {};
+    }
+    if (opened.outcome == OpenedFile::Outcome::ChooseDeck) return {false, std::move(opened.decks)};
     if (opened.outcome == OpenedFile::Outcome::NotRead) {
         if (opened.message) messages_.show(*opened.message);
-        return false;
+        return {};
     }
     if (replace == Replace::AskIfChanged && editor_.text() != unchanged_ &&
-        !messages_.confirm(replace_question(file))) {
-        return false;
+        !messages_.confirm(replace_question(input.path))) {
+        return {};
     }
     boxes_.set_cards(opened.cards);
     boxes_.set_name(opened.name);
     boxes_.set_path(opened.deck);
     unchanged_ = editor_.text();
     if (opened.message) messages_.show(*opened.message);
-    return true;
+    return {true, {}};
 }
 
 void WindowController::press_about() {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compile/write_command.h"
 #include "platform/scratch_lock.h"
@@ -86,12 +87,26 @@ public:
 
     // Opens a card file, a deck or an Anki package: its cards go into the
     // editor, its name into the name box and its deck into the path box;
-    // its problems, if any, in one message box. A file that cannot be read
-    // shows why and leaves the window as it was. With AskIfChanged, cards
-    // changed since the last open or Write are replaced only after the user
-    // says OK. True when the file's cards are in the editor.
+    // its problems, if any, in one message box. A package of several decks
+    // asks the deck chooser which one, and opens that deck as --deck would.
+    // A file that cannot be read shows why and leaves the window as it was.
+    // With AskIfChanged, cards changed since the last open or Write are
+    // replaced only after the user says OK. True when the file's cards are
+    // in the editor.
     enum class Replace { Always, AskIfChanged };
     bool open_file(const std::filesystem::path& file, Replace replace);
+
+    // One step of opening, for a face whose deck chooser answers later (the
+    // page): `input` may be bytes with their name; `deck` picks a deck of a
+    // package. A package of several decks with no deck given opens nothing
+    // and gives its decks back: the face asks, then calls again with the
+    // deck chosen. Otherwise as open_file, `opened` saying whether the
+    // cards are in the editor.
+    struct OpenStep {
+        bool opened = false;
+        std::vector<DeckChoice> decks;  // to choose from, when not empty
+    };
+    OpenStep open_input(const quizdeck::InputToOpen& input, const std::optional<std::string>& deck, Replace replace);
 
     // The question asked before a drop replaces changed cards.
     static WindowMessage replace_question(const std::filesystem::path& file);

@@ -32,9 +32,6 @@ namespace layout = ui::window_layout;
 // a Write run, and the deck until it is handed to the browser as a download.
 const std::filesystem::path kScratchFolder = "/scratch";
 const std::filesystem::path kDeckFolder = "/decks";
-// Where an opened file is put for the reader; the page works in it, so that
-// messages name the file as the user knows it.
-const std::filesystem::path kOpenedFolder = "/opened";
 
 const char* kind_name(layout::Kind kind) {
     switch (kind) {
@@ -85,29 +82,13 @@ private:
 };
 
 // The page asks which deck of a package to open in a dialog of its own,
-// whose answer comes after the call: the first reading of a package of
-// several decks offers them and gives up; the page then reads it again with
-// the deck chosen.
-class PageDeckChooser final : public ui::DeckChooser {
+// whose answer comes after the call (PageWindow::open_file): the controller
+// never asks this one.
+class UnaskedDeckChooser final : public ui::DeckChooser {
 public:
-    std::optional<std::size_t> choose(const std::string& file, const std::vector<ui::DeckChoice>& decks) override {
-        if (chosen_) return std::exchange(chosen_, std::nullopt);
-        question_ = ui::deck_choice_question(file);
-        offered_ = decks;
+    std::optional<std::size_t> choose(const std::string&, const std::vector<ui::DeckChoice>&) override {
         return std::nullopt;
     }
-
-    void prepare(std::optional<std::size_t> chosen) {
-        chosen_ = chosen;
-        offered_.clear();
-    }
-    const std::vector<ui::DeckChoice>& offered() const { return offered_; }
-    const std::string& question() const { return question_; }
-
-private:
-    std::optional<std::size_t> chosen_;
-    std::vector<ui::DeckChoice> offered_;
-    std::string question_;
 };
 
 // The name box, the path box and the editor's text as the controller sees
@@ -198,11 +179,9 @@ public:
     bool typed_key(const std::string& key) {
         const auto chars = text::decode_utf8(key);
         if (!chars || chars->size() != 1) return false;
-        const auto byte = text::unicode_to_cp1252((*chars)[0]);
-        const std::int32_t typed = byte ? *byte : 256;
-        const auto result = ui::accent_key_handler(editor_, typed);
-        if (result && *result == typed) return false;  // typed goes in as the browser types it
-        if (result) editor_.insert(text::windows1252_to_utf8(std::string(1, static_cast<char>(*result))));
+        const ui::AidedKey aided = ui::aided_key(editor_, (*chars)[0]);
+        if (aided.as_typed) return false;  // typed goes in as the browser types it
+        if (!aided.consumed) editor_.insert(text::encode_utf8(std::u32string(1, aided.character)));
         return true;
     }
 
@@ -223,28 +202,30 @@ public:
     // The About button.
     void press_about() { controller_.press_about(); }
 
-    // A file opened or dropped on the page: `bytes` are its contents, `chosen`
-    // the deck picked from a package's list (-1: none yet). Returns null, or
-    // {question, decks} when the user is to pick a deck first; the page then
-    // calls again with the pick. Cards changed since the last open or Write
-    // are replaced only after the user says so.
-    val open_file(const std::string& name, const std::string& bytes, int chosen) {
+    // A file opened or dropped on the page: `bytes` are its contents, `deck`
+    // the deck picked from a package's list ("": none yet). Returns null, or
+    // {question, decks, names} when the user is to pick a deck first (the
+    // list's texts and the decks' names); the page then calls again with
+    // the name picked. Cards changed since the last open or Write are
+    // replaced only after the user says so.
+    val open_file(const std::string& name, const std::string& bytes, const std::string& deck) {
         const std::filesystem::path file = std::filesystem::path(name).filename().empty()
                                                ? std::filesystem::path("cards")
                                                : std::filesystem::path(name).filename();
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const auto step = controller_.open_input(quizdeck::InputToOpen{file, bytes},
+                                                 deck.empty() ? std::nullopt : std::optional<std::string>(deck),
+                                                 ui::WindowController::Replace::AskIfChanged);
+        if (step.decks.empty()) return val::null();
+        val texts = val::array();
+        val names = val::array();
+        for (const ui::DeckChoice& choice : step.decks) {
+            texts.call<void>("push", ui::deck_choice_text(choice));
+            names.call<void>("push", choice.name);
         }
-        decks_.prepare(chosen >= 0 ? std::optional<std::size_t>(chosen) : std::nullopt);
-        controller_.open_file(file, ui::WindowController::Replace::AskIfChanged);
-        std::filesystem::remove(file);
-        if (decks_.offered().empty()) return val::null();
-        val decks = val::array();
-        for (const ui::DeckChoice& deck : decks_.offered()) decks.call<void>("push", ui::deck_choice_text(deck));
         val result = val::object();
-        result.set("question", decks_.question());
-        result.set("decks", decks);
+        result.set("question", ui::deck_choice_question(file.string()));
+        result.set("decks", texts);
+        result.set("names", names);
         return result;
     }
 
@@ -256,15 +237,13 @@ private:
         platform::use_usual_file_mode_mask();
         std::filesystem::create_directories(kScratchFolder);
         std::filesystem::create_directories(kDeckFolder);
-        std::filesystem::create_directories(kOpenedFolder);
-        std::filesystem::current_path(kOpenedFolder);
         return {.scratch_folder = kScratchFolder, .durability = platform::Durability::NoFlush};
     }
 
     PageEditor editor_;
     PageBoxes boxes_;
     PageMessages messages_;
-    PageDeckChooser decks_;
+    UnaskedDeckChooser decks_;
     ui::WindowController controller_;
 };
 

@@ -16,7 +16,7 @@ constexpr std::string_view kCommentStart = "<!--", kCommentEnd = "-->";
 constexpr std::array<std::string_view, 8> kSpecialNames = {"FrontSide", "Card", "CardFlag", "Deck",
                                                            "Subdeck",   "Tags", "Type",     "CardID"};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using text::is_space;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && is_space(s.front())) s.remove_prefix(1);

@@ -184,7 +184,8 @@ std::vector<NoteType> read_note_types(Collection& collection) {
 }
 
 // The notes by id, with their fields; with decks chosen, only those with
-// cards there, and which cards. A card in a filtered deck counts in its home deck.
+// cards there, and which cards. A card in a filtered deck counts there and in
+// its home deck, as Anki's deck search finds it by either.
 // With `each`, every note goes there once its last card is read, and none is kept.
 std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>& types,
                              const std::optional<std::vector<std::int64_t>>& decks,
@@ -199,10 +200,10 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
         // deck; a deck without subdecks is one comparison a card, the
         // cheapest, and only its cards' notes are fetched.
         const bool one = decks->size() == 1;
-        const std::string sql =
-            std::string("SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
-                        "WHERE (CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END) ") +
-            (one ? "= ?1" : "IN (SELECT value FROM json_each(?1))") + " AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
+        const std::string in = one ? " = ?1" : " IN (SELECT value FROM json_each(?1))";
+        const std::string sql = "SELECT n.id, n.mid, n.flds, c.ord FROM cards c JOIN notes n ON n.id = c.nid "
+                                "WHERE (c.did" + in + " OR (c.odid != 0 AND c.odid" + in +
+                                ")) AND c.ord BETWEEN 0 AND 65534 ORDER BY n.id, c.ord";
         statement = collection.prepare(sql.c_str());
         if (one) {
             sqlite3_bind_int64(statement.get(), 1, decks->front());
@@ -252,16 +253,58 @@ std::vector<Note> read_notes(Collection& collection, const std::vector<NoteType>
     return notes;
 }
 
-// How many notes have a card in each deck itself.
+// Each deck with the decks that hold it: itself, its parent, the parent's
+// parent... by index, found by name as Anki nests decks.
+std::vector<std::vector<std::size_t>> decks_holding_each(const std::vector<Deck>& decks) {
+    std::map<std::string, std::size_t> by_key;
+    for (std::size_t i = 0; i < decks.size(); ++i) by_key.emplace(deck_name_key(decks[i].name), i);
+    std::vector<std::vector<std::size_t>> holding(decks.size());
+    for (std::size_t i = 0; i < decks.size(); ++i) {
+        std::string key = deck_name_key(decks[i].name);
+        while (true) {
+            if (const auto found = by_key.find(key); found != by_key.end()) holding[i].push_back(found->second);
+            const std::size_t level = key.rfind('\x1F');  // between a key's levels
+            if (level == std::string::npos) break;
+            key.erase(level);
+        }
+    }
+    return holding;
+}
+
+// How many notes have a card in each deck itself, and in it or below: a
+// card in a filtered deck counts there and in its home deck.
 void count_notes(Collection& collection, std::vector<Deck>& decks) {
     std::map<std::int64_t, std::size_t> deck_index;
     for (std::size_t i = 0; i < decks.size(); ++i) deck_index[decks[i].id] = i;
+    const auto holding = decks_holding_each(decks);
     auto statement = collection.prepare(
-        "SELECT CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END, count(DISTINCT c.nid) "
-        "FROM cards c JOIN notes n ON n.id = c.nid GROUP BY 1");
+        "SELECT DISTINCT nid, deck FROM ("
+        "SELECT c.nid AS nid, c.did AS deck FROM cards c JOIN notes n ON n.id = c.nid UNION ALL "
+        "SELECT c.nid, c.odid FROM cards c JOIN notes n ON n.id = c.nid WHERE c.odid != 0 AND c.odid != c.did) "
+        "ORDER BY 1");
+    // A note's cards come together: each deck holding one of them counts the note once.
+    std::int64_t note = 0;
+    std::vector<std::size_t> counted;
+    const auto count_once = [&](std::size_t deck, std::size_t Deck::*count) {
+        if (std::find(counted.begin(), counted.end(), deck) != counted.end()) return;
+        counted.push_back(deck);
+        ++(decks[deck].*count);
+    };
+    std::vector<std::size_t> own;
     while (collection.step(statement.get())) {
-        const auto deck = deck_index.find(collection.integer(statement.get(), 0, "a card's deck"));
-        if (deck != deck_index.end()) decks[deck->second].notes = static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 1));
+        const std::int64_t id = collection.integer(statement.get(), 0, "a card's note");
+        if (id != note) {
+            note = id;
+            counted.clear();
+            own.clear();
+        }
+        const auto deck = deck_index.find(collection.integer(statement.get(), 1, "a card's deck"));
+        if (deck == deck_index.end()) continue;
+        if (std::find(own.begin(), own.end(), deck->second) == own.end()) {
+            own.push_back(deck->second);
+            ++decks[deck->second].notes;
+        }
+        for (const std::size_t above : holding[deck->second]) count_once(above, &Deck::with_subdecks);
     }
 }
 
@@ -275,7 +318,7 @@ Package read_notes_and_decks(Collection& collection, const PackageQuery& query) 
             damaged(collection.name() + " is not an Anki collection (no " + table + " table)");
         }
     }
-    for (const auto& [id, name] : read_decks(collection)) package.decks.push_back({id, name, 0});
+    for (const auto& [id, name] : read_decks(collection)) package.decks.push_back({id, name});
     std::sort(package.decks.begin(), package.decks.end(),
               [](const Deck& a, const Deck& b) { return a.name < b.name; });
     if (query.count_notes) count_notes(collection, package.decks);

@@ -19,11 +19,9 @@
 
 #include "import/anki/card_template.h"
 #include "import/anki/package_error.h"
+#include "import/zip_signature.h"
 
 namespace quizdeck::anki {
-
-// The package format versions this reader knows (the `meta` entry's number).
-inline constexpr std::uint64_t kNewestPackageVersion = 3;
 
 // A card template: what the front and the back of its cards show.
 struct CardTemplate {
@@ -53,7 +51,9 @@ struct Note {
 struct Deck {
     std::int64_t id = 0;
     std::string name;         // as Anki shows it: "Spanish::Verbs"
-    std::size_t notes = 0;    // notes with a card in this deck itself, when counted
+    std::size_t notes = 0;          // notes with a card in this deck itself, when counted (a card in a
+                                    // filtered deck counts there and in its home deck)
+    std::size_t with_subdecks = 0;  // notes with a card in it or one of its subdecks, when counted
 };
 
 // What to read of a collection.
@@ -86,8 +86,5 @@ Package read_package(std::string_view bytes, const PackageQuery& query = {});
 // Reads a package from a file; only the collection is brought into memory,
 // not the media beside it. Throws PackageError.
 Package read_package_file(const std::string& path, const PackageQuery& query = {});
-
-// The zip's local header signature: what a package starts with.
-bool looks_like_zip(std::string_view bytes);
 
 }  // namespace quizdeck::anki

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "import/anki/card_template.h"
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 #include "import/delimited_reader.h"
 #include "import/html_field.h"
 #include "text/ascii.h"
@@ -21,7 +21,7 @@ struct CardSides {
     std::string missing{};         // NoSuchField: the choice the note type lacks
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+using text::is_space;
 
 // What a side is once the HTML is off: text, nothing, or only media.
 enum class SideKind { Text, Empty, MediaOnly };

@@ -17,6 +17,7 @@
 #include "import/anki/package.h"
 #include "import/card_import.h"
 #include "import/delimited_reader.h"
+#include "import/package_reader.h"
 
 namespace quizdeck::anki {
 
@@ -34,19 +35,8 @@ struct CardChoice {
     std::optional<FieldChoice> fields;
 };
 
-struct PackageCards {
-    ImportedCards imported;
-    std::size_t notes = 0;            // the notes looked at: all, or those of the deck
-    std::size_t with_cards = 0;       // notes that gave at least one card
-    // Notes that gave none, by why (each note once, by its first card):
-    std::size_t one_field = 0;        // a note type of one field has no answer
-    std::size_t empty = 0;            // the fields the card shows are empty once the HTML is off
-    std::size_t media_only = 0;       // a side held only sounds or images
-    std::size_t image_occlusion = 0;  // Anki's Image Occlusion: a picture, no text
-    std::size_t no_such_field = 0;    // --fields names a field its note type does not have
-    std::vector<std::string> image_occlusion_types;  // the note types those were, each once
-    std::vector<std::string> missing_fields;         // the --fields choices some note type lacks, each once
-};
+// What the notes gave (import/package_reader.h).
+using quizdeck::PackageCards;
 
 PackageCards import_package(const Package& package, const CardChoice& choice, const ImportOptions& options);
 

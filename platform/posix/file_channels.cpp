@@ -82,6 +82,31 @@ std::FILE* open_file_for_reading(const std::filesystem::path& path) {
     return file;
 }
 
+std::FILE* open_regular_file_for_reading(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw FileError("open", path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError("open", path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileError("open", path, 0,
+                        S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file but a named pipe, a socket or a device");
+    }
+    // Reads of a regular file never wait: the flag is taken off for the stream's sake.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError("open", path, error);
+    }
+    return file;
+}
+
 std::optional<std::uint64_t> open_file_size(std::FILE* file) noexcept {
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

@@ -128,6 +128,15 @@ std::FILE* open_file_for_reading(const std::filesystem::path& path) {
     return stream_on(handle, _O_RDONLY, "rb", path, "open");
 }
 
+std::FILE* open_regular_file_for_reading(const std::filesystem::path& path) {
+    std::FILE* file = open_file_for_reading(path);
+    if (!open_file_size(file)) {
+        std::fclose(file);
+        throw FileError("open", path, 0, "it is not a regular file but a pipe or a device");
+    }
+    return file;
+}
+
 std::optional<std::uint64_t> open_file_size(std::FILE* file) noexcept {
     const HANDLE handle = handle_of(file);
     LARGE_INTEGER size{};

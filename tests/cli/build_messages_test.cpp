@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "cli/package_input.h"
+#include "import/input_file.h"
 #include "tests/cli/in_process.h"
 #include "tests/support/test_name.h"
 
@@ -82,6 +82,12 @@ TEST_F(Build, FormatAndEncodingCanBeGiven) {
               "windows1252.txt:1: not valid UTF-8 (byte 3); leave out --encoding or give --encoding windows-1252\n");
 }
 
+// What a guessed list of lines that breaks the rules of lines is told first.
+#define FORMATS_TRIED \
+    " note: read as lines (a question line, then its answer line): no other format fits most lines "\
+                 "(question TAB answer; one card a line split at \" - \", \"::\", \" = \" or \": \"; a Markdown table; "\
+                 "\"Q:\" and \"A:\" lines)\n"
+
 TEST_F(Build, DecomposedAccentsAndABomAreNormalised) {
     BuildRequest request = build_request({fixture("decomposed_bom.txt")});
     request.output = "n.8xp";
@@ -94,6 +100,7 @@ TEST_F(Build, EveryProblemIsReportedWithFileAndLineAndNothingIsWritten) {
     const auto run = build(build_request({fixture("too_long.txt")}));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
+              "too_long.txt:" FORMATS_TRIED
               "too_long.txt:4: answer \"an enzyme, too long\" is 19 characters long, more than 14\n"
               "too_long.txt:6: answer \"Extraordinarily\" is 15 characters long, more than 14\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"too_long.txt"});
@@ -117,7 +124,7 @@ TEST_P(BrokenInput, ExitsOneWithItsMessagesAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BrokenInput,
     ::testing::Values(
-        BrokenCase{"no_answer.txt", "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"},
+        BrokenCase{"no_answer.txt", "no_answer.txt:" FORMATS_TRIED "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"},
         BrokenCase{"empty.txt", "empty.txt:1: no cards: the input is empty\n"},
         BrokenCase{"too_many.txt", "too_many.txt:501: 251 cards, more than the 250 a deck holds; give --split to write them as several decks\n"},
         BrokenCase{"bad_rows.tsv",
@@ -139,6 +146,7 @@ TEST_F(Build, OtherInputsAreStillBuilt) {
     EXPECT_EQ(run.status, 1);
     // The decks of one call are written together, once every input is read.
     EXPECT_EQ(run.err,
+              "no_answer.txt:" FORMATS_TRIED
               "no_answer.txt:3: question \"Q2\" has no answer: the input ends after it\n"
               "wrote default.8xp: 2 cards, calculator name DEFAULT\n"
               "wrote anki.8xp: 3 cards, calculator name ANKI\n");
@@ -527,10 +535,12 @@ TEST_F(Build, FieldsTakeTwoColumnsOrSayWhatIsWrong) {
     named.fields = "French,English";
     const auto unnamed = build(named);
     EXPECT_EQ(unnamed.status, 1);
-    EXPECT_EQ(unnamed.err, "old.txt:1: --fields names the column \"French\", but the input names no columns (an Anki "
-                           "export's #columns: header does): give column numbers, such as --fields 1,2\n"
-                           "old.txt:1: --fields names the column \"English\", but the input names no columns (an Anki "
-                           "export's #columns: header does): give column numbers, such as --fields 1,2\n");
+    EXPECT_EQ(unnamed.err, "old.txt:1: --fields names the column \"French\", but the input does not name its columns "
+                           "(Anki's text export holds no field names): give column numbers, counting every column, "
+                           "such as --fields 2,3\n"
+                           "old.txt:1: --fields names the column \"English\", but the input does not name its columns "
+                           "(Anki's text export holds no field names): give column numbers, counting every column, "
+                           "such as --fields 2,3\n");
 
     BuildRequest one = check_request({"old.txt"});
     one.fields = "1";

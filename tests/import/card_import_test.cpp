@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"anki_side_problem_on_its_line", {},
                     "#separator:tab\n#html:true\nok\tok\n<b>far too long for it</b>\tx\n",
                     {{4, ProblemKind::SideTooLong, 19}}},
-        OptionsCase{"anki_empty_notes_only", {}, "#separator:tab\n\t\n\t\n", {{1, ProblemKind::EmptyInput}}},
+        OptionsCase{"anki_empty_notes_only_counted", {}, "#separator:tab\n\t\n\t\n", {{1, ProblemKind::EmptyInput, 2}}},
         OptionsCase{"a_long_question_without_an_answer_is_quoted_whole_characters", {},
                     [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xC3\xA9"; return s + "\n"; }(),
                     {{1, ProblemKind::QuestionWithoutAnswer}}},

@@ -3,13 +3,18 @@
 // each kind of file a student brings.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_window.h"
 #include "recording_window_message_box.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
 #include "ui/window_controller.h"
@@ -112,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"Anki package with a side too long", kPackages / "long-side.apkg",
                  "chat\r\ncat\r\nle papillon de nuit\r\nmoth\r\n", "LONGSIDE",
                  {"The cards are in the editor, but 1 needs fixing before the deck can be written:", "",
-                  "long-side.apkg: note 2: question \"le papillon de nuit\" is 19 characters long, more than 14"}}),
+                  "long-side.apkg: line 3 (note 2): question \"le papillon de nuit\" is 19 characters long, more than "
+                  "14"}}),
     [](const testing::TestParamInfo<OpenCase>& row) { return testing_support::test_name(row.param.what); });
 
 // A card the calculator cannot take still opens, for the student to fix in
@@ -157,21 +163,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProblemCardCase>& row) { return testing_support::test_name(row.param.what); });
 
 TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
-    decks.answer = 1;
+    decks.answer = 3;
     const fs::path file = copy(kPackages / "current.apkg");
     EXPECT_TRUE(controller.open_file(file, WindowController::Replace::Always));
     EXPECT_EQ(decks.asked_file, "current.apkg");
-    EXPECT_EQ(decks.offered, (std::vector<ui::DeckChoice>{{"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
+    // A filtered deck, whose cards count in their home deck too; the parent
+    // deck with its subdecks' cards (a note with a card in each counts once).
+    EXPECT_EQ(decks.offered, (std::vector<ui::DeckChoice>{
+                                 {"Custom Study Session", 1}, {"Spanish", 9}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}}));
     EXPECT_EQ(window.cards, "comer\r\nto eat (food)\r\nhablar\r\nto speak\r\nser\r\nto be\r\ntener\r\nto have\r\n");
-    EXPECT_EQ(window.name_text, "CURRENT");
-    EXPECT_EQ(window.path_text, folder / "current.8xp");
+    // The deck file and name as --deck gives them: the deck's last level.
+    EXPECT_EQ(window.name_text, "VERBS");
+    EXPECT_EQ(window.path_text, folder / "Verbs.8xp");
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(WindowOpeningTest, ChoosingNoDeckLeavesTheWindowAsItWas) {
     decks.answer = std::nullopt;
     EXPECT_FALSE(controller.open_file(copy(kPackages / "current.apkg"), WindowController::Replace::Always));
-    EXPECT_EQ(decks.offered.size(), 2u);
+    EXPECT_EQ(decks.offered.size(), 4u);
     EXPECT_EQ(window.cards, kSampleCards);
     EXPECT_EQ(window.name_text, "QDECK");
     EXPECT_TRUE(messages.shown.empty());
@@ -296,3 +306,32 @@ TEST_F(WindowOpeningTest, AnUnreadableDropAsksNothing) {
 }
 
 }  // namespace
+
+// Memory running out while a file is read is a message, and the editor keeps
+// its cards: the window never aborts on a file. (In a child process whose
+// address space is capped a little above what it uses: a sanitizer's shadow
+// memory would not fit, so not under one.)
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(WindowOpeningTest, RunningOutOfMemoryWhileOpeningIsToldAndKeepsTheCards) {
+    const fs::path big = folder / "big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string lines(1 << 20, 'a');
+        for (int i = 0; i < 15; ++i) out << lines << "\n";
+    }
+    const auto result = testing_support::run_in_child({}, [&] {
+        std::ifstream statm("/proc/self/statm");
+        long pages = 0;
+        statm >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+        const rlimit capped{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &capped) != 0) return 2;
+        if (controller.open_file(big, WindowController::Replace::Always)) return 3;
+        if (messages.shown.size() != 1) return 4;
+        if (messages.shown[0].text != "big.txt: cannot open: there is not enough memory to read it") return 5;
+        return window.cards == kSampleCards ? 0 : 6;
+    });
+    ASSERT_TRUE(result.ran) << result.reason;
+    EXPECT_EQ(result.exit_code, 0);
+}
+#endif

@@ -286,12 +286,13 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
         self.assertEqual(self.element("decks-question").text, "current.apkg holds several decks. Open which one?")
         options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
-        self.assertEqual(len(options), 2)
-        self.assertIn("Spanish::Verbs", options[1])
-        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        # A filtered deck first, then the parent with its subdecks' cards, then the two decks of cards.
+        self.assertEqual(options, ["Custom Study Session (1 card)", "Spanish (9 cards)", "Spanish::Nouns (6 cards)",
+                                   "Spanish::Verbs (4 cards)"])
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ARROW_DOWN).perform()
         self.element("decks-ok").click()
         self.wait_for_cards("comer\nto eat (food)\nhablar\nto speak\nser\nto be\ntener\nto have\n")
-        self.assertEqual(self.value("Text2"), "CURRENT")
+        self.assertEqual(self.value("Text2"), "VERBS")
 
     def test_a_file_that_is_no_card_file_leaves_the_window_as_it_was(self):
         self.open_with_button(ROOT / "tests/ui/fixtures/notes.pdf")
@@ -412,7 +413,7 @@ class BindingTest(unittest.TestCase):
     def test_open_file_puts_the_cards_in_and_says_when_packages_need_the_other_build(self):
         result = self.run_js(
             "const e = b.elements; e.editor.value = 'Question #1\\nAnswer #1\\nQuestion #2\\nAnswer #2\\n';"
-            "const offer = b.page.openFile('unit 2.txt', new TextEncoder().encode('hola\\thello\\n'), -1);"
+            "const offer = b.page.openFile('unit 2.txt', new TextEncoder().encode('hola\\thello\\n'), '');"
             "return [offer, e.editor.value, e.name.value, e.path.value, b.shown,"
             " b.quizdeck.needsPackageReader(new Uint8Array([0x50, 0x4b, 3, 4, 20, 0])),"
             " b.quizdeck.needsPackageReader(new TextEncoder().encode('hola\\thello\\n'))]")

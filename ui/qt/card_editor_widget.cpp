@@ -50,17 +50,13 @@ void CardEditorWidget::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool CardEditorWidget::compose(char32_t ch) {
-    const auto cp1252 = text::unicode_to_cp1252(ch);
-    const std::int32_t typed = cp1252 ? *cp1252 : 256;
-
     QtCardEditor editor(*this);
-    const auto result = accent_key_handler(editor, typed);
-    if (result && *result == typed && typed != core::kGraveAccent) return false;  // an ordinary key
-    if (!result) return true;  // consumed: nothing goes in
+    const AidedKey key = aided_key(editor, ch);
+    if (key.as_typed && ch != core::kGraveAccent) return false;  // an ordinary key
+    if (key.consumed) return true;  // nothing goes in
 
-    const char32_t replacement = text::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
     QTextCursor cursor = textCursor();
-    cursor.insertText(QString::fromUcs4(&replacement, 1));
+    cursor.insertText(QString::fromUcs4(&key.character, 1));
     setTextCursor(cursor);
     ensureCursorVisible();
     return true;

@@ -150,24 +150,14 @@ Form1::Form1(WindowSeams seams, QWidget* parent) : QWidget(parent), messages_(th
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
 
-    for (QTimer* retry : {&write_retry_, &close_retry_}) {
-        retry->setSingleShot(true);  // never again while a message box of the last try is open
-        retry->setInterval(kLockRetryInterval);
-    }
-    connect(&write_retry_, &QTimer::timeout, this, &Form1::try_write_again);
-    connect(&close_retry_, &QTimer::timeout, this, &QWidget::close);
+    retries_ = std::make_unique<LockRetries>(*controller_, write_retry_, close_retry_);
+    connect(&write_retry_.timer, &QTimer::timeout, this, [this] { retries_->write_timer_ended(); });
+    connect(&close_retry_.timer, &QTimer::timeout, this, &QWidget::close);
 }
 
 Form1::~Form1() = default;
 
-void Form1::Command1_Click() {
-    if (controller_->write_waiting()) return;  // the Write pressed before is still to be made
-    try_write_again();
-}
-
-void Form1::try_write_again() {
-    if (!controller_->press_write()) write_retry_.start();
-}
+void Form1::Command1_Click() { retries_->press_write(); }
 
 void Form1::Command2_Click() { controller_->press_about(); }
 
@@ -183,7 +173,11 @@ void Form1::dropEvent(QDropEvent* event) {
     const auto file = dropped_file(event->mimeData());
     if (!file) return;
     event->acceptProposedAction();
-    controller_->open_file(native_path(*file), WindowController::Replace::AskIfChanged);
+    // Opened once the drop is over: the question about changed cards and the
+    // deck chooser are modal, and must not run inside the drag and drop.
+    QMetaObject::invokeMethod(
+        this, [this, path = native_path(*file)] { controller_->open_file(path, WindowController::Replace::AskIfChanged); },
+        Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -206,14 +200,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    write_retry_.stop();  // a Write still waiting is made, or fails, by the close
-    if (controller_->try_close()) {
-        close_retry_.stop();
-        event->accept();  // the window always closes, once the scratch files are seen to
-        return;
+    // The window always closes, once the scratch files are seen to.
+    if (retries_->close()) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    event->ignore();
-    close_retry_.start();
 }
 
 }  // namespace ui

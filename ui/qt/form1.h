@@ -14,6 +14,7 @@
 #include "ui/qt/qt_deck_chooser.h"
 #include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_window_boxes.h"
+#include "ui/lock_retries.h"
 #include "ui/window_controller.h"
 #include "ui/window_layout.h"
 
@@ -51,7 +52,6 @@ protected:
 private:
     void Command1_Click();  // Write
     void Command2_Click();  // About
-    void try_write_again();
 
     QPushButton* Command2;
     CardEditorWidget* Text3;
@@ -69,8 +69,18 @@ private:
     std::unique_ptr<WindowController> controller_;
     // While another program holds the scratch folder's lock, a Write and a
     // close are tried again from the event loop, which runs on meanwhile.
-    QTimer write_retry_;
-    QTimer close_retry_;
+    class RetryQTimer final : public RetryTimer {
+    public:
+        RetryQTimer() {
+            timer.setSingleShot(true);  // never again while a message box of the last try is open
+            timer.setInterval(kLockRetryInterval);
+        }
+        void start() override { timer.start(); }
+        void stop() override { timer.stop(); }
+        QTimer timer;
+    };
+    RetryQTimer write_retry_, close_retry_;
+    std::unique_ptr<LockRetries> retries_;
 };
 
 }  // namespace ui

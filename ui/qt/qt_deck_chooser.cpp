@@ -1,6 +1,7 @@
 #include "ui/qt/qt_deck_chooser.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QStringList>
 
 #include "ui/window_texts.h"
@@ -16,6 +17,8 @@ std::optional<std::size_t> QtDeckChooser::choose(const std::string& file, const 
     dialog.setLabelText(QString::fromStdString(deck_choice_question(file)));
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(items);
+    // The question holds the file's name, which is the user's text, not markup.
+    for (auto* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(items.front());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const auto index = items.indexOf(dialog.textValue());

@@ -54,14 +54,6 @@ namespace {
 constexpr UINT_PTR kCardEditorSubclass = 1;
 constexpr WPARAM kCtrlA = 0x01;  // the character Ctrl+A types
 
-// The Windows-1252 code of a typed UTF-16 unit: 256 for one it lacks (half
-// of a surrogate pair among them).
-std::int32_t typed_code(WPARAM unit) {
-    if (unit > 0xFFFF) return 256;
-    const auto byte = text::unicode_to_cp1252(static_cast<char32_t>(unit));
-    return byte ? *byte : 256;
-}
-
 LRESULT CALLBACK card_editor_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                   DWORD_PTR) {
     switch (message) {
@@ -72,26 +64,23 @@ LRESULT CALLBACK card_editor_proc(HWND edit, UINT message, WPARAM wparam, LPARAM
                 SendMessageW(edit, EM_SETSEL, 0, -1);
                 return 0;
             }
-            const std::int32_t typed = typed_code(wparam);
             EditCardEditor editor(edit);
-            const auto result = accent_key_handler(editor, typed);
-            if (!result) return 0;  // consumed: nothing goes in
-            if (typed == 96) {
+            const AidedKey key = aided_key(editor, static_cast<char32_t>(wparam));
+            if (key.consumed) return 0;  // nothing goes in
+            if (wparam == 96) {
                 // A character in no cycle comes back as itself. Put in again,
                 // the LF of a line break would become a second line break
                 // (the EDIT turns a typed LF into CR LF): leave it where it is.
                 const std::u32string characters = editor.text();
                 const std::size_t examined = editor.selection_start();
-                if (examined < characters.size() &&
-                    characters[examined] == text::cp1252_to_unicode(static_cast<std::uint8_t>(*result))) {
+                if (examined < characters.size() && characters[examined] == key.character) {
                     editor.set_selection_start(examined + 1);
                     return 0;
                 }
             }
             // The key's own character when the handler left it, so a character
             // outside Windows-1252 goes in as typed.
-            const WPARAM put =
-                *result == typed ? wparam : text::cp1252_to_unicode(static_cast<std::uint8_t>(*result));
+            const WPARAM put = key.as_typed ? wparam : key.character;
             return DefSubclassProc(edit, WM_CHAR, put, lparam);
         }
         case WM_GETDLGCODE: {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/utf8.h"
+#include "ui/lock_retries.h"
 #include "ui/window_controller.h"
 #include "ui/window_layout.h"
 #include "ui/window_texts.h"
@@ -120,9 +121,28 @@ private:
     HWND form_;
 };
 
+// While another program holds the scratch folder's lock, a Write and a
+// close are tried again on these timers; the message loop runs on meanwhile.
+constexpr UINT_PTR kWriteRetry = 1;
+constexpr UINT_PTR kCloseRetry = 2;
+
+// A window timer as the lock retries' one-shot timer (WM_TIMER kills it).
+class Win32RetryTimer final : public RetryTimer {
+public:
+    Win32RetryTimer(HWND window, UINT_PTR id) : window_(window), id_(id) {}
+    void start() override { SetTimer(window_, id_, static_cast<UINT>(kLockRetryInterval.count()), nullptr); }
+    void stop() override { KillTimer(window_, id_); }
+
+private:
+    HWND window_;
+    UINT_PTR id_;
+};
+
 class Form1 {
 public:
-    explicit Form1(HWND window) : window_(window), boxes_(window), messages_(window), decks_(window) {}
+    explicit Form1(HWND window)
+        : window_(window), boxes_(window), messages_(window), decks_(window), write_retry_(window, kWriteRetry),
+          close_retry_(window, kCloseRetry) {}
     ~Form1() {
         if (font_) DeleteObject(font_);
     }
@@ -130,6 +150,7 @@ public:
     void create_controls(HINSTANCE instance);
     void lay_out(UINT dpi);
     WindowController& controller() { return *controller_; }
+    LockRetries& retries() { return *retries_; }
     void open_at_start(const std::filesystem::path& file) { at_start_ = file; }
     void open_what_was_given() {
         if (!at_start_) return;
@@ -152,34 +173,13 @@ private:
     Win32MessageBox messages_;
     Win32DeckChooser decks_;
     std::unique_ptr<WindowController> controller_;
+    Win32RetryTimer write_retry_, close_retry_;
+    std::unique_ptr<LockRetries> retries_;
     std::optional<std::filesystem::path> at_start_;
 };
 
 // Posted to open the file the program was given.
 constexpr UINT kOpenAtStart = WM_APP + 1;
-
-// While another program holds the scratch folder's lock, a Write and a
-// close are tried again on these timers; the message loop runs on meanwhile.
-constexpr UINT_PTR kWriteRetry = 1;
-constexpr UINT_PTR kCloseRetry = 2;
-const UINT kRetryMilliseconds = static_cast<UINT>(kLockRetryInterval.count());
-
-// One try of the Write; the next one scheduled while the lock is held. A
-// timer is set again only after a try, so none fires inside a message box
-// the try opened.
-void try_write(HWND window, WindowController& controller) {
-    if (!controller.press_write()) SetTimer(window, kWriteRetry, kRetryMilliseconds, nullptr);
-}
-
-// One try of the close: the window goes once its scratch files are seen to.
-void try_close(HWND window, WindowController& controller) {
-    KillTimer(window, kWriteRetry);  // a Write still waiting is made, or fails, by the close
-    if (controller.try_close()) {
-        DestroyWindow(window);
-    } else {
-        SetTimer(window, kCloseRetry, kRetryMilliseconds, nullptr);
-    }
-}
 
 void Form1::create_controls(HINSTANCE instance) {
     // Created in the layout's order.
@@ -217,6 +217,7 @@ void Form1::create_controls(HINSTANCE instance) {
 
     editor_ = std::make_unique<EditCardEditor>(control(kText3));
     controller_ = std::make_unique<WindowController>(*editor_, boxes_, messages_, decks_);
+    retries_ = std::make_unique<LockRetries>(*controller_, write_retry_, close_retry_);
 }
 
 // A screen reader names the path and name boxes after their labels, and the
@@ -277,9 +278,7 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
                 return 0;
             }
             if (HIWORD(wparam) == BN_CLICKED) {
-                if (LOWORD(wparam) == kCommand1 && !form->controller().write_waiting()) {
-                    try_write(window, form->controller());
-                }
+                if (LOWORD(wparam) == kCommand1) form->retries().press_write();
                 if (LOWORD(wparam) == kCommand2) form->controller().press_about();
             }
             return 0;
@@ -313,13 +312,13 @@ LRESULT CALLBACK form1_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             if (wparam != kWriteRetry && wparam != kCloseRetry) break;
             KillTimer(window, wparam);
             if (!form) return 0;
-            if (wparam == kWriteRetry) try_write(window, form->controller());
-            if (wparam == kCloseRetry) try_close(window, form->controller());
+            if (wparam == kWriteRetry) form->retries().write_timer_ended();
+            // The window goes once its scratch files are seen to.
+            if (wparam == kCloseRetry && form->retries().close()) DestroyWindow(window);
             return 0;
         case WM_CLOSE:
             if (!form) break;
-            KillTimer(window, kCloseRetry);
-            try_close(window, form->controller());
+            if (form->retries().close()) DestroyWindow(window);
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;  // nothing to save: the deck is written when the user says

@@ -178,10 +178,10 @@ chooserList.addEventListener("dblclick", () => chooser.close("ok"));
 async function openFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const reader = await pageThatReads(bytes);
-  const offer = reader.openFile(file.name, bytes, -1);
+  const offer = reader.openFile(file.name, bytes, "");
   if (!offer) return;
   const chosen = await chooseDeck(offer.question, offer.decks);
-  if (chosen >= 0) reader.openFile(file.name, bytes, chosen);
+  if (chosen >= 0) reader.openFile(file.name, bytes, offer.names[chosen]);
 }
 
 const openButton = document.getElementById("open");

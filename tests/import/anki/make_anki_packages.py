@@ -397,6 +397,16 @@ def main():
         with open(w("bench-%d.collection-bytes" % count), "w") as f:
             f.write("%d\n" % len(collection(notes, decks, 18)))
 
+    # A teacher's deck of two subdecks, with its parents as Anki exports
+    # them: French::Verbs is to be chosen whole.
+    french, french_verbs, present, past = 2001, 2002, 2003, 2004
+    package(w("french.apkg"), current([
+        (1600000000011, BASIC, ["je suis", "I am"], [(present, 0)]),
+        (1600000000012, BASIC, ["tu es", "you are"], [(present, 0)]),
+        (1600000000013, BASIC, ["j'ai \u00e9t\u00e9", "I have been"], [(past, 0)]),
+    ], {DEFAULT: "Default", french: "French", french_verbs: "French::Verbs",
+        present: "French::Verbs::Pr\u00e9sent", past: "French::Verbs::Pass\u00e9 compos\u00e9"}))
+
     # A deck name is the package's own text: here with a terminal's escape
     # sequence and a bell in it.
     package(w("control-names.apkg"),

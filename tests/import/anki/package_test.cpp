@@ -65,8 +65,11 @@ TEST_P(EveryLayout, GivesTheSameCardsAndDecks) {
     std::vector<std::pair<std::string, std::size_t>> decks;
     for (const auto& deck : package.decks) decks.emplace_back(deck.name, deck.notes);
     const std::vector<std::pair<std::string, std::size_t>> expected = {
-        {"Custom Study Session", 0}, {"Default", 0}, {"Spanish", 0}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}};
+        {"Custom Study Session", 1}, {"Default", 0}, {"Spanish", 0}, {"Spanish::Nouns", 6}, {"Spanish::Verbs", 4}};
     EXPECT_EQ(decks, expected);
+    // A filtered deck holds its cards, which count in their home deck too, as Anki's deck search has it.
+    EXPECT_EQ(import_all(read_package_file(path, {"custom study session"})).imported.cards,
+              (std::vector<Card>{{"tener", "to have"}}));
 
     const std::vector<Card> verb_cards = {
         {"comer", "to eat (food)"}, {"hablar", "to speak"}, {"ser", "to be"}, {"tener", "to have"}};
@@ -375,6 +378,16 @@ TEST_F(PackageTool, ListsDecksWithTheirNoteCounts) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "150\tFrench::Nouns\n450\tFrench::Verbs\n");
     EXPECT_TRUE(decks_written().empty());
+}
+
+TEST_F(PackageTool, ListsAndPicksAFilteredDeck) {
+    const auto input = fixture("current.apkg");
+    const auto list = quizdeck({"check", "--list-decks", input});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "1\tCustom Study Session\n6\tSpanish::Nouns\n4\tSpanish::Verbs\n");
+    const auto run = quizdeck({"build", "--deck", "Custom Study Session", input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "wrote Custom Study Session.8xp: 1 card, calculator name CUSTOMST\n");
 }
 
 TEST_F(PackageTool, DeckPicksOneDeck) {

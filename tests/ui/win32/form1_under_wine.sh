@@ -12,25 +12,7 @@
 #          form1_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
 # FORM1_PROBE_EXE is the window built with its --report query (form1_probe.cpp).
 set -euo pipefail
-source_dir=$1 probe=$2 prefix=$3 work=$4
-wine_run=$source_dir/scripts/wine-run
-
-fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
-# Every step waits for what it then checks (up to a minute, 600 tenths),
-# never for a fixed time: on a loaded machine Wine can take seconds over what
-# takes it milliseconds otherwise, and a wait lasts only as long as what it
-# waits for.
-source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
-
-# The program runs from a folder of its own, which is also its scratch folder.
-rm -rf "$work"
-mkdir -p "$work/app"
-cp "$probe" "$work/app/quizdeck-gui.exe"
-report=$work/report.txt
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wine_window.sh"
 
 # Wine's server, which the second start below waits out.
 wineserver=/usr/lib/wine/wineserver64
@@ -50,11 +32,6 @@ set_dpi() {
     fail "could not set the prefix's DPI to $1"
 }
 set_dpi 96
-
-# Reads one line of the window's report: `field NAME` gives what follows.
-field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
-control() { sed -n "s/^control $1 //p" "$report" | head -n 1; }
-utf8_hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 started=$(date +%s%N)
 "$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report 'Z:'"${report//\//\\}" >"$work/window.log" 2>&1 &
@@ -232,7 +209,6 @@ echo "ok: Return in the name box does nothing"
 xdotool mousemove --window "$window" 150 360 click 1
 wait_for 600 active_is Form1 || fail "a click on the window did not make it the active window"
 xdotool key alt+F4
-gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
 wait_for 600 gui_ended || fail "the window did not close on Alt+F4"
 status=0
 wait "$gui_pid" || status=$?

@@ -8,27 +8,11 @@
 # Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
 #          held_lock_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
 set -euo pipefail
-source_dir=$1 probe=$2 prefix=$3 work=$4
-wine_run=$source_dir/scripts/wine-run
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wine_window.sh"
 
-fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
-pids=()
-cleanup() {
-  rm -f "${marker:-}"  # the holder lets go and ends
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
+before_cleanup() { rm -f "${marker:-}"; }  # the holder lets go and ends
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
-
-rm -rf "$work"
-mkdir -p "$work/app"
-cp "$probe" "$work/app/quizdeck-gui.exe"
-report=$work/report.txt marker=$work/held
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
-utf8_hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
-gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
+marker=$work/held
 # The window's report is written again (it is deleted first): its thread
 # still handles its messages.
 answers() { rm -f "$report"; wait_for 20 test -s "$report"; }

@@ -10,28 +10,11 @@
 # Usage: with_wine_display.sh SOURCE_DIR WINE_PREFIX \
 #          open_files_under_wine.sh SOURCE_DIR FORM1_PROBE_EXE WINE_PREFIX WORK_FOLDER
 set -euo pipefail
-source_dir=$1 probe=$2 prefix=$3 work=$4
-wine_run=$source_dir/scripts/wine-run
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wine_window.sh"
 
-fail() { echo "FAILED: $*"; [[ -f ${report:-} ]] && sed 's/^/  report: /' "$report"; exit 1; }
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait_for.sh"
-
-rm -rf "$work"
-mkdir -p "$work/app" "$work/cards"
-cp "$probe" "$work/app/quizdeck-gui.exe"
+mkdir -p "$work/cards"
 cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" "$work/cards/"
 /usr/bin/python3 "$source_dir/tests/ui/make_window_packages.py" "$work/cards" || fail "could not write the test packages"
-report=$work/report.txt
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-
-field() { sed -n "s/^$1 //p" "$report" | head -n 1; }
-control() { sed -n "s/^control $1 //p" "$report" | head -n 1; }
-utf8_hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
-gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
 
 # Starts the window with ARG..., waits for its report to show CARDS in the
 # editor, then checks the name and path boxes and closes it.
@@ -79,7 +62,7 @@ expect_opened "an Anki export dropped on the window" $'chat\r\ncat\r\nchien le c
 close_window
 
 # A package of two decks: the list shows them with their card counts, the
-# first chosen; Down then Return opens the second.
+# first chosen; Down then Return opens the second, named after it.
 rm -f "$report"
 "$wine_run" "$prefix" "$work/app/quizdeck-gui.exe" --report "$(windows_path "$report")" \
   "$(windows_path "$work/cards/two-decks.apkg")" >"$work/window.log" 2>&1 &
@@ -96,7 +79,7 @@ xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus "$ch
 xdotool key --window "$chooser" Down Return
 editor_is() { [[ $(field editor) == $(utf8_hex $'comer\r\nto eat\r\nhablar\r\nto speak\r\n') ]]; }
 wait_for 100 editor_is || fail "the deck chosen is not in the editor"
-[[ $(control Text2) == *" TWODECKS" ]] || fail "the name box is '$(control Text2)', not TWODECKS"
+[[ $(control Text2) == *" VERBS" ]] || fail "the name box is '$(control Text2)', not VERBS"
 echo "ok: the package's decks listed with their card counts; the one picked opened"
 close_window
 

@@ -1,5 +1,7 @@
 // The real window, driven offscreen as a user drives it: keys typed into the
 // boxes, buttons clicked, message boxes read and dismissed.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QFile>
 #include <QIcon>
@@ -134,6 +136,8 @@ private:
         QApplication::sendEvent(target, &move);
         QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &dropped);
+        // The window opens a dropped file once the drop is over.
+        QCoreApplication::processEvents();
         return dropped.isAccepted();
     }
     static bool drop_file(QWidget* target, const QString& file) {
@@ -597,7 +601,8 @@ private slots:
         QCOMPARE(editor()->toPlainText(), kDefaultCards);
     }
 
-    // A package of several decks: the real list dialog, with card counts.
+    // A package of several decks: the real list dialog, with card counts, a
+    // parent deck counting its subdecks' cards.
     void aPackageOfSeveralDecksOpensTheDeckChosenInTheList() {
         QStringList offered;
         QTimer::singleShot(0, [&] {
@@ -609,10 +614,47 @@ private slots:
         });
         QVERIFY(window_->controller().open_file(QUIZDECK_ANKI_FIXTURES "/current.apkg",
                                                 ui::WindowController::Replace::Always));
-        QCOMPARE(offered, QStringList({QStringLiteral("Spanish::Nouns (6 cards)"),
+        // A filtered deck, whose cards count in their home deck too; a parent,
+        // where a note with a card in each subdeck counts once.
+        QCOMPARE(offered, QStringList({QStringLiteral("Custom Study Session (1 card)"),
+                                       QStringLiteral("Spanish (9 cards)"), QStringLiteral("Spanish::Nouns (6 cards)"),
                                        QStringLiteral("Spanish::Verbs (4 cards)")}));
         QVERIFY(editor()->toPlainText().startsWith(QStringLiteral("comer\nto eat (food)\nhablar\n")));
-        QCOMPARE(name_box()->text(), QStringLiteral("CURRENT"));
+        // Named as --deck names it: after the deck's last level.
+        QCOMPARE(name_box()->text(), QStringLiteral("VERBS"));
+    }
+
+    // A named pipe would keep open(2) waiting for a writer: the window says
+    // what it is at once, and the cards stay.
+    void droppingANamedPipeShowsWhyAtOnceAndKeepsTheCards() {
+        const QString pipe = folder_->filePath(QStringLiteral("cards.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(drop_file(editor()->viewport(), pipe));
+        QCOMPARE(messages_.shown.size(), 1u);
+        QCOMPARE(qt(messages_.shown[0].text),
+                 QStringLiteral("cards.txt: cannot read: it is not a regular file but a named pipe, a socket or a device"));
+        QCOMPARE(editor()->toPlainText(), kDefaultCards);
+    }
+
+    // A file's name is shown as typed in the chooser's question, never as markup.
+    void theChooserShowsAFileNameAsPlainText() {
+        const QString file = folder_->filePath(QStringLiteral("<h1>Spanish.apkg"));
+        QVERIFY(QFile::copy(QStringLiteral(QUIZDECK_ANKI_FIXTURES "/current.apkg"), file));
+        QString question;
+        bool plain = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            for (auto* label : dialog->findChildren<QLabel*>()) {
+                if (!label->text().contains(QStringLiteral("holds several decks"))) continue;
+                question = label->text();
+                plain = label->textFormat() == Qt::PlainText;
+            }
+            dialog->reject();
+        });
+        QVERIFY(!window_->controller().open_file(file.toStdString(), ui::WindowController::Replace::Always));
+        QCOMPARE(question, QStringLiteral("<h1>Spanish.apkg holds several decks. Open which one?"));
+        QVERIFY(plain);
     }
 
     // Started with a deck, the window saves that deck: unchanged, the same bytes.

@@ -1,6 +1,4 @@
-// What a package starts with, told apart without opening it: the command-line
-// tool asks this of every input, and needs no zip library to answer.
-#include "import/anki/package.h"
+#include "import/zip_signature.h"
 
 namespace quizdeck::anki {
 

@@ -1,7 +1,7 @@
 // Cloze deletions as Anki's cloze reader takes them: the cards a field
 // makes, each card's question and answer, and the field as a card list
 // reads it (each deletion as its text).
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 
 #include <gtest/gtest.h>
 

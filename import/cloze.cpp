@@ -1,7 +1,9 @@
-#include "import/anki/cloze.h"
+#include "import/cloze.h"
 
 #include <algorithm>
 #include <set>
+
+#include "text/ascii.h"
 
 namespace quizdeck::anki {
 namespace {
@@ -14,7 +16,7 @@ ClozePiece text_piece(std::string_view text) {
     return piece;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_digit;
 
 // A deletion's opening at `at`: "{{c", card numbers with commas between,
 // "::". Numbers too large for a card and empty ones are passed over; at
