@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/workbook_reader.h"
+
 namespace quizdeck::sheet {
 
 // A sheet's size in the programs that write them: rows and columns past
@@ -55,14 +57,8 @@ struct Workbook {
     std::vector<Sheet> sheets;  // in the order of their tabs
 };
 
-enum class WorkbookFault {
-    NotWorkbook,   // a zip, but of no spreadsheet (or not a zip at all)
-    BinaryExcel,   // Excel's binary workbook (.xlsb): a zip, but no XML to read
-    Damaged,       // a damaged zip, or XML no spreadsheet program writes; the detail says where
-    TooLarge,      // past a cap: the XML, the cells, a sheet's rows or columns; the detail says which
-    TooDemanding,  // reading it takes more memory than a workbook of its size needs
-};
-
+// The reader's faults (WorkbookFault, in import/workbook_reader.h, which
+// the opener hands on as data).
 class WorkbookError : public std::runtime_error {
 public:
     WorkbookError(WorkbookFault fault, std::string detail)
@@ -70,6 +66,7 @@ public:
     WorkbookFault fault() const { return fault_; }
     // What is wrong, in a few plain words, naming the entry (may be empty).
     const std::string& detail() const { return detail_; }
+    WorkbookFailure failure() const { return {fault_, detail_}; }
 
 private:
     WorkbookFault fault_;

@@ -231,7 +231,7 @@ if has_program quizdeck; then
   # needs none of its libraries, and finds the reader where it is installed.
   if [[ -n "$anki_package" ]]; then
     needed=$(readelf -d "$root/usr/bin/quizdeck" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-    grep -Eq 'minizip|sqlite|zstd|libz\.' <<<"$needed" && fail "quizdeck loads the package libraries on every run: $needed"
+    grep -Eq 'minizip|sqlite|zstd|libz\.|expat' <<<"$needed" && fail "quizdeck loads the package libraries on every run: $needed"
     cp "$anki_package" "$home/cards.apkg"
     chown $nobody:$nobody "$home/cards.apkg"
     if ! (cd "$home" && timeout 30 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quizdeck::sheet;
+using quizdeck::WorkbookFault;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSpaceLimitsWork = false;  // the sanitizer reserves terabytes at start

@@ -17,7 +17,7 @@
 #include "import/problem_message.h"
 #include "import/sheet/sheet_cards.h"
 #include "import/sheet/workbook.h"
-#include "import/sheet/workbook_message.h"
+#include "import/workbook_message.h"
 #include "tests/support/test_name.h"
 
 namespace {
@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using quizdeck::FieldChoice;
 using quizdeck::ProblemKind;
 using namespace quizdeck::sheet;
+using quizdeck::WorkbookFault;
 
 const fs::path kCommitted = QUIZDECK_SHEET_FIXTURES;  // written once by LibreOffice and openpyxl
 const fs::path kMade = QUIZDECK_SHEET_MADE;           // written by make_workbooks.py at build time
@@ -328,7 +329,7 @@ TEST(HostileWorkbook, IsToldWhatIsWrongAndWhatToDo) {
         try {
             read_workbook(bytes_of(file));
         } catch (const WorkbookError& e) {
-            return describe(e);
+            return quizdeck::describe(e.failure());
         }
         return std::string("read");
     };

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "import/sheet/workbook.h"
+#include "import/workbook_reader.h"
 
-namespace quizdeck::sheet {
+namespace quizdeck {
 
-std::string describe(const WorkbookError& error);
+std::string describe(const WorkbookFailure& failure);
 
-}  // namespace quizdeck::sheet
+}  // namespace quizdeck
