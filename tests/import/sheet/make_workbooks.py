@@ -4,6 +4,8 @@ from XML written out by hand below, and hostile ones.
 
 Usage: make_workbooks.py OUTPUT_FOLDER
        make_workbooks.py --seeds FOLDER   (small seeds for the fuzz target)
+       make_workbooks.py --bench FOLDER   (a word list of 250 rows as a workbook
+                                           and as CSV, for bench/compare)
 
 Excel (Microsoft 365, 2016 and later) writes a zip of [Content_Types].xml,
 _rels/.rels, docProps/, and xl/ with workbook.xml (the sheets in tab order,
@@ -368,9 +370,26 @@ def seeds(out):
               + '</table:table>')
 
 
+def bench(out):
+    """The same 250 cards as a workbook in Excel's shape (shared strings) and as CSV."""
+    os.makedirs(out, exist_ok=True)
+    cards = [(f"mot {i}", f"word {i}") for i in range(1, 251)]
+    texts = [t for card in cards for t in card]
+    sst = HEAD + (f'<sst xmlns="{MAIN}" count="{len(texts)}" uniqueCount="{len(texts)}">'
+                  + ''.join(f'<si><t>{t}</t></si>' for t in texts) + '</sst>')
+    rows = [row(r, [f'<c r="A{r}" t="s"><v>{2 * r - 2}</v></c>', f'<c r="B{r}" t="s"><v>{2 * r - 1}</v></c>'])
+            for r in range(1, len(cards) + 1)]
+    write_excel(os.path.join(out, "bench-250.xlsx"), sheets=[("Words", worksheet(rows, "A1:B250"))],
+                replace={"xl/sharedStrings.xml": sst})
+    with open(os.path.join(out, "bench-250.csv"), "w", newline="") as f:
+        f.write(''.join(f"{q},{a}\r\n" for q, a in cards))
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--seeds":
         seeds(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "--bench":
+        bench(sys.argv[2])
     elif len(sys.argv) == 2:
         main(sys.argv[1])
     else:
