@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         workbook = sheet::read_workbook(bytes);
     } catch (const sheet::WorkbookError& e) {
-        if (e.fault() == sheet::WorkbookFault::NotWorkbook) {
+        if (e.fault() == quizdeck::WorkbookFault::NotWorkbook) {
             require(!sheet::workbook_kind(bytes), "only what is no workbook by its entries is refused as none");
         }
         return 0;
