@@ -10,6 +10,7 @@ set -euo pipefail
 
 build_dir="" sanitized=no hardened=yes cpack="" version="" programs="" close_helper="" window_driver="" license=""
 anki_package=""
+workbook=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build-dir) build_dir=$2 ;;
@@ -22,6 +23,7 @@ while [[ $# -gt 0 ]]; do
     --hardened) hardened=$2 ;;
     --license) license=$2 ;;
     --anki-package) anki_package=$2 ;;
+    --workbook) workbook=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
   esac
   shift 2
@@ -240,6 +242,18 @@ if has_program quizdeck; then
       cat "$work/cli.log"; fail "the installed quizdeck did not read an Anki package as nobody"
     fi
     [[ -s "$home/cards.8xp" ]] || fail "the installed quizdeck wrote no deck from the Anki package"
+  fi
+  # A workbook goes through the same module.
+  if [[ -n "$workbook" ]]; then
+    cp "$workbook" "$home/words.xlsx"
+    chown $nobody:$nobody "$home/words.xlsx"
+    if ! (cd "$home" && timeout 30 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+            setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+            "$root/usr/bin/quizdeck" build words.xlsx) > "$work/cli.log" 2>&1; then
+      cat "$work/cli.log"; fail "the installed quizdeck did not read a workbook as nobody"
+    fi
+    [[ -s "$home/words.8xp" ]] || fail "the installed quizdeck wrote no deck from the workbook"
+    echo "ok: the installed quizdeck built a workbook, as nobody"
   fi
 fi
 
