@@ -75,7 +75,9 @@ constexpr const char* kPackageInputs =
     "card's front as Anki shows it, on one line, the answer what its back shows beyond the front; one card a "
     "note (its first whose front shows text), and a cloze note one card for each cloze number, asking the "
     "text with [...] for the deletion; new cards in the order Anki asks them (by their due position, so as "
-    "Reposition left them), cards already studied after them.";
+    "Reposition left them), cards already studied after them. A workbook (.xlsx, .xlsm, .ods, told by its "
+    "content) gives its first sheet as a CSV of it would: a row a card, column A the question, B the answer; "
+    "a problem names its cell (Sheet1!B7).";
 
 void add_inputs(CLI::App& command, BuildRequest& request, const std::string& help) {
     command.add_option("INPUT", request.inputs, help + kPackageInputs)->required();
@@ -103,6 +105,12 @@ void add_input_options(CLI::App& command, BuildRequest& request, const AddedOpti
     add_flag(command, options, "--list-decks", request.list_decks,
              "Anki packages: print each deck that holds notes, its note count, a tab and its name; "
              "build nothing");
+    add_value(command, options, "--sheet", request.sheet,
+              "Workbooks (.xlsx, .xlsm, .ods): read the sheet of that name (exactly, then in any case) or "
+              "number, counting the tabs from 1; default: the first",
+              "NAME|N");
+    add_flag(command, options, "--list-sheets", request.list_sheets,
+             "Workbooks: print each sheet, the cards it gives, a tab and its name; build nothing");
     add_separator(command, options, "--separator", request.separator, {{"tab", "\t"}, {"comma", ","}},
                   "Between question and answer: tab, comma or any text such as \" - \" "
                   "(Quizlet's export); the input is read as such a list whatever its name");
@@ -114,7 +122,8 @@ void add_input_options(CLI::App& command, BuildRequest& request, const AddedOpti
               "--fields 2,3 (tsv, csv, Anki's text export, which names no fields; a file of no such format "
               "is read as tsv, as Anki 2.1.49 and earlier exported); an Anki package's note fields, by "
               "number or name (--fields French,English), in place of its card templates, one card a note; "
-              "default: the first two (a package: its card templates)",
+              "a workbook's columns by number, letters (--fields B,C) or the headings of its first row, "
+              "which is then no card; default: the first two (a package: its card templates)",
               "Q,A");
     add_flag(command, options, "--html", request.html,
              "Fields are HTML: tags removed, <br> and blocks a space, &amp; and the like decoded, "
@@ -143,6 +152,7 @@ bool build_input(const BuildPlan& plan, const PlannedInput& input, DeckTargets& 
         return false;
     }
     if (plan.list_decks) return list_decks(plan, input, out, err);
+    if (plan.list_sheets) return list_sheets(plan, input, out, err);
     const auto cards = cards_from(plan, input, err);
     if (!cards) return false;
     const auto decks = decks_for(plan, input, cards->cards.size());
@@ -161,7 +171,7 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request, const AddedOpt
     auto* build = app.add_subcommand("build", "Compile each INPUT into a deck");
     if (!options.any()) return build;
     add_inputs(*build, request,
-               "Card files or Anki packages to read; - is standard input, whose deck goes to "
+               "Card files, Anki packages or workbooks to read; - is standard input, whose deck goes to "
                "standard output unless -o is given.");
     // What a student sets most comes first.
     add_value(*build, options, "-o,--output", request.output,
@@ -180,7 +190,8 @@ CLI::App* add_build_command(CLI::App& app, BuildRequest& request, const AddedOpt
                   "  quizdeck build words.txt --split       words-1.8xp, words-2.8xp..., 250 each\n"
                   "  quizdeck build - -n VERBS < cards.txt > verbs.8xp\n"
                   "  quizdeck build --deck Spanish::Verbs Spanish.apkg   Verbs.8xp, VERBS\n"
-                  "  quizdeck build --all-cards Vocab.apkg  reversed cards too");
+                  "  quizdeck build --all-cards Vocab.apkg  reversed cards too\n"
+                  "  quizdeck build words.xlsx --sheet Verbs --fields Word,Meaning");
     return build;
 }
 
@@ -188,14 +199,15 @@ CLI::App* add_check_command(CLI::App& app, BuildRequest& request, const AddedOpt
     request.write = false;
     auto* check = app.add_subcommand("check", "Check each INPUT as build would; write nothing");
     if (!options.any()) return check;
-    add_inputs(*check, request, "Card files or Anki packages to read; - is standard input.");
+    add_inputs(*check, request, "Card files, Anki packages or workbooks to read; - is standard input.");
     add_flag(*check, options, "-q,--quiet", request.quiet,
              "Do not print a line for each good input; only problems are told");
     add_input_options(*check, request, options);
     check->footer("Examples:\n"
                   "  quizdeck check *.txt                      \"FILE: N cards\" for each good input\n"
                   "  quizdeck check words.csv --encoding windows-1252\n"
-                  "  quizdeck check --list-decks Spanish.apkg  a package's decks and note counts");
+                  "  quizdeck check --list-decks Spanish.apkg  a package's decks and note counts\n"
+                  "  quizdeck check --list-sheets words.xlsx   a workbook's sheets and card counts");
     return check;
 }
 

@@ -34,6 +34,8 @@ struct BuildRequest {
     std::optional<std::string> deck;     // Anki packages: the one deck to read
     bool all_cards = false;              // Anki packages: every card of each note, not one a note
     bool list_decks = false;             // Anki packages: print their decks, build nothing
+    std::optional<std::string> sheet;    // workbooks: the sheet to read, by name or number
+    bool list_sheets = false;            // workbooks: print their sheets, build nothing
     bool quiet = false;                  // true: no "wrote ..." line per deck
     platform::Durability durability = platform::Durability::FlushReplaced;
 };

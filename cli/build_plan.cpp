@@ -67,6 +67,11 @@ std::optional<BuildRefusal> usage_error(const BuildRequest& request, bool output
         return usage(request, "--fields takes columns of tsv, csv and Anki exports, not of a list read with "
                               "--separator or --row-separator");
     }
+    if ((request.sheet || request.list_sheets) && (request.deck || request.all_cards || request.list_decks)) {
+        return usage(request, "--sheet and --list-sheets are for workbooks, --deck, --all-cards and --list-decks for "
+                              "Anki packages: they cannot go together");
+    }
+    if (request.sheet && request.sheet->empty()) return usage(request, "--sheet: give a sheet's name or number");
     if (request.fields && request.all_cards) {
         return usage(request, "--fields and --all-cards cannot go together: --fields makes one card a note");
     }
@@ -154,6 +159,8 @@ std::variant<BuildPlan, BuildRefusal> plan_build(const BuildRequest& request, bo
     plan.deck = request.deck;
     plan.all_cards = request.all_cards;
     plan.list_decks = request.list_decks;
+    plan.sheet = request.sheet;
+    plan.list_sheets = request.list_sheets;
     plan.split = request.split;
     plan.write = request.write;
     plan.quiet = request.quiet;

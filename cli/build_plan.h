@@ -29,6 +29,8 @@ struct BuildPlan {
     std::optional<std::string> deck;       // Anki packages: the one deck to read, with its subdecks
     bool all_cards = false;                // Anki packages: every card of each note
     bool list_decks = false;
+    std::optional<std::string> sheet;      // workbooks: the sheet to read, by name or the number of its tab
+    bool list_sheets = false;
     bool split = false;
     bool write = true;
     bool quiet = false;

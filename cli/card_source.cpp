@@ -7,6 +7,7 @@
 #include "import/open_input.h"
 #include "import/package_message.h"
 #include "import/problem_message.h"
+#include "import/workbook_message.h"
 #include "platform/native_path.h"
 
 namespace quizdeck {
@@ -28,8 +29,18 @@ OpenOptions open_options(const BuildPlan& plan, bool list) {
     options.import = plan.options;
     options.deck = plan.deck;
     options.all_cards = plan.all_cards;
-    options.list_decks = list;
+    options.list_decks = list && plan.list_decks;
+    options.sheet = plan.sheet;
+    options.list_sheets = list && plan.list_sheets;
     return options;
+}
+
+// A --sheet the workbook has no sheet for, with the sheets it has.
+std::string no_such_sheet(const WorkbookRead& workbook, const std::string& name, const std::string& shown) {
+    std::string sheets;
+    for (const WorkbookSheet& sheet : workbook.sheets) sheets += (sheets.empty() ? "\"" : ", \"") + terminal_safe(sheet.name) + "\"";
+    return shown + ": no sheet named \"" + terminal_safe(name) + "\" and no sheet of that number; its sheets are " +
+           sheets + " (or 1 to " + std::to_string(workbook.sheets.size()) + ")";
 }
 
 // A --deck name the package has no deck for, with the deck meant when one is near.
@@ -48,12 +59,25 @@ bool told_fault(const BuildPlan& plan, const PlannedInput& input, const OpenedIn
     case OpenFault::NotAPackage: {
         const std::string option = plan.list_decks ? "--list-decks" : plan.deck ? "--deck" : "--all-cards";
         print(err, shown + ": " +
-                       (kReadsAnkiPackages ? "not an Anki package: " + option + " is for .apkg and .colpkg files"
-                                           : option + " is for Anki packages, which this build of quizdeck does "
-                                                      "not read: in Anki, export the deck as Notes in Plain Text "
-                                                      "and build that file"));
+                       (opened.kind == InputKind::Workbook
+                            ? "a workbook, not an Anki package: " + option + " is for .apkg and .colpkg files (a "
+                              "workbook's sheet is chosen with --sheet)"
+                        : kReadsAnkiPackages ? "not an Anki package: " + option + " is for .apkg and .colpkg files"
+                                             : option + " is for Anki packages, which this build of quizdeck does "
+                                                        "not read: in Anki, export the deck as Notes in Plain Text "
+                                                        "and build that file"));
         break;
     }
+    case OpenFault::NotAWorkbook:
+        print(err, shown + ": not a workbook: " + std::string(plan.list_sheets ? "--list-sheets" : "--sheet") +
+                       " is for .xlsx, .xlsm and .ods files");
+        break;
+    case OpenFault::NoWorkbookReader:
+        print(err, shown + ": cannot read workbooks: quizdeck's reader module is missing or broken (" +
+                       terminal_safe(opened.detail) + "); reinstall quizdeck");
+        break;
+    case OpenFault::Workbook: print(err, shown + ": " + describe(*opened.workbook.error)); break;
+    case OpenFault::NoSuchSheet: print(err, no_such_sheet(opened.workbook, plan.sheet.value_or(""), shown)); break;
     case OpenFault::NoPackageReader:
         print(err, shown + ": cannot read Anki packages: quizdeck's package reader is missing or broken (" +
                        terminal_safe(opened.detail) + "); reinstall quizdeck");
@@ -116,6 +140,20 @@ bool list_decks(const BuildPlan& plan, const PlannedInput& input, std::FILE* out
     return true;
 }
 
+bool list_sheets(const BuildPlan& plan, const PlannedInput& input, std::FILE* out, std::FILE* err) {
+    const auto opened = open(plan, input, true, err);
+    if (!opened) return false;
+    if (opened->kind != InputKind::Workbook) {
+        print(err, input.shown + ": not a workbook: --list-sheets is for .xlsx, .xlsm and .ods files");
+        return false;
+    }
+    if (plan.inputs.size() > 1) print(out, input.shown + ":");
+    for (const WorkbookSheet& sheet : opened->workbook.sheets) {
+        print(out, std::to_string(sheet.cards) + "\t" + terminal_safe(sheet.name));
+    }
+    return true;
+}
+
 bool report_problems(const std::string& shown, const ImportedCards& imported, ProblemPlace place, std::FILE* err,
                      const std::string& too_many_hint) {
     for (const auto& note : imported.notes) {
@@ -130,7 +168,8 @@ bool report_problems(const std::string& shown, const ImportedCards& imported, Pr
     for (std::size_t i = 0; i < listed; ++i) {
         const InputProblem& problem = imported.problems[i];
         const bool count = problem.kind == ProblemKind::TooManyCards;
-        const std::string where = place == ProblemPlace::Line ? ":" + std::to_string(problem.line) + ": "
+        const std::string where = !problem.cell.empty()        ? ":" + terminal_safe(problem.cell) + ": "
+                                  : place == ProblemPlace::Line ? ":" + std::to_string(problem.line) + ": "
                                   : count                     ? std::string(": ")
                                                               : ": note " + std::to_string(problem.line) + ": ";
         print(err, shown + where + describe(problem) + (count ? too_many_hint : std::string()));

@@ -19,8 +19,13 @@ std::optional<ImportedCards> cards_from(const BuildPlan& plan, const PlannedInpu
 // tab, the name.
 bool list_decks(const BuildPlan& plan, const PlannedInput& input, std::FILE* out, std::FILE* err);
 
-// Where a problem is said to be: "FILE:LINE: " in card text, "FILE: note N: "
-// in a package, whose card count stands on its own.
+// --list-sheets: a workbook's sheets on `out`, one a line: the card count, a
+// tab, the name.
+bool list_sheets(const BuildPlan& plan, const PlannedInput& input, std::FILE* out, std::FILE* err);
+
+// Where a problem is said to be: "FILE:LINE: " in card text ("FILE:Sheet1!B7: "
+// for a workbook's cell), "FILE: note N: " in a package, whose card count
+// stands on its own.
 enum class ProblemPlace { Line, Note };
 
 // Prints the notes, then the problems: the first kMaxProblemsListed, the

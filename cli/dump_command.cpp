@@ -75,6 +75,7 @@ std::string kind_name(FileKind kind) {
     case FileKind::Sqlite: return "an SQLite database";
     case FileKind::Pdf: return "a PDF document";
     case FileKind::Utf16: return "UTF-16 text";
+    case FileKind::OldOffice: return "an old binary Office file";
     }
     return "another kind of file";
 }

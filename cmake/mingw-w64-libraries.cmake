@@ -1,33 +1,36 @@
 # Run at the end of the Windows build's project(): brings the libraries for
-# Anki packages (minizip, SQLite, zstd) built for Windows from Debian's source
-# packages, and points pkg-config at them, so that import/ finds them as it
-# finds Debian's -dev packages on Linux.
+# Anki packages and spreadsheets (minizip, SQLite, zstd, expat) built for
+# Windows from Debian's source packages, and points pkg-config at them, so
+# that import/ finds them as it finds Debian's -dev packages on Linux.
 #
 # They are built once per source version, toolchain and recipe, into
 # ${XDG_CACHE_HOME:-~/.cache}/quizdeck/mingw-w64-x86_64/KEY; every later
 # configure, in any build folder, reuses that at once.
-if(DEFINED QUIZDECK_ANKI_PACKAGES AND NOT QUIZDECK_ANKI_PACKAGES)
+if(DEFINED QUIZDECK_ANKI_PACKAGES AND NOT QUIZDECK_ANKI_PACKAGES AND
+   DEFINED QUIZDECK_WORKBOOKS AND NOT QUIZDECK_WORKBOOKS)
   return()
 endif()
 
 execute_process(
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/debian-sources minizip sqlite3 libzstd
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/debian-sources minizip sqlite3 libzstd expat
   OUTPUT_VARIABLE trees RESULT_VARIABLE failed ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(failed)
-  message(FATAL_ERROR "The Windows build reads Anki packages with minizip, SQLite and zstd built from "
-                      "Debian's source packages, and scripts/debian-sources could not bring them:\n${why}\n"
-                      "Configure with -DQUIZDECK_ANKI_PACKAGES=OFF for a build without packages.")
+  message(FATAL_ERROR "The Windows build reads Anki packages and spreadsheets with minizip, SQLite, zstd and "
+                      "expat built from Debian's source packages, and scripts/debian-sources could not bring them:\n"
+                      "${why}\nConfigure with -DQUIZDECK_ANKI_PACKAGES=OFF -DQUIZDECK_WORKBOOKS=OFF for a build "
+                      "without them.")
 endif()
 string(REPLACE "\n" ";" trees "${trees}")
 list(GET trees 0 minizip_source)
 list(GET trees 1 sqlite_source)
 list(GET trees 2 zstd_source)
+list(GET trees 3 expat_source)
 
 # The key: each tree's source package and version (its folder's name), the
 # compiler, and the recipe.
 set(recipe ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-libraries)
 set(key_text "")
-foreach(file CMakeLists.txt minizip.pc.in sqlite3.pc.in libzstd.pc.in)
+foreach(file CMakeLists.txt minizip.pc.in sqlite3.pc.in libzstd.pc.in expat.pc.in)
   file(SHA256 ${recipe}/${file} hash)
   string(APPEND key_text ${hash})
 endforeach()
@@ -52,7 +55,7 @@ if(NOT EXISTS ${prefix}/done)
   file(MAKE_DIRECTORY ${QUIZDECK_WINDOWS_LIBRARIES})
   file(LOCK ${QUIZDECK_WINDOWS_LIBRARIES}/lock GUARD PROCESS TIMEOUT 900)
   if(NOT EXISTS ${prefix}/done)
-    message(STATUS "Building minizip, SQLite and zstd for Windows from Debian's sources (once; cached in ${QUIZDECK_WINDOWS_LIBRARIES})")
+    message(STATUS "Building minizip, SQLite, zstd and expat for Windows from Debian's sources (once; cached in ${QUIZDECK_WINDOWS_LIBRARIES})")
     file(REMOVE_RECURSE ${QUIZDECK_WINDOWS_LIBRARIES}/build ${prefix})
     include(ProcessorCount)
     ProcessorCount(cores)
@@ -60,7 +63,7 @@ if(NOT EXISTS ${prefix}/done)
       set(cores 6)
     endif()
     foreach(step
-        "${CMAKE_COMMAND};-S;${recipe};-B;${QUIZDECK_WINDOWS_LIBRARIES}/build;-DCMAKE_BUILD_TYPE=Release;-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE};-DCMAKE_INSTALL_PREFIX=${prefix};-DQUIZDECK_MINIZIP_SOURCE=${minizip_source};-DQUIZDECK_SQLITE_SOURCE=${sqlite_source};-DQUIZDECK_ZSTD_SOURCE=${zstd_source}"
+        "${CMAKE_COMMAND};-S;${recipe};-B;${QUIZDECK_WINDOWS_LIBRARIES}/build;-DCMAKE_BUILD_TYPE=Release;-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE};-DCMAKE_INSTALL_PREFIX=${prefix};-DQUIZDECK_MINIZIP_SOURCE=${minizip_source};-DQUIZDECK_SQLITE_SOURCE=${sqlite_source};-DQUIZDECK_ZSTD_SOURCE=${zstd_source};-DQUIZDECK_EXPAT_SOURCE=${expat_source}/expat"
         "${CMAKE_COMMAND};--build;${QUIZDECK_WINDOWS_LIBRARIES}/build;-j;${cores}"
         "${CMAKE_COMMAND};--install;${QUIZDECK_WINDOWS_LIBRARIES}/build")
       execute_process(COMMAND ${step} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -81,7 +84,7 @@ foreach(variable IN LISTS cached)
       NOT "$CACHE{${variable}}" MATCHES "/quizdeck/mingw-w64-x86_64/${key}/") OR
      ("$CACHE{${variable}}" MATCHES "\\.dll\\.a$" AND variable MATCHES "^pkgcfg_lib_"))
     unset(${variable} CACHE)
-    foreach(module MINIZIP SQLITE3 LIBZSTD)
+    foreach(module MINIZIP SQLITE3 LIBZSTD EXPAT)
       unset(__pkg_config_checked_${module} CACHE)
     endforeach()
   endif()

@@ -14,7 +14,7 @@
 #include "fuzz/property.h"
 #include "import/anki/package.h"
 #include "import/anki/package_cards.h"
-#include "import/anki/zip.h"
+#include "import/zip.h"
 
 using fuzzing::require;
 
@@ -26,8 +26,8 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 // minizip cannot make one.
 std::string zip_with_collection(std::string_view collection) {
     std::string bytes;
-    quizdeck::anki::MemoryFile target{{}, &bytes};
-    zlib_filefunc64_def functions = quizdeck::anki::memory_file_functions(target);
+    quizdeck::MemoryFile target{{}, &bytes};
+    zlib_filefunc64_def functions = quizdeck::memory_file_functions(target);
     zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!archive) return {};
     zip_fileinfo info{};

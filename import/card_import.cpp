@@ -274,6 +274,7 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
     case ReadAs::AnkiText: read_anki_text(text, reading.headers, reading.separator, options.fields, collector); break;
     case ReadAs::Separated: read_separated(text, reading.separator, options.row_separator, collector); break;
     case ReadAs::CardLines: read_card_lines(text, reading.card_lines, collector); break;
+    case ReadAs::Sheet: break;  // never a text's reading: import/sheet reads workbooks
     }
     collector.finish();
     // Lines guessed, and wrong as a list of other lines would be: say what else the file was taken for.
@@ -291,6 +292,15 @@ ImportedCards import_text(std::string_view bytes, std::string* owned, const Impo
 
 ImportedCards import_cards(std::string_view bytes, const ImportOptions& options) {
     return import_text(bytes, nullptr, options);
+}
+
+ImportedCards import_read_cards(const ImportOptions& options, const SideRules& rules,
+                                const std::function<void(CardSink&)>& read) {
+    ImportedCards out;
+    CardCollector collector(options, rules, false, out);
+    read(collector);
+    collector.finish();
+    return out;
 }
 
 ImportedCards import_owned_cards(std::string&& bytes, const ImportOptions& options) {

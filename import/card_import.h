@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,14 @@ ImportedCards import_owned_cards(std::string&& bytes, const ImportOptions& optio
 // The same with only the format (and encoding) given.
 ImportedCards import_cards(std::string_view bytes, InputFormat format,
                            std::optional<Encoding> encoding = std::nullopt);
+
+class CardSink;
+
+// The cards a reader outside this file hands over (a spreadsheet's rows):
+// `read` gives them to the sink, each side of them going through `rules`,
+// and the cards, problems and notes come back as import_cards gives them.
+ImportedCards import_read_cards(const ImportOptions& options, const SideRules& rules,
+                                const std::function<void(CardSink&)>& read);
 
 // How import_cards reads an input's text, decided from the text and the
 // options alone, as the comment above import_cards tells.

@@ -10,6 +10,7 @@ std::optional<FileKind> non_text_kind(std::string_view bytes) {
     if (bytes.starts_with("PK\x03\x04"sv) || bytes.starts_with("PK\x05\x06"sv)) return FileKind::Zip;
     if (bytes.starts_with("SQLite format 3\0"sv)) return FileKind::Sqlite;
     if (bytes.starts_with("%PDF-"sv)) return FileKind::Pdf;
+    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv)) return FileKind::OldOffice;
     // UTF-16 with a byte order mark is text, read as such.
     if (bytes.starts_with("\xFF\xFE"sv) || bytes.starts_with("\xFE\xFF"sv)) return std::nullopt;
     // UTF-16 without a byte order mark: Latin text has a NUL in every other

@@ -37,6 +37,9 @@ bool is_deck_file(const std::string& path);
 // Whether this build reads Anki packages (-DQUIZDECK_ANKI_PACKAGES).
 inline constexpr bool kReadsAnkiPackages = QUIZDECK_READS_ANKI_PACKAGES;
 
+// Whether this build reads spreadsheets (-DQUIZDECK_WORKBOOKS).
+inline constexpr bool kReadsWorkbooks = QUIZDECK_READS_WORKBOOKS;
+
 // Whether the name says an Anki package: .apkg and .colpkg, in any case.
 // A package is read from its file, so its media need not fit in memory.
 bool names_anki_package(const std::string& path);

@@ -21,6 +21,7 @@ enum class FileKind {
     Sqlite,   // an SQLite database, such as an Anki collection
     Pdf,      // a PDF document
     Utf16,    // UTF-16 text without a byte order mark (a NUL every other byte)
+    OldOffice,  // an old binary Office file (D0 CF 11 E0...), such as Excel's .xls
 };
 
 enum class ProblemKind {
@@ -42,6 +43,9 @@ enum class ProblemKind {
     NoSeparatorInRow,       // a row of a list with its own separator lacks it; `text` is the separator
     BreaksTabPattern,       // in a list of question TAB answer lines, a line with `count` tabs
     UnknownColumn,          // --fields names `text`, which is no column (`columns`: the names there are)
+    ErrorCell,              // a spreadsheet's cell shows the error `text` (#N/A, #DIV/0!)
+    DateCell,               // a spreadsheet's cell holds a date or a time, `text` in ISO 8601
+    FormulaWithoutValue,    // a spreadsheet's cell holds the formula `text` and no value saved with it
     BreaksCardLines,        // in a list of one card a line, a line that does not follow `pattern`
 };
 
@@ -56,6 +60,9 @@ struct InputProblem {
     std::size_t limit = 0;  // for TooManyCards
     FileKind file_kind = FileKind::Deck;
     std::string columns{};  // for UnknownColumn: the columns' names, UTF-8, joined by ", "
+    // In a spreadsheet: the cell concerned, as a formula names it ("Sheet1!B7"),
+    // which the faces name in place of the line (`line` is its row).
+    std::string cell{};
     std::string pattern{};  // for BreaksCardLines: the separator (UTF-8), "|" for a table, "Q:" for pairs
 
     bool operator==(const InputProblem&) const = default;
@@ -75,7 +82,7 @@ struct DeckFault {
 };
 
 // How an input was read in the end.
-enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated, CardLines };
+enum class ReadAs { Lines, Tsv, Csv, AnkiText, Separated, CardLines, Sheet };
 
 // Things done to an input on the way that the user should know about.
 enum class NoteKind {
@@ -91,6 +98,7 @@ enum class NoteKind {
     OneFieldSkipped,   // `count` notes of one field left out: no card
     EmptySkipped,      // `count` notes with every field empty left out
     MediaOnlySkipped,  // `count` notes with a side that held only media left out
+    HiddenRowsRead,    // `count` hidden rows of a sheet read as the others
     MathJaxAsTyped,    // `count` notes held MathJax formulas, kept as typed; `line` is the first
     ImageOcclusionSkipped,  // `count` Image Occlusion notes left out
     NoDeletionSkipped,      // `count` notes of a cloze note type without a deletion left out

@@ -103,6 +103,52 @@ OpenedInput open_package(const std::filesystem::path& file, const std::string* b
     return opened;
 }
 
+// A zip whose entries are a workbook's: one sheet's cards, the sheets to
+// choose from, or the sheets alone. Nothing when it is no workbook (an Anki
+// package, then).
+std::optional<OpenedInput> open_workbook(const std::filesystem::path& file, const std::string& bytes,
+                                         const OpenOptions& options) {
+    if (!kReadsWorkbooks) return std::nullopt;
+    WorkbookRequest request;
+    request.bytes = &bytes;
+    // A window asks again with the sheet chosen among those it offered as decks.
+    const std::optional<std::string> chosen = options.offer_decks && !options.sheet ? options.deck : options.sheet;
+    request.sheet = options.list_sheets ? std::nullopt : chosen;
+    request.cards = !options.list_sheets;
+    request.options = options.import;
+    OpenedInput opened;
+    opened.kind = InputKind::Workbook;
+    opened.workbook = read_workbook_input(request);
+    const bool package_options = options.all_cards || options.list_decks ||
+                                 (options.deck && (!options.offer_decks || options.sheet));
+    if (package_options && opened.workbook.outcome != WorkbookRead::Outcome::NotWorkbook) {
+        return failed(InputKind::Workbook, OpenFault::NotAPackage);
+    }
+    switch (opened.workbook.outcome) {
+    case WorkbookRead::Outcome::Read: break;
+    case WorkbookRead::Outcome::NotWorkbook: return std::nullopt;
+    case WorkbookRead::Outcome::NoSuchSheet: opened.fault = OpenFault::NoSuchSheet; return opened;
+    case WorkbookRead::Outcome::Unreadable: opened.fault = OpenFault::Workbook; return opened;
+    case WorkbookRead::Outcome::NoReader:
+        opened.fault = OpenFault::NoWorkbookReader;
+        opened.detail = opened.workbook.no_reader;
+        return opened;
+    }
+    opened.imported = std::move(opened.workbook.imported);
+    opened.workbook.imported = {};
+    name_after(opened, default_deck_path(file));
+    const auto with_cards = std::count_if(opened.workbook.sheets.begin(), opened.workbook.sheets.end(),
+                                          [](const WorkbookSheet& s) { return s.cards > 0; });
+    if (options.offer_decks && !options.sheet && !options.deck && !options.list_sheets && with_cards > 1) {
+        // Several sheets of cards and none chosen: the user picks one first.
+        for (const WorkbookSheet& sheet : opened.workbook.sheets) {
+            if (sheet.cards > 0) opened.offered.push_back({sheet.name, sheet.cards, sheet.cards});
+        }
+        opened.imported = {};
+    }
+    return opened;
+}
+
 }  // namespace
 
 std::size_t decks_holding_notes(const std::vector<PackageDeck>& decks) {
@@ -118,6 +164,7 @@ OpenedInput open_input(const InputToOpen& input, const OpenOptions& options) {
     const FilesTaken taken = options.regular_files_only ? FilesTaken::RegularOnly : FilesTaken::Any;
     // A package is read from its file: its media need not fit in memory.
     if (kReadsAnkiPackages && !input.bytes && !formatted && names_anki_package(path)) {
+        if (options.sheet || options.list_sheets) return failed(InputKind::Package, OpenFault::NotAWorkbook);
         if (taken == FilesTaken::RegularOnly) {
             try {
                 check_regular_file(path);
@@ -140,10 +187,14 @@ OpenedInput open_input(const InputToOpen& input, const OpenOptions& options) {
     if (options.open_decks && !package_options && (names_deck(file) || starts_as_deck(bytes))) {
         return open_deck(file, bytes);
     }
-    if (kReadsAnkiPackages && !formatted && non_text_kind(bytes) == FileKind::Zip) {
-        return open_package(file, &bytes, options);
+    const bool sheet_options = options.sheet || options.list_sheets;
+    if (!formatted && non_text_kind(bytes) == FileKind::Zip) {
+        if (auto workbook = open_workbook(file, bytes, options)) return std::move(*workbook);
+        if (sheet_options) return failed(InputKind::Package, OpenFault::NotAWorkbook);
+        if (kReadsAnkiPackages) return open_package(file, &bytes, options);
     }
     if (package_options) return failed(InputKind::CardText, OpenFault::NotAPackage);
+    if (sheet_options) return failed(InputKind::CardText, OpenFault::NotAWorkbook);
 
     ImportOptions import = options.import;
     import.path = file;

@@ -58,4 +58,17 @@ PackageRead read_package_input(const PackageRequest& request) {
     return read;
 }
 
+WorkbookRead read_workbook_input(const WorkbookRequest& request) {
+    WorkbookRead read;
+    const PackageReaderModule* module = package_reader(read.no_reader);
+    if (!module) {
+        read.outcome = WorkbookRead::Outcome::NoReader;
+        return read;
+    }
+    const ModuleOutcome outcome = module->read_workbook(request, read);
+    if (outcome == ModuleOutcome::OutOfMemory) throw std::bad_alloc();
+    if (outcome == ModuleOutcome::Failed) throw std::runtime_error("the spreadsheet reader failed");
+    return read;
+}
+
 }  // namespace quizdeck

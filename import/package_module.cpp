@@ -1,11 +1,14 @@
-// The module's side: the package reader behind the one entry the program
-// looks up.
+// The module's side: the package and spreadsheet readers behind the one
+// entry the program looks up.
 #include "import/package_module.h"
 
 #include <exception>
 #include <new>
 
 #include "import/anki/package_request.h"
+#if QUIZDECK_WORKBOOKS
+#include "import/sheet/workbook_request.h"
+#endif
 
 namespace quizdeck {
 namespace {
@@ -21,7 +24,24 @@ ModuleOutcome read(const PackageRequest& request, PackageRead& read) noexcept {
     }
 }
 
-constexpr PackageReaderModule kModule{read};
+ModuleOutcome read_workbook(const WorkbookRequest& request, WorkbookRead& read) noexcept {
+#if QUIZDECK_WORKBOOKS
+    try {
+        read = sheet::read_workbook_request(request);
+        return ModuleOutcome::Done;
+    } catch (const std::bad_alloc&) {
+        return ModuleOutcome::OutOfMemory;
+    } catch (...) {
+        return ModuleOutcome::Failed;
+    }
+#else
+    static_cast<void>(request);
+    read.outcome = WorkbookRead::Outcome::NoReader;
+    return ModuleOutcome::Done;
+#endif
+}
+
+constexpr PackageReaderModule kModule{read, read_workbook};
 
 }  // namespace
 }  // namespace quizdeck

@@ -1,6 +1,7 @@
-// The Anki package reader as a module of its own, which the command-line
-// tool opens only when an input is a package: a text build never loads
-// minizip, SQLite or zstd. Its C++ types cross the boundary as they are, so
+// The Anki package reader, and the spreadsheet reader beside it, as a module
+// of its own, which the command-line tool opens only when an input is a
+// package or a workbook: a text build never loads minizip, SQLite, zstd or
+// expat. Its C++ types cross the boundary as they are, so
 // only a module of the very same build may be used: the one symbol it
 // exports is named after a hash of the build (the compiler and the headers
 // of every type that crosses), so a module of another build has no such
@@ -9,6 +10,7 @@
 #pragma once
 
 #include "import/package_reader.h"
+#include "import/workbook_reader.h"
 
 namespace quizdeck {
 
@@ -16,6 +18,8 @@ enum class ModuleOutcome { Done, OutOfMemory, Failed };
 
 struct PackageReaderModule {
     ModuleOutcome (*read)(const PackageRequest& request, PackageRead& read) noexcept;
+    // Spreadsheets, which are zips too: minizip, and expat for their XML.
+    ModuleOutcome (*read_workbook)(const WorkbookRequest& request, WorkbookRead& read) noexcept;
 };
 
 // The one symbol the module exports: "quizdeck_package_reader_" and the build's hash.

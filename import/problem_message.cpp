@@ -89,6 +89,10 @@ std::string describe(const InputProblem& p) {
         if (p.limit > 0) {
             return "row has " + fields + ", and --fields takes column " + std::to_string(p.limit);
         }
+        if (!p.cell.empty()) {  // a sheet's row, its cell the first past column B
+            return "row fills more columns than two, and a card takes two (A the question, B the answer): give "
+                   "--fields A,B (or the columns that hold them) to take two";
+        }
         return "row has " + fields + ", a card needs exactly 2 (question" + (p.separator == '\t' ? std::string(" TAB ") : p.separator == ',' ? std::string(", ") : std::string(1, p.separator)) +
                "answer)" + (p.count > 2 ? "; give --fields 1,2 (or the columns that hold them) to take two" : "");
     }
@@ -131,6 +135,9 @@ std::string describe(const InputProblem& p) {
         case FileKind::Utf16:
             return "this text is UTF-16 without a byte order mark, which quizdeck cannot tell apart: save it as "
                    "UTF-8 and build it again";
+        case FileKind::OldOffice:
+            return "this is an old binary Office file (Excel's .xls is one), which quizdeck does not read: in Excel "
+                   "or LibreOffice, save it as .xlsx, .ods or .csv and build that file";
         }
         return "this is not card text";
     case ProblemKind::TabInLine:
@@ -140,6 +147,15 @@ std::string describe(const InputProblem& p) {
     case ProblemKind::NoSeparatorInRow:
         return "row has no separator " + quoted_text(p.text) + " between question and answer";
     case ProblemKind::UnknownColumn:
+        if (!p.cell.empty()) {  // a sheet: its first row's headings
+            if (p.columns.empty()) {
+                return "--fields names the column " + quoted_text(p.text) +
+                       ", but the sheet's first row names no columns: give letters or numbers, such as --fields A,B";
+            }
+            return "--fields names the column " + quoted_text(p.text) +
+                   ", which the sheet's first row does not name; its headings are " + p.columns +
+                   " (or give letters or numbers, such as --fields A,B)";
+        }
         if (p.columns.empty()) {
             return "--fields names the column " + quoted_text(p.text) +
                    ", but the input does not name its columns (Anki's text export holds no field names): give "
@@ -147,6 +163,17 @@ std::string describe(const InputProblem& p) {
         }
         return "--fields names the column " + quoted_text(p.text) + ", which the input does not have; its columns are " +
                p.columns + " (or give numbers, such as --fields 1,2)";
+    case ProblemKind::ErrorCell:
+        return "the cell shows the error " + terminal_safe(p.text) +
+               ", not a side: fix its formula, or type the text the card should show";
+    case ProblemKind::DateCell:
+        return "the cell holds a date or a time (" + terminal_safe(p.text) +
+               "), which the sheet shows in a format of its own: type it as text (start it with ') or format the "
+               "column as Text";
+    case ProblemKind::FormulaWithoutValue:
+        return "the cell's formula " + quoted_text(p.text) +
+               " was saved without its value (the program that wrote the workbook computes none): open the "
+               "workbook in a spreadsheet program and save it again";
     case ProblemKind::BreaksCardLines:
         if (p.pattern == "|") {
             return "line is not a row of two cells, unlike the table's others (| question | answer |): one card a row";
@@ -183,6 +210,7 @@ std::string format_name(ReadAs read_as) {
     case ReadAs::Csv: return "CSV";
     case ReadAs::AnkiText: return "an Anki text export";
     case ReadAs::Separated: return "a list with its own separators";
+    case ReadAs::Sheet: return "a spreadsheet's sheet";
     case ReadAs::CardLines: return "one card a line";
     }
     return "text";
@@ -278,6 +306,9 @@ std::string describe(const ImportNote& note) {
     case NoteKind::MediaOnlySkipped:
         return "warning: " + n + (note.count == 1 ? " note has a side" : " notes have a side") +
                " that held only a sound or an image: left out, media cannot go on the calculator";
+    case NoteKind::HiddenRowsRead:
+        return "warning: " + n + (note.count == 1 ? " hidden row" : " hidden rows") +
+               " of the sheet read as the others: delete the rows that are not cards";
     case NoteKind::MathJaxAsTyped:
         return std::string("warning: ") +
                (note.count == 1 ? "this note holds" : "this note and " + plural_others(note.count - 1) + " hold") +

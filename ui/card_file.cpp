@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "import/package_message.h"
+#include "import/workbook_message.h"
 #include "import/problem_message.h"
 #include "platform/native_path.h"
 #include "text/utf8.h"
@@ -63,11 +64,13 @@ std::optional<std::size_t> editor_line(const ImportedCards& imported, const Inpu
     return 2 * static_cast<std::size_t>(card - places.begin()) + (problem.side == quizdeck::Side::Answer ? 2 : 1);
 }
 
-// Where a problem is, as the box says it: "FILE:3: " in card text, "FILE:
-// line 27 (note 14): " in a package, "FILE: " for the count of cards.
+// Where a problem is, as the box says it: "FILE:3: " in card text,
+// "FILE:Sheet1!B7: " in a workbook, "FILE: line 27 (note 14): " in a
+// package, "FILE: " for the count of cards.
 std::string place_of(const std::string& shown, InputKind kind, const ImportedCards& imported,
                      const InputProblem& problem) {
     if (problem.kind == ProblemKind::TooManyCards) return shown + ": ";
+    if (!problem.cell.empty()) return shown + ":" + problem.cell + ": ";  // a workbook's cell
     if (kind != InputKind::Package) return shown + ":" + std::to_string(problem.line) + ": ";
     const std::string note = "note " + std::to_string(problem.line);
     const auto line = editor_line(imported, problem);
@@ -103,6 +106,10 @@ std::optional<std::string> fault_text(const OpenedInput& opened) {
     case OpenFault::Package: return quizdeck::describe(*opened.package.error);
     case OpenFault::NoSuchDeck: return "the package holds no such deck";
     case OpenFault::Deck: return describe(*opened.deck_fault);
+    case OpenFault::NotAWorkbook: return "not a workbook";
+    case OpenFault::NoWorkbookReader: return "this build of Quizdeck does not read workbooks";
+    case OpenFault::Workbook: return quizdeck::describe(*opened.workbook.error);
+    case OpenFault::NoSuchSheet: return "the workbook holds no such sheet";
     }
     return "cannot read";
 }

@@ -13,6 +13,9 @@
 namespace quizdeck::anki {
 namespace {
 
+// The collection is the zip entry that a package reads whole.
+static_assert(kMaxCollectionBytes == kMaxEntryBytes);
+
 constexpr std::string_view kZstdMagic{"\x28\xB5\x2F\xFD", 4};
 // zstd's window is memory the decoder must hold; Anki's level never needs
 // more than a few MiB, a hostile frame could ask for far more.

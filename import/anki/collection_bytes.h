@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "import/anki/zip.h"
+#include "import/zip.h"
 
 namespace quizdeck::anki {
 

@@ -7,7 +7,7 @@
 #include "import/anki/collection_bytes.h"
 #include "import/anki/notes_and_decks.h"
 #include "import/anki/package_meta.h"
-#include "import/anki/zip.h"
+#include "import/zip.h"
 
 namespace quizdeck::anki {
 namespace {
@@ -37,10 +37,27 @@ Package read_package_from(Zip& zip, const PackageQuery& query) {
     fail(PackageFault::NotPackage, "");
 }
 
+// The zip's faults as the package's.
+template <class Read>
+Package with_zip_faults(Read read) {
+    try {
+        return read();
+    } catch (const ZipError& e) {
+        switch (e.fault()) {
+        case ZipFault::NotZip: fail(PackageFault::NotZip, e.detail());
+        case ZipFault::CannotRead: fail(PackageFault::CannotRead, e.detail());
+        case ZipFault::Damaged: break;
+        }
+        damaged(e.detail());
+    }
+}
+
+constexpr const char* kWriter = "Anki";
+
 }  // namespace
 
 Package read_package(std::string_view bytes, const PackageQuery& query) {
-    return read_package_from(*Zip::from_bytes(bytes), query);
+    return with_zip_faults([&] { return read_package_from(*Zip::from_bytes(bytes, kWriter), query); });
 }
 
 Package read_package_file(const std::string& path, const PackageQuery& query) {
@@ -51,7 +68,8 @@ Package read_package_file(const std::string& path, const PackageQuery& query) {
         file.read(start.data(), static_cast<std::streamsize>(start.size()));
         start.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     }
-    return read_package_from(*Zip::from_file(path, looks_like_zip(start)), query);
+    return with_zip_faults(
+        [&] { return read_package_from(*Zip::from_file(path, looks_like_zip(start), kWriter), query); });
 }
 
 }  // namespace quizdeck::anki

@@ -5,7 +5,7 @@
 
 #include "import/anki/package_error.h"
 #include "import/anki/protobuf.h"
-#include "import/anki/zip.h"
+#include "import/zip.h"
 
 namespace quizdeck::anki {
 namespace {

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string_view>
 
-namespace quizdeck::anki {
-
+namespace quizdeck {
 class Zip;
+}  // namespace quizdeck
+
+namespace quizdeck::anki {
 
 // The version the meta entry's bytes hold; 0 when they hold none (no package
 // format has it). Fields other than the version are skipped by their wire

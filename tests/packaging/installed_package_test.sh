@@ -12,6 +12,7 @@
 set -euo pipefail
 
 package_dir="" version="" programs="" close_helper="" window_driver="" license="" anki_package=""
+workbook=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --package-dir) package_dir=$2 ;;
@@ -21,6 +22,7 @@ while [[ $# -gt 0 ]]; do
     --window-driver) window_driver=$2 ;;
     --license) license=$2 ;;
     --anki-package) anki_package=$2 ;;
+    --workbook) workbook=$2 ;;
     *) echo "unknown argument $1"; exit 2 ;;
   esac
   shift 2
@@ -256,7 +258,7 @@ if has_program quizdeck; then
   # needs none of its libraries, and finds the reader where it is installed.
   if [[ -n "$anki_package" ]]; then
     needed=$(readelf -d "$root/usr/bin/quizdeck" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-    grep -Eq 'minizip|sqlite|zstd|libz\.' <<<"$needed" && fail "quizdeck loads the package libraries on every run: $needed"
+    grep -Eq 'minizip|sqlite|zstd|libz\.|expat' <<<"$needed" && fail "quizdeck loads the package libraries on every run: $needed"
     cp "$anki_package" "$home/cards.apkg"
     chown $nobody:$nobody "$home/cards.apkg"
     if ! (cd "$home" && timeout 30 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
@@ -265,6 +267,18 @@ if has_program quizdeck; then
       cat "$work/cli.log"; fail "the installed quizdeck did not read an Anki package as nobody"
     fi
     [[ -s "$home/cards.8xp" ]] || fail "the installed quizdeck wrote no deck from the Anki package"
+  fi
+  # A workbook goes through the same module.
+  if [[ -n "$workbook" ]]; then
+    cp "$workbook" "$home/words.xlsx"
+    chown $nobody:$nobody "$home/words.xlsx"
+    if ! (cd "$home" && timeout 30 env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+            setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+            "$root/usr/bin/quizdeck" build words.xlsx) > "$work/cli.log" 2>&1; then
+      cat "$work/cli.log"; fail "the installed quizdeck did not read a workbook as nobody"
+    fi
+    [[ -s "$home/words.8xp" ]] || fail "the installed quizdeck wrote no deck from the workbook"
+    echo "ok: the installed quizdeck built a workbook, as nobody"
   fi
 fi
 

@@ -80,6 +80,8 @@ cp french.txt week1.txt
 cp french.txt week2.txt
 printf 'chat\tcat\nchien\tdog\n' > unit1.tsv
 printf 'question,answer\n"Paris, FR",capital\n' > unit2.csv
+# A workbook as LibreOffice saves one.
+cp "$clone/tests/import/sheet/fixtures/libreoffice-words.xlsx" words.xlsx
 
 ran=0
 while IFS= read -r line; do
@@ -91,7 +93,7 @@ while IFS= read -r line; do
   ran=$((ran + 1))
 done < <(commands)
 [[ $ran -gt 0 ]] || fail "the README holds no quizdeck command"
-for deck in french.8xp unit1.8xp unit2.8xp VERBS.8xp deck.8xp; do
+for deck in french.8xp unit1.8xp unit2.8xp VERBS.8xp deck.8xp words.8xp; do
   [[ -s $deck ]] || fail "the README's commands wrote no $deck"
 done
 echo "ok: all $ran quizdeck commands of the README work as written"

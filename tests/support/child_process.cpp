@@ -45,6 +45,18 @@ ChildResult run_in_child(const ChildOptions& options, const std::function<int()>
                                static_cast<rlim_t>(*options.file_size_limit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(201);
         }
+        if (options.address_space_more) {
+            // The first field of statm: the pages mapped now.
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            if (pages <= 0) _exit(204);
+            const auto bytes = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + *options.address_space_more);
+            const rlimit limit{bytes, bytes};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(204);
+        }
         int code = 202;
         try {
             code = body();
@@ -65,6 +77,10 @@ ChildResult run_in_child(const ChildOptions& options, const std::function<int()>
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 201) {
         result.reason = "could not set a file-size limit";
+        return result;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 204) {
+        result.reason = "could not set an address-space limit";
         return result;
     }
     result.ran = true;

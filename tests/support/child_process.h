@@ -15,9 +15,14 @@ struct ChildOptions {
     bool drop_to_nobody = false;               // setgid/setuid to an unprivileged user
     std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes
     bool ignore_file_size_signal = true;       // with the limit: SIGXFSZ ignored, so writes fail with EFBIG
+    // RLIMIT_AS: what the child has mapped as it starts, and this many bytes
+    // more, so that what the body allocates is bounded whatever the test
+    // process held before.
+    std::optional<long> address_space_more{};
 
     static ChildOptions as_nobody() { return {true, std::nullopt}; }
     static ChildOptions with_file_size_limit(long bytes) { return {false, bytes}; }
+    static ChildOptions with_address_space_more(long bytes) { return {false, std::nullopt, true, bytes}; }
     // The limit as a user's shell sets it: SIGXFSZ left to kill the program
     // unless the program itself deals with it.
     static ChildOptions with_file_size_limit_unhandled(long bytes) { return {false, bytes, false}; }

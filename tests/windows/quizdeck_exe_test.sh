@@ -4,11 +4,13 @@
 # the largest deck is 7,584 bytes and dump reads it back; a file name with
 # accents and signs outside the ANSI code page comes through whole; every
 # Anki package fixture (made by MAKE_PACKAGES, as the Linux tests make them)
-# gives the same decks, lists and refusals.
-# Usage: quizdeck_exe_test.sh LINUX_QUIZDECK FIXTURES MAKE_PACKAGES WINE_RUN PREFIX QUIZDECK_EXE
+# gives the same decks, lists and refusals; and so does every workbook (those
+# in SHEET_FIXTURES, and those MAKE_WORKBOOKS writes).
+# Usage: quizdeck_exe_test.sh LINUX_QUIZDECK FIXTURES MAKE_PACKAGES SHEET_FIXTURES MAKE_WORKBOOKS
+#        WINE_RUN PREFIX QUIZDECK_EXE
 set -uo pipefail
-linux=$1 fixtures=$2 make_packages=$3
-shift 3
+linux=$1 fixtures=$2 make_packages=$3 sheet_fixtures=$4 make_workbooks=$5
+shift 5
 exe=("$@")
 if [[ ! -x $linux ]]; then
   echo "no Linux quizdeck at $linux: build the default preset first"
@@ -103,6 +105,23 @@ both "a package named in UTF-8" build -o package.8xp "$accented.apkg"
 (cd "$work/linux" && "$linux" check - <../packages/current.apkg >../linux.out 2>&1)
 (cd "$work/windows" && "${exe[@]}" check - <../packages/current.apkg >../windows.out 2>&1) || fail "check - of a package failed"
 cmp -s "$work/linux.out" "$work/windows.out" || fail "a package from standard input: $(diff "$work/linux.out" "$work/windows.out" | head -5)"
+# Workbooks: LibreOffice's, openpyxl's, Excel's shape and the hostile ones,
+# each built, checked and its sheets listed; then a sheet and columns chosen.
+/usr/bin/python3 "$make_workbooks" "$work/workbooks" >/dev/null || fail "the workbook fixtures could not be made"
+for workbook in "$sheet_fixtures"/*.xlsx "$sheet_fixtures"/*.ods "$sheet_fixtures"/*.xls "$work/workbooks"/excel.xls* \
+                "$work/workbooks"/{billion-laughs,zip-bomb,not-xml}.xlsx "$work/workbooks"/{repeated,repeat-bomb}.ods \
+                "$work/workbooks"/binary.xlsb; do
+  name=$(basename "$workbook")
+  cp "$workbook" "$work/linux/" && cp "$workbook" "$work/windows/"
+  both "build $name" build "$name"
+  both "check $name" check "$name"
+  both "--list-sheets of $name" check --list-sheets "$name"
+  rm -f "$work/linux/$name" "$work/windows/$name"
+done
+cp "$sheet_fixtures/openpyxl.xlsx" "$work/linux/" && cp "$sheet_fixtures/openpyxl.xlsx" "$work/windows/"
+both "a sheet by its name" build --sheet "verbs list" -o verbs.8xp openpyxl.xlsx
+both "a sheet by its number, columns by their headings" build --sheet 1 --fields Word,Meaning -o words.8xp openpyxl.xlsx
+both "a sheet it has not" check --sheet 9 openpyxl.xlsx
 both "the help of build, with the deck options" help build
 both "the help of check" help check
 

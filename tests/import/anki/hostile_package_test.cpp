@@ -11,7 +11,7 @@
 #include "import/anki/collection.h"
 #include "import/anki/collection_bytes.h"
 #include "import/anki/package.h"
-#include "import/anki/zip.h"
+#include "import/zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tool_run.h"
@@ -88,7 +88,7 @@ TEST(HostilePackage, ACollectionAmongAHundredThousandEntriesIsRead) {
 
 // The work budget ends a query that would not end by itself.
 TEST(HostilePackage, AQueryPastItsWorkIsStopped) {
-    auto zip = Zip::from_file((kPackages / "oldest.apkg").string(), true);
+    auto zip = quizdeck::Zip::from_file((kPackages / "oldest.apkg").string(), true, "Anki");
     zip->look_up({"collection.anki2"});
     const auto place = zip->locate("collection.anki2");
     ASSERT_TRUE(place);

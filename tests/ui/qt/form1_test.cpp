@@ -737,6 +737,29 @@ private slots:
         QCOMPARE(name_box()->text(), QStringLiteral("VERBS"));
     }
 
+#ifdef QUIZDECK_SHEET_FIXTURES
+    // A workbook of several sheets: the sheets in the real list dialog, the
+    // one chosen in the editor, named after the workbook.
+    void aWorkbookOpensTheSheetChosenInTheList() {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            offered = dialog->comboBoxItems();
+            dialog->setTextValue(QStringLiteral("Verbs list (3 cards)"));
+            dialog->accept();
+        });
+        const QString file = fixture(QUIZDECK_SHEET_FIXTURES "/openpyxl.xlsx");
+        QVERIFY(window_->controller().open_file(file.toStdString(), ui::WindowController::Replace::Always));
+        QCOMPARE(offered, QStringList({QStringLiteral("Vocabulary (7 cards)"), QStringLiteral("Verbs list (3 cards)"),
+                                       QStringLiteral("Problems (1 card)")}));
+        QCOMPARE(editor()->toPlainText(), QString::fromUtf8("aller\nto go\n\xC3\xAAtre\nto be\nvenir\nto come\n"));
+        QCOMPARE(name_box()->text(), QStringLiteral("OPENPYXL"));
+        QCOMPARE(path_box()->text(), folder_->filePath(QStringLiteral("openpyxl.8xp")));
+        QVERIFY(messages_.shown.empty());
+    }
+#endif
+
     // A named pipe would keep open(2) waiting for a writer: the window says
     // what it is at once, and the cards stay.
     void droppingANamedPipeShowsWhyAtOnceAndKeepsTheCards() {

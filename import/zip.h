@@ -1,6 +1,7 @@
-// The package's zip, read through minizip: from memory or from a file, an
-// entry at a time, each entry's end checked against the size and checksum
-// its directory declares.
+// A zip (an Anki package, a spreadsheet), read through minizip: from memory
+// or from a file, an entry at a time, each entry's end checked against the
+// size and checksum its directory declares. A zip is a file from anywhere:
+// its faults are data, ZipError, which each reader words as its own.
 #pragma once
 
 #include <cstddef>
@@ -10,13 +11,36 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <unzip.h>
 
-namespace quizdeck::anki {
+namespace quizdeck {
+
+// The most an entry is read into memory or through a parser once
+// uncompressed: a zip of a few bytes can claim gigabytes.
+inline constexpr std::size_t kMaxEntryBytes = 256u << 20;
+
+enum class ZipFault {
+    NotZip,      // the bytes are not a zip at all
+    Damaged,     // a damaged or truncated zip or entry; the detail says where
+    CannotRead,  // the file itself cannot be read; the detail is the system's reason
+};
+
+class ZipError : public std::runtime_error {
+public:
+    ZipError(ZipFault fault, std::string detail) : std::runtime_error(detail), fault_(fault), detail_(std::move(detail)) {}
+    ZipFault fault() const { return fault_; }
+    // What is damaged, in a few plain words (may be empty).
+    const std::string& detail() const { return detail_; }
+
+private:
+    ZipFault fault_;
+    std::string detail_;
+};
 
 // Bytes in memory as a file for minizip's file functions: read from `bytes`,
 // or, with `written`, a zip being written into that string (the package
@@ -62,7 +86,7 @@ public:
     ~Entry();
 
     // Some bytes of the entry; 0 at its end, once its size and checksum
-    // hold. Throws PackageError (Damaged), naming the entry `name`.
+    // hold. Throws ZipError (Damaged), naming the entry `name`.
     std::size_t read_some(char* into, std::size_t size, const char* name);
 
 private:
@@ -79,9 +103,11 @@ private:
 class Zip {
 public:
     // A zip in memory (the bytes must outlive it), or in a file; throws
-    // PackageError: NotZip, Damaged (a zip cut short) or CannotRead.
-    static std::unique_ptr<Zip> from_bytes(std::string_view bytes);
-    static std::unique_ptr<Zip> from_file(const std::string& path, bool starts_like_zip);
+    // ZipError: NotZip, Damaged (a zip cut short) or CannotRead. `writer`
+    // names the programs that write such zips, for an entry stored in a way
+    // they never store one ("Anki").
+    static std::unique_ptr<Zip> from_bytes(std::string_view bytes, std::string writer);
+    static std::unique_ptr<Zip> from_file(const std::string& path, bool starts_like_zip, std::string writer);
 
     Zip(const Zip&) = delete;
     Zip& operator=(const Zip&) = delete;
@@ -96,7 +122,7 @@ public:
     std::optional<EntryPlace> locate(const char* name);
     // The size the directory declares: only a hint, checked as it is read.
     std::uint64_t declared_size(const EntryPlace& place, const char* name);
-    // The entry opened for reading, stored or deflated as Anki writes it.
+    // The entry opened for reading, stored or deflated as its writer stores it.
     std::unique_ptr<Entry> open_entry(const EntryPlace& place, const char* name);
 
 private:
@@ -108,6 +134,7 @@ private:
     std::unique_ptr<MemoryFile> memory_;
     std::unique_ptr<BufferedFile> file_;
     std::map<std::string, std::optional<EntryPlace>, std::less<>> looked_up_;
+    std::string writer_;
 };
 
-}  // namespace quizdeck::anki
+}  // namespace quizdeck

@@ -1,15 +1,16 @@
-#include "import/anki/zip.h"
+#include "import/zip.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "import/anki/package.h"
 #include "import/zip_signature.h"
 
-namespace quizdeck::anki {
+namespace quizdeck {
 namespace {
+
+[[noreturn]] void damaged(std::string detail) { throw ZipError(ZipFault::Damaged, std::move(detail)); }
 
 voidpf ZCALLBACK memory_open(voidpf opaque, const void*, int) { return opaque; }
 
@@ -139,7 +140,7 @@ std::string read_error(int code) {
     // A zip's directory sits at its end: without it a file that starts
     // like a zip has been cut short.
     if (starts_like_zip) damaged("the zip is truncated (its directory is missing)");
-    fail(PackageFault::NotZip, "");
+    throw ZipError(ZipFault::NotZip, "");
 }
 
 constexpr uLong kEncrypted = 1;  // bit 0 of the general purpose flags
@@ -190,9 +191,10 @@ std::size_t Entry::read_some(char* into, std::size_t size, const char* name) {
     return 0;
 }
 
-std::unique_ptr<Zip> Zip::from_bytes(std::string_view bytes) {
-    if (!looks_like_zip(bytes)) fail(PackageFault::NotZip, "");
+std::unique_ptr<Zip> Zip::from_bytes(std::string_view bytes, std::string writer) {
+    if (!anki::looks_like_zip(bytes)) throw ZipError(ZipFault::NotZip, "");
     std::unique_ptr<Zip> zip(new Zip());
+    zip->writer_ = std::move(writer);
     zip->memory_ = std::make_unique<MemoryFile>(MemoryFile{bytes});
     zlib_filefunc64_def functions = memory_file_functions(*zip->memory_);
     zip->zip_ = unzOpen2_64("", &functions);
@@ -200,8 +202,9 @@ std::unique_ptr<Zip> Zip::from_bytes(std::string_view bytes) {
     return zip;
 }
 
-std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zip) {
+std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zip, std::string writer) {
     std::unique_ptr<Zip> zip(new Zip());
+    zip->writer_ = std::move(writer);
     zip->file_ = std::make_unique<BufferedFile>();
     fill_fopen64_filefunc(&zip->file_->inner);
     zlib_filefunc64_def functions = {buffered_open, buffered_read, buffered_write, buffered_tell,
@@ -213,7 +216,7 @@ std::unique_ptr<Zip> Zip::from_file(const std::string& path, bool starts_like_zi
         if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
             std::fclose(file);
         } else {
-            fail(PackageFault::CannotRead, errno != 0 ? std::strerror(errno) : "it cannot be opened");
+            throw ZipError(ZipFault::CannotRead, errno != 0 ? std::strerror(errno) : "it cannot be opened");
         }
         zip_open_failed(starts_like_zip);
     }
@@ -272,10 +275,10 @@ std::uint64_t Zip::declared_size(const EntryPlace& place, const char* name) {
 std::unique_ptr<Entry> Zip::open_entry(const EntryPlace& place, const char* name) {
     const unz_file_info64 info = entry_info(place, name);
     if (info.flag & kEncrypted) {
-        damaged(std::string(name) + " is stored in a way Anki does not write (it is encrypted)");
+        damaged(std::string(name) + " is stored in a way " + writer_ + " does not write (it is encrypted)");
     }
     if (info.compression_method != kStored && info.compression_method != kDeflated) {
-        damaged(std::string(name) + " is stored in a way Anki does not write (compression method " +
+        damaged(std::string(name) + " is stored in a way " + writer_ + " does not write (compression method " +
                 std::to_string(info.compression_method) + ")");
     }
     if (unzOpenCurrentFile(zip_) != UNZ_OK) {
@@ -308,4 +311,4 @@ std::size_t Zip::read_at(std::uint64_t at, char* into, std::size_t size) {
     return file.inner.zread_file(file.inner.opaque, file.stream, into, static_cast<uLong>(size));
 }
 
-}  // namespace quizdeck::anki
+}  // namespace quizdeck
