@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/address_space.h"
 #include "import/anki/collection.h"
 #include "import/anki/collection_bytes.h"
 #include "import/anki/package.h"
@@ -23,17 +24,7 @@ using namespace quizdeck::anki;
 
 const fs::path kPackages = QUIZDECK_ANKI_FIXTURES;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitsWork = false;  // the sanitizer reserves terabytes at start
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimitsWork = false;
-#else
-constexpr bool kAddressSpaceLimitsWork = true;
-#endif
-#else
-constexpr bool kAddressSpaceLimitsWork = true;
-#endif
+using testing_support::kAddressSpaceLimitsWork;
 
 // Far below the gigabytes these packages took before (the half a million
 // notes: 149 MB), above the 64 MiB and twice the package they may take.

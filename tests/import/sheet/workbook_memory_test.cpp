@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "tests/support/address_space.h"
 #include "import/sheet/sheet_cards.h"
 #include "import/sheet/workbook.h"
 #include "tests/support/child_process.h"
@@ -19,17 +20,7 @@ namespace fs = std::filesystem;
 using namespace quizdeck::sheet;
 using quizdeck::WorkbookFault;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitsWork = false;  // the sanitizer reserves terabytes at start
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimitsWork = false;
-#else
-constexpr bool kAddressSpaceLimitsWork = true;
-#endif
-#else
-constexpr bool kAddressSpaceLimitsWork = true;
-#endif
+using testing_support::kAddressSpaceLimitsWork;
 
 // What the allocator holds beyond what is asked of it (a vector growing by
 // half holds both buffers for a moment); the bound itself is 56 MiB here.
