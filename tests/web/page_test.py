@@ -866,7 +866,8 @@ class OfflineTest(unittest.TestCase):
         self.open_package("verbs.apkg")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('message').open"))
         text = self.driver.find_element(By.ID, "message-text").text
-        self.assertIn("verbs.apkg could not be opened: the Anki package reader could not be loaded", text)
+        self.assertIn("verbs.apkg could not be opened: the reader of Anki packages and spreadsheets could not be loaded",
+                      text)
         self.assertIn("Open the page once while online", text)
 
     def test_second_visit_shows_the_window_with_the_server_stopped(self):
