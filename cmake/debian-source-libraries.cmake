@@ -38,3 +38,27 @@ function(quizdeck_zstd_decompression_from_debian target source)
   string(REGEX REPLACE ".*MAJOR +([0-9]+).*MINOR +([0-9]+).*RELEASE +([0-9]+).*" "\\1.\\2.\\3" version "${lines}")
   set(zstd_version ${version} PARENT_SCOPE)
 endfunction()
+
+# expat: its three sources, configured as Debian's libexpat is (XML
+# namespaces, DTDs and general entities compiled in, so that expat's own
+# limits on entity expansion hold), a static archive (XML_STATIC). `source`
+# is the expat folder of the source tree. Sets expat_version.
+function(quizdeck_expat_from_debian target source)
+  set(lib ${source}/lib)
+  set(config ${CMAKE_CURRENT_BINARY_DIR}/expat-config)
+  file(WRITE ${config}/expat_config.h
+       "/* Written by Quizdeck's library recipe for expat. */\n"
+       "#ifndef EXPAT_CONFIG_H\n#define EXPAT_CONFIG_H 1\n"
+       "#define BYTEORDER 1234\n#define XML_NS 1\n#define XML_DTD 1\n#define XML_GE 1\n"
+       "#define XML_CONTEXT_BYTES 1024\n#define HAVE_STDINT_H 1\n#define HAVE_STDLIB_H 1\n#define HAVE_STRING_H 1\n"
+       "#endif\n")
+  add_library(${target} STATIC ${lib}/xmlparse.c ${lib}/xmlrole.c ${lib}/xmltok.c)
+  target_include_directories(${target} PRIVATE ${config} ${lib})
+  target_compile_definitions(${target} PRIVATE XML_STATIC)
+  install(TARGETS ${target} ARCHIVE DESTINATION lib)
+  install(FILES ${lib}/expat.h ${lib}/expat_external.h DESTINATION include)
+  file(STRINGS ${lib}/expat.h lines REGEX "#define XML_(MAJOR|MINOR|MICRO)_VERSION ")
+  string(REGEX REPLACE ".*MAJOR_VERSION +([0-9]+).*MINOR_VERSION +([0-9]+).*MICRO_VERSION +([0-9]+).*" "\\1.\\2.\\3"
+         version "${lines}")
+  set(expat_version ${version} PARENT_SCOPE)
+endfunction()

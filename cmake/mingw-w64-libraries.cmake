@@ -30,7 +30,7 @@ list(GET trees 3 expat_source)
 # compiler, and the recipe.
 set(recipe ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-libraries)
 set(key_text "")
-foreach(file CMakeLists.txt minizip.pc.in sqlite3.pc.in libzstd.pc.in expat.pc.in)
+foreach(file CMakeLists.txt minizip.pc.in sqlite3.pc.in libzstd.pc.in expat.pc.in ../debian-source-libraries.cmake)
   file(SHA256 ${recipe}/${file} hash)
   string(APPEND key_text ${hash})
 endforeach()

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -63,6 +64,45 @@ void SheetCells::finish() {
                 cells.end());
 }
 
+namespace {
+
+// The floating-point from_chars and to_chars, where the standard library
+// has them; emscripten's (the page's) has not, and gets the C library's
+// strtod and printf in the "C" locale, the only one the page runs in.
+#if defined(__cpp_lib_to_chars)
+bool read_double(std::string_view xml, double& value) {
+    const auto [end, error] = std::from_chars(xml.data(), xml.data() + xml.size(), value);
+    return error == std::errc() && end == xml.data() + xml.size();
+}
+
+std::size_t write_shortest_scientific(char* out, std::size_t size, double value) {
+    return static_cast<std::size_t>(std::to_chars(out, out + size, value, std::chars_format::scientific).ptr - out);
+}
+#else
+bool read_double(std::string_view xml, double& value) {
+    // What from_chars reads: digits, a point, an exponent, a leading minus.
+    if (xml.empty() || xml.front() == '+' || xml.size() > 400) return false;
+    for (const char c : xml) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
+    }
+    const std::string text(xml);
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+std::size_t write_shortest_scientific(char* out, std::size_t size, double value) {
+    int written = 0;
+    for (int digits = 1; digits <= 17; ++digits) {
+        written = std::snprintf(out, size, "%.*e", digits - 1, value);
+        if (std::strtod(out, nullptr) == value) break;
+    }
+    return static_cast<std::size_t>(written);
+}
+#endif
+
+}  // namespace
+
 std::optional<std::string> shortest_number(std::string_view xml) {
     while (!xml.empty() && (xml.front() == ' ' || xml.front() == '\t' || xml.front() == '\n' || xml.front() == '\r')) {
         xml.remove_prefix(1);
@@ -72,14 +112,12 @@ std::optional<std::string> shortest_number(std::string_view xml) {
     }
     if (!xml.empty() && xml.front() == '+') xml.remove_prefix(1);
     double value = 0;
-    const auto [end, error] = std::from_chars(xml.data(), xml.data() + xml.size(), value);
-    if (error != std::errc() || end != xml.data() + xml.size() || !std::isfinite(value)) return std::nullopt;
+    if (!read_double(xml, value) || !std::isfinite(value)) return std::nullopt;
     if (value == 0) value = 0;  // -0 shows as 0
     // The shortest digits that read back as the same number, written out
     // in full (1000000, 0.0001) unless that is long (1e+21, 1e-07).
     char out[64];
-    const auto scientific = std::to_chars(out, out + sizeof out, value, std::chars_format::scientific);
-    const std::string_view written(out, static_cast<std::size_t>(scientific.ptr - out));
+    const std::string_view written(out, write_shortest_scientific(out, sizeof out, value));
     const std::size_t e = written.find('e');
     const int exponent = std::stoi(std::string(written.substr(e + 1)));
     std::string digits;

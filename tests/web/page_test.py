@@ -34,6 +34,11 @@ sys.path.insert(0, str(ROOT / "web"))
 from chromium import Server, quit_chromium, set_viewport, start_chromium, wait_until_ready  # noqa: E402
 
 SITE = QUIZDECK = None
+SHEETS = ROOT / "tests/import/sheet/fixtures"
+# libreoffice-words.csv as LibreOffice saved it, one card a row.
+WORDS_SHEET = ("Question\nAnswer\nchien\ndog\nle chat\nthe cat\npi\n3.14159\nhalf\n0.5\nbig\n1000000\n"
+               "sum\n3\nyes\nTRUE\nsame\nsame\nsame\nsame\n")
+SECOND_SHEET = "un\none\ndeux\ntwo\n"
 
 # The window's controls, from the table of the window as the user knows it:
 # left, top, width, height in pixels (15 twips each) from the card editor's
@@ -281,6 +286,10 @@ class PageTest(unittest.TestCase):
              "chat\ncat\nchien le chien\ndog\n", "ANKI", "anki.8xp"),
             ("Anki package of one deck", packages / "verbs.apkg", self.open_with_button,
              "comer\nto eat\nhablar\nto speak\n", "VERBS", "verbs.8xp"),
+            ("Excel workbook of one sheet, as LibreOffice saves it", SHEETS / "libreoffice-words.xlsx",
+             self.open_with_button, WORDS_SHEET, "LIBREOFF", "libreoffice-words.8xp"),
+            ("OpenDocument spreadsheet of one sheet, dropped", SHEETS / "libreoffice-words.ods",
+             self.drop_on_page, WORDS_SHEET, "LIBREOFF", "libreoffice-words.8xp"),
         ]
         for name, path, how, cards, calculator_name, deck in cases:
             with self.subTest(name):
@@ -313,6 +322,22 @@ class PageTest(unittest.TestCase):
         self.element("decks-ok").click()
         self.wait_for_cards("comer\nto eat (food)\nhablar\nto speak\nser\nto be\ntener\nto have\n")
         self.assertEqual(self.value("Text2"), "VERBS")
+
+    def test_a_workbook_of_several_sheets_opens_the_sheet_chosen(self):
+        self.open_with_button(SHEETS / "libreoffice-sheets.ods")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
+        options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
+        self.assertEqual(options, ["Animals (6 cards)", "Second sheet (2 cards)"])
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        self.element("decks-ok").click()
+        self.wait_for_cards(SECOND_SHEET)
+        self.assertEqual((self.value("Text2"), self.value("Text1")), ("LIBREOFF", "libreoffice-sheets.8xp"))
+
+    def test_the_first_visit_loads_no_spreadsheet_reader(self):
+        # expat's messages are in the build loaded with a zip, not in the first.
+        expat_message = b"not well-formed (invalid token)"
+        self.assertNotIn(expat_message, (pathlib.Path(SITE) / "quizdeck.wasm").read_bytes())
+        self.assertIn(expat_message, (pathlib.Path(SITE) / "quizdeck-packages.wasm").read_bytes())
 
     def test_a_file_that_is_no_card_file_leaves_the_window_as_it_was(self):
         self.open_with_button(ROOT / "tests/ui/fixtures/notes.pdf")
@@ -841,7 +866,8 @@ class OfflineTest(unittest.TestCase):
         self.open_package("verbs.apkg")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('message').open"))
         text = self.driver.find_element(By.ID, "message-text").text
-        self.assertIn("verbs.apkg could not be opened: the Anki package reader could not be loaded", text)
+        self.assertIn("verbs.apkg could not be opened: the reader of Anki packages and spreadsheets could not be loaded",
+                      text)
         self.assertIn("Open the page once while online", text)
 
     def test_second_visit_shows_the_window_with_the_server_stopped(self):

@@ -49,7 +49,7 @@ sed 's/$/\r/' "$source_dir/LICENSE" | cmp -s - "$app/LICENSE.txt" || fail "LICEN
 notices=$app/THIRD-PARTY-NOTICES.txt
 [[ -f $notices ]] || fail "no THIRD-PARTY-NOTICES.txt in the zip"
 if grep -q $'[^\r]$' "$notices"; then fail "THIRD-PARTY-NOTICES.txt has a line not ended by CR LF"; fi
-for part in zlib minizip SQLite Zstandard CLI11 winpthreads 'The mingw-w64 runtime' "GCC's runtime"; do
+for part in zlib minizip SQLite Zstandard expat CLI11 winpthreads 'The mingw-w64 runtime' "GCC's runtime"; do
   grep -q "^$part" "$notices" || fail "THIRD-PARTY-NOTICES.txt does not give the terms of $part"
 done
 extra=$(cd "$app" && ls | grep -vxE 'quizdeck\.exe|quizdeck-gui\.exe|README\.txt|LICENSE\.txt|THIRD-PARTY-NOTICES\.txt' || true)

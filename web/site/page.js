@@ -344,15 +344,16 @@ async function loadPackageReader() {
   try {
     return await (await import("./quizdeck-packages.mjs")).default();
   } catch (error) {
-    throw new Error("the Anki package reader could not be loaded: this computer is offline, or the page's " +
-                    "server does not answer, and the reader was not kept yet. Open the page once while online; " +
-                    "packages then open offline too.");
+    throw new Error("the reader of Anki packages and spreadsheets could not be loaded: this computer is offline, " +
+                    "or the page's server does not answer, and the reader was not kept yet. Open the page once " +
+                    "while online; packages and spreadsheets then open offline too.");
   }
 }
 
-// Anki packages need SQLite, zstd and zlib: a second build of the binding
-// that is loaded, once, only when a package is opened. It takes over the
-// same controls. A large file gets a reader of its own.
+// Anki packages need SQLite, zstd and zlib, spreadsheets expat: a second
+// build of the binding that is loaded, once, only when a zip or a database
+// is opened. It takes over the same controls. A large file gets a reader of
+// its own.
 let readsPackages = false;
 async function pageThatReads(bytes) {
   const needsPackages = !readsPackages && quizdeck.needsPackageReader(bytes);

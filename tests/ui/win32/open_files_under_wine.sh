@@ -4,7 +4,8 @@
 # and with a file dropped on the window (a WM_DROPFILES). Each time the card
 # editor holds the file's cards, one line a side, the name box the name
 # `quizdeck build` would give and the path box the deck beside the file.
-# A package of several decks opens the deck picked from the list. Also what
+# A workbook dropped on the window opens its first sheet; a package of
+# several decks opens the deck picked from the list. Also what
 # MSAA names each box and the list of decks, as a screen reader asks; Ctrl+O
 # through the system's Open dialog; Write stopped far down a file selecting the line.
 #
@@ -14,7 +15,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/wine_window.sh"
 
 mkdir -p "$work/cards"
-cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" "$work/cards/"
+cp "$source_dir/tests/ui/fixtures/quizlet.txt" "$source_dir/tests/ui/fixtures/anki.txt" \
+  "$source_dir/tests/import/sheet/fixtures/libreoffice-words.xlsx" "$work/cards/"
 /usr/bin/python3 "$source_dir/tests/ui/make_window_packages.py" "$work/cards" || fail "could not write the test packages"
 
 # Starts the window with ARG..., waits for its report to show CARDS in the
@@ -60,6 +62,12 @@ close_window
 
 expect_opened "an Anki export dropped on the window" $'chat\r\ncat\r\nchien le chien\r\ndog\r\n' ANKI \
   "$(windows_path "$work/cards/anki.8xp")" --drop "$(windows_path "$work/cards/anki.txt")"
+close_window
+
+# A workbook as LibreOffice saves it: its first sheet, one card a row.
+expect_opened "a workbook dropped on the window" \
+  $'Question\r\nAnswer\r\nchien\r\ndog\r\nle chat\r\nthe cat\r\npi\r\n3.14159\r\nhalf\r\n0.5\r\nbig\r\n1000000\r\nsum\r\n3\r\nyes\r\nTRUE\r\nsame\r\nsame\r\nsame\r\nsame\r\n' \
+  LIBREOFF "$(windows_path "$work/cards/libreoffice-words.8xp")" --drop "$(windows_path "$work/cards/libreoffice-words.xlsx")"
 close_window
 
 # A package of two decks: the list shows them with their card counts, the
