@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                           options);
         require(found.notes == package.notes.size(), "every note looked at");
         require(found.with_cards + found.one_field + found.empty + found.media_only + found.image_occlusion +
-                        found.no_such_field ==
+                        found.no_such_field + found.no_deletion ==
                     found.notes,
                 "every note gives cards or is counted once as skipped");
         require(found.imported.card_count >= found.with_cards, "a note that gives cards gives at least one");
