@@ -5,13 +5,12 @@
 // reader either gives a package or says what is wrong with it; its notes
 // each give cards or are counted once as skipped, and the cards it gives
 // fit the calculator; a deck read on its own gives notes with cards there.
-#include <zip.h>  // minizip's writer
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/property.h"
+#include "fuzz/zip_of.h"
 #include "import/anki/package.h"
 #include "import/anki/package_cards.h"
 #include "import/zip.h"
@@ -22,24 +21,6 @@ namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
-// A zip holding `collection` as collection.anki2, stored, or nothing when
-// minizip cannot make one.
-std::string zip_with_collection(std::string_view collection) {
-    std::string bytes;
-    quizdeck::MemoryFile target{{}, &bytes};
-    zlib_filefunc64_def functions = quizdeck::memory_file_functions(target);
-    zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    if (!archive) return {};
-    zip_fileinfo info{};
-    bool written = zipOpenNewFileInZip64(archive, "collection.anki2", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
-                                         0) == ZIP_OK;
-    written = written && zipWriteInFileInZip(archive, collection.data(),
-                                             static_cast<unsigned>(collection.size())) == ZIP_OK;
-    written = zipCloseFileInZip(archive) == ZIP_OK && written;
-    written = zipClose(archive, nullptr) == ZIP_OK && written;
-    return written ? bytes : std::string();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string wrapped;
     if (bytes.starts_with(kSqliteMagic)) {
-        wrapped = zip_with_collection(bytes);
+        wrapped = fuzzing::zip_of({{"collection.anki2", bytes}});
         if (wrapped.empty()) return 0;
         bytes = wrapped;
     }

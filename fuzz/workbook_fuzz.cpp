@@ -6,8 +6,6 @@
 // gives are in order, each once, on a sheet's rows and columns, within the
 // caps; what it reads or refuses as no workbook is so by its entries; and each
 // sheet's cards fit the calculator, every problem of a side naming its cell.
-#include <zip.h>  // minizip's writer
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,12 +13,14 @@
 #include <vector>
 
 #include "fuzz/property.h"
+#include "fuzz/zip_of.h"
 #include "import/card_import.h"
 #include "import/sheet/sheet_cards.h"
 #include "import/sheet/workbook.h"
 #include "import/zip.h"
 
 using fuzzing::require;
+using fuzzing::zip_of;
 namespace sheet = quizdeck::sheet;
 
 namespace {
@@ -33,24 +33,6 @@ constexpr std::string_view kWorkbookRels =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
     "Target=\"worksheets/sheet1.xml\"/></Relationships>";
-
-// A zip of these entries, stored, or nothing when minizip cannot make one.
-std::string zip_of(const std::vector<std::pair<const char*, std::string_view>>& entries) {
-    std::string bytes;
-    quizdeck::MemoryFile target{{}, &bytes};
-    zlib_filefunc64_def functions = quizdeck::memory_file_functions(target);
-    zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    if (!archive) return {};
-    bool written = true;
-    for (const auto& [name, data] : entries) {
-        zip_fileinfo info{};
-        written = written && zipOpenNewFileInZip64(archive, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) == ZIP_OK;
-        written = written && zipWriteInFileInZip(archive, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
-        written = zipCloseFileInZip(archive) == ZIP_OK && written;
-    }
-    written = zipClose(archive, nullptr) == ZIP_OK && written;
-    return written ? bytes : std::string();
-}
 
 }  // namespace
 
