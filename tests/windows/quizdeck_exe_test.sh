@@ -35,7 +35,12 @@ both() {
   cmp -s "$work/linux.out" "$work/windows.out" || fail "$label: standard output differs"
   cmp -s "$work/linux.err" "$work/windows.err" ||
     fail "$label: messages differ: $(diff "$work/linux.err" "$work/windows.err" | head -5)"
-  diff -r "$work/linux" "$work/windows" >/dev/null || fail "$label: the files written differ"
+  if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
+    fail "$label: the files written differ"
+    # The next cases start from the same files again, so that each failure
+    # is told once, by the case that made it.
+    rm -rf "$work/windows" && cp -a "$work/linux" "$work/windows"
+  fi
 }
 
 for fixture in "$fixtures"/*; do
