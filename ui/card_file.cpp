@@ -131,8 +131,9 @@ OpenedFile opened_deck(const std::string& shown, const OpenedInput& opened) {
 
 }  // namespace
 
-std::string deck_choice_question(const std::string& file) {
-    return file + " holds several decks. Open which one?";
+std::string deck_choice_question(const std::string& file, InputKind kind) {
+    return file + (kind == InputKind::Workbook ? " holds several sheets." : " holds several decks.") +
+           " Open which one?";
 }
 
 std::string deck_choice_text(const DeckChoice& deck) {
@@ -149,6 +150,7 @@ OpenedFile read_card_file(const quizdeck::InputToOpen& input, const std::optiona
     if (!opened.offered.empty()) {
         result.outcome = OpenedFile::Outcome::ChooseDeck;
         for (const auto& offered : opened.offered) result.decks.push_back({offered.name, offered.with_subdecks});
+        result.question = deck_choice_question(shown, opened.kind);
         return result;
     }
     std::vector<std::string> warnings;

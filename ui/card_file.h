@@ -20,7 +20,8 @@
 
 namespace ui {
 
-// One deck of an Anki package as the chooser offers it.
+// One deck of an Anki package, or one sheet of a workbook, as the chooser
+// offers it.
 struct DeckChoice {
     std::string name;   // as Anki shows it: "Spanish::Verbs" (UTF-8)
     std::size_t notes;  // its notes and its subdecks', each a card
@@ -30,16 +31,17 @@ struct DeckChoice {
 // How a list of decks shows one: "Spanish::Verbs (12 cards)".
 std::string deck_choice_text(const DeckChoice& deck);
 
-// What the list of decks asks: "Spanish.apkg holds several decks. Open which one?"
-std::string deck_choice_question(const std::string& file);
+// What the list asks: "Spanish.apkg holds several decks. Open which one?", or
+// "Words.xlsx holds several sheets. Open which one?" for the sheets of a workbook.
+std::string deck_choice_question(const std::string& file, quizdeck::InputKind kind);
 
-// Asks which deck of a package to open.
+// Asks which deck of a package, or which sheet of a workbook, to open.
 class DeckChooser {
 public:
     virtual ~DeckChooser() = default;
     // The index of the deck chosen, or nothing when the user cancels.
-    // `file` is the package's name as messages show it.
-    virtual std::optional<std::size_t> choose(const std::string& file, const std::vector<DeckChoice>& decks) = 0;
+    // `question` is deck_choice_question's, for the file being opened.
+    virtual std::optional<std::size_t> choose(const std::string& question, const std::vector<DeckChoice>& decks) = 0;
 };
 
 // The problems listed by name and line in the one message box; the rest are
@@ -50,7 +52,8 @@ struct OpenedFile {
     enum class Outcome {
         Opened,      // the cards below are the file's; `message` lists its problems, if any
         NotRead,     // nothing could be read; `message` says why
-        ChooseDeck,  // a package of several decks: `decks` to choose from, then open again with one
+        ChooseDeck,  // a package of several decks, a workbook of several sheets: `decks` to choose from
+                     // (`question` asks which), then open again with one
     };
     Outcome outcome = Outcome::NotRead;
     std::string cards;  // UTF-8, each side a line ended by CR LF
@@ -58,6 +61,7 @@ struct OpenedFile {
     std::filesystem::path deck;
     std::optional<WindowMessage> message;
     std::vector<DeckChoice> decks;
+    std::string question;
 };
 
 // Opens `input`, its bytes or its file; `deck` picks one deck of a package.

@@ -140,7 +140,7 @@ bool WindowController::open_file(const std::filesystem::path& file, Replace repl
     const quizdeck::InputToOpen input{file, std::nullopt};
     const OpenStep step = open_input(input, std::nullopt, replace);
     if (step.decks.empty()) return step.opened;
-    const auto chosen = decks_.choose(platform::utf8_from_path(file.filename()), step.decks);
+    const auto chosen = decks_.choose(step.question, step.decks);
     if (!chosen || *chosen >= step.decks.size()) return false;
     return open_input(input, step.decks[*chosen].name, replace).opened;
 }
@@ -159,7 +159,9 @@ WindowController::OpenStep WindowController::open_input(const quizdeck::InputToO
         messages_.show({shown + ": cannot open: " + e.what(), compile::MessageIcon::Warning, std::nullopt});
         return {};
     }
-    if (opened.outcome == OpenedFile::Outcome::ChooseDeck) return {false, std::move(opened.decks)};
+    if (opened.outcome == OpenedFile::Outcome::ChooseDeck) {
+        return {false, std::move(opened.decks), std::move(opened.question)};
+    }
     if (opened.outcome == OpenedFile::Outcome::NotRead) {
         if (opened.message) messages_.show(*opened.message);
         return {};
@@ -173,7 +175,7 @@ WindowController::OpenStep WindowController::open_input(const quizdeck::InputToO
     boxes_.set_path(opened.deck);
     unchanged_ = editor_.text();
     if (opened.message) messages_.show(*opened.message);
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 void WindowController::press_about() {

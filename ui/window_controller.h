@@ -109,6 +109,7 @@ public:
     struct OpenStep {
         bool opened = false;
         std::vector<DeckChoice> decks;  // to choose from, when not empty
+        std::string question;           // asking which, for the chooser
     };
     OpenStep open_input(const quizdeck::InputToOpen& input, const std::optional<std::string>& deck, Replace replace);
 

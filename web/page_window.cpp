@@ -258,7 +258,7 @@ public:
             names.call<void>("push", choice.name);
         }
         val result = val::object();
-        result.set("question", ui::deck_choice_question(file.string()));
+        result.set("question", step.question);
         result.set("decks", texts);
         result.set("names", names);
         return result;

@@ -36,13 +36,13 @@ const std::string kSampleCards = "Question #1\r\nAnswer #1\r\nQuestion #2\r\nAns
 
 class ChoosingDecks final : public ui::DeckChooser {
 public:
-    std::optional<std::size_t> choose(const std::string& file, const std::vector<ui::DeckChoice>& decks) override {
-        asked_file = file;
+    std::optional<std::size_t> choose(const std::string& question, const std::vector<ui::DeckChoice>& decks) override {
+        asked = question;
         offered = decks;
         return answer;
     }
     std::optional<std::size_t> answer;
-    std::string asked_file;
+    std::string asked;
     std::vector<ui::DeckChoice> offered;
 };
 
@@ -166,7 +166,7 @@ TEST_F(WindowOpeningTest, APackageOfSeveralDecksOpensTheDeckChosenFromTheList) {
     decks.answer = 3;
     const fs::path file = copy(kPackages / "current.apkg");
     EXPECT_TRUE(controller.open_file(file, WindowController::Replace::Always));
-    EXPECT_EQ(decks.asked_file, "current.apkg");
+    EXPECT_EQ(decks.asked, "current.apkg holds several decks. Open which one?");
     // A filtered deck, whose cards count in their home deck too; the parent
     // deck with its subdecks' cards (a note with a card in each counts once).
     EXPECT_EQ(decks.offered, (std::vector<ui::DeckChoice>{

@@ -28,11 +28,13 @@ fs::path workbook(const std::string& name) {
 
 class ChoosingSheets final : public ui::DeckChooser {
 public:
-    std::optional<std::size_t> choose(const std::string&, const std::vector<ui::DeckChoice>& choices) override {
+    std::optional<std::size_t> choose(const std::string& question, const std::vector<ui::DeckChoice>& choices) override {
+        asked = question;
         offered = choices;
         return answer;
     }
     std::optional<std::size_t> answer;
+    std::string asked;
     std::vector<ui::DeckChoice> offered;
 };
 
@@ -62,6 +64,7 @@ TEST_F(WindowWorkbookTest, ASheetChosenFromTheListLandsInTheEditor) {
     sheets.answer = 1;
     const fs::path file = copy("excel.xlsx");
     EXPECT_TRUE(controller.open_file(file, WindowController::Replace::Always));
+    EXPECT_EQ(sheets.asked, "excel.xlsx holds several sheets. Open which one?");
     EXPECT_EQ(sheets.offered, (std::vector<ui::DeckChoice>{{"Words", 8}, {"Second", 4}, {"Problems", 2}}));
     EXPECT_EQ(ui::deck_choice_text(sheets.offered[1]), "Second (4 cards)");
     EXPECT_EQ(window.cards, "un\r\none\r\ndeux\r\ntwo\r\ncach\xC3\xA9\r\nhidden\r\ncinq\r\nfive\r\n");

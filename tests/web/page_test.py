@@ -327,6 +327,8 @@ class PageTest(unittest.TestCase):
         self.open_with_button(SHEETS / "libreoffice-sheets.ods")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script("return document.getElementById('decks').open"))
         options = [o.text for o in self.driver.find_elements(By.CSS_SELECTOR, "#decks-list option")]
+        self.assertEqual(self.element("decks-question").text,
+                         "libreoffice-sheets.ods holds several sheets. Open which one?")
         self.assertEqual(options, ["Animals (6 cards)", "Second sheet (2 cards)"])
         ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
         self.element("decks-ok").click()

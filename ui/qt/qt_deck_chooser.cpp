@@ -12,13 +12,13 @@
 
 namespace ui {
 
-std::optional<std::size_t> QtDeckChooser::choose(const std::string& file, const std::vector<DeckChoice>& decks) {
+std::optional<std::size_t> QtDeckChooser::choose(const std::string& question, const std::vector<DeckChoice>& decks) {
     QStringList items;
     for (const DeckChoice& deck : decks) items << QString::fromStdString(deck_choice_text(deck));
     QInputDialog dialog(parent_);
     dialog.setObjectName(QStringLiteral("DeckChooser"));
     dialog.setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    dialog.setLabelText(QString::fromStdString(deck_choice_question(file)));
+    dialog.setLabelText(QString::fromStdString(question));
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(items);
     // The question holds the file's name, which is the user's text, not markup.

@@ -11,7 +11,7 @@ namespace ui {
 class QtDeckChooser final : public DeckChooser {
 public:
     explicit QtDeckChooser(QWidget* parent) : parent_(parent) {}
-    std::optional<std::size_t> choose(const std::string& file, const std::vector<DeckChoice>& decks) override;
+    std::optional<std::size_t> choose(const std::string& question, const std::vector<DeckChoice>& decks) override;
 
 private:
     QWidget* parent_;

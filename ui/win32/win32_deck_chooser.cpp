@@ -116,9 +116,9 @@ INT_PTR CALLBACK chooser_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
 
 }  // namespace
 
-std::optional<std::size_t> Win32DeckChooser::choose(const std::string& file, const std::vector<DeckChoice>& decks) {
+std::optional<std::size_t> Win32DeckChooser::choose(const std::string& question, const std::vector<DeckChoice>& decks) {
     Choosing choosing;
-    choosing.question = utf8_to_utf16(deck_choice_question(file));
+    choosing.question = utf8_to_utf16(question);
     for (const DeckChoice& deck : decks) choosing.decks.push_back(utf8_to_utf16(deck_choice_text(deck)));
 
     DialogTemplate dialog(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 140,

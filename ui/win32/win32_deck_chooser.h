@@ -14,7 +14,7 @@ inline constexpr int kDeckList = 401;
 class Win32DeckChooser final : public DeckChooser {
 public:
     explicit Win32DeckChooser(HWND owner) : owner_(owner) {}
-    std::optional<std::size_t> choose(const std::string& file, const std::vector<DeckChoice>& decks) override;
+    std::optional<std::size_t> choose(const std::string& question, const std::vector<DeckChoice>& decks) override;
 
 private:
     HWND owner_;

@@ -742,15 +742,18 @@ private slots:
     // one chosen in the editor, named after the workbook.
     void aWorkbookOpensTheSheetChosenInTheList() {
         QStringList offered;
+        QString question;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) return;
             offered = dialog->comboBoxItems();
+            question = dialog->labelText();
             dialog->setTextValue(QStringLiteral("Verbs list (3 cards)"));
             dialog->accept();
         });
         const QString file = fixture(QUIZDECK_SHEET_FIXTURES "/openpyxl.xlsx");
         QVERIFY(window_->controller().open_file(file.toStdString(), ui::WindowController::Replace::Always));
+        QCOMPARE(question, QStringLiteral("openpyxl.xlsx holds several sheets. Open which one?"));
         QCOMPARE(offered, QStringList({QStringLiteral("Vocabulary (7 cards)"), QStringLiteral("Verbs list (3 cards)"),
                                        QStringLiteral("Problems (1 card)")}));
         QCOMPARE(editor()->toPlainText(), QString::fromUtf8("aller\nto go\n\xC3\xAAtre\nto be\nvenir\nto come\n"));
