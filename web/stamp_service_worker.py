@@ -12,9 +12,9 @@ import pathlib
 import sys
 
 WORKER = "service-worker.js"
-# The Anki package reader: not fetched ahead, so a first visit stays small,
-# but once the page has loaded, when the page asks for it.
-ON_DEMAND = ("quizdeck-packages.mjs", "quizdeck-packages.wasm")
+# The Anki package reader, and the licences: not fetched ahead, so a first
+# visit stays small, but once the page has loaded, when the page asks for them.
+ON_DEMAND = ("quizdeck-packages.mjs", "quizdeck-packages.wasm", "notices.txt")
 
 
 def main(site):

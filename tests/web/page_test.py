@@ -341,6 +341,21 @@ class PageTest(unittest.TestCase):
         self.assertNotIn(expat_message, (pathlib.Path(SITE) / "quizdeck.wasm").read_bytes())
         self.assertIn(expat_message, (pathlib.Path(SITE) / "quizdeck-packages.wasm").read_bytes())
 
+    def test_the_licences_link_gives_the_terms_of_everything_the_page_carries(self):
+        window = self.driver.current_window_handle
+        self.element("notices").click()
+        WebDriverWait(self.driver, 10).until(lambda d: len(d.window_handles) == 2)
+        self.driver.switch_to.window([handle for handle in self.driver.window_handles if handle != window][0])
+        try:
+            WebDriverWait(self.driver, 10).until(lambda d: "Quizdeck in the browser" in d.find_element(By.TAG_NAME, "body").text)
+            text = self.driver.find_element(By.TAG_NAME, "body").text
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(window)
+        for part in ("Quizdeck\n--------\n\nMIT License", "\nzlib (", "\nminizip (", "\nSQLite (", "\nZstandard (",
+                     "\nexpat (", "\nEmscripten (", "\nmusl (", "\nDejaVu Sans Condensed ("):
+            self.assertIn(part, text)
+
     def test_a_file_that_is_no_card_file_leaves_the_window_as_it_was(self):
         self.open_with_button(ROOT / "tests/ui/fixtures/notes.pdf")
         title, icon, text = self.message()
@@ -809,11 +824,16 @@ def port_of(url):
     return int(url.rstrip("/").rsplit(":", 1)[1])
 
 
-PACKAGE_READER_KEPT = """
+def kept_by_the_service_worker(file):
+    """A script telling whether the service worker's cache holds the site's file."""
+    return """
     const done = arguments[arguments.length - 1];
     caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)
-        .then((cache) => cache.match("quizdeck-packages.wasm")))))
-      .then((found) => done(found.some((each) => !!each)), () => done(false));"""
+        .then((cache) => cache.match(%s)))))
+      .then((found) => done(found.some((each) => !!each)), () => done(false));""" % json.dumps(file)
+
+
+PACKAGE_READER_KEPT = kept_by_the_service_worker("quizdeck-packages.wasm")
 
 
 class OfflineTest(unittest.TestCase):
@@ -854,6 +874,13 @@ class OfflineTest(unittest.TestCase):
         self.open_package("verbs.apkg")
         WebDriverWait(self.driver, 10).until(
             lambda d: d.find_element(By.ID, "Text3").get_attribute("value") == "comer\nto eat\nhablar\nto speak\n")
+
+    def test_the_licences_open_offline_once_the_page_has_loaded_online(self):
+        WebDriverWait(self.driver, 20).until(
+            lambda d: d.execute_async_script(kept_by_the_service_worker("notices.txt")))
+        self.server.stop()
+        self.driver.get(self.server.url + "notices.txt")
+        self.assertIn("Quizdeck in the browser: notices", self.driver.find_element(By.TAG_NAME, "body").text)
 
     def test_a_package_that_cannot_open_offline_says_why(self):
         WebDriverWait(self.driver, 20).until(lambda d: d.execute_async_script(PACKAGE_READER_KEPT))

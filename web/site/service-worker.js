@@ -8,9 +8,10 @@
 // answered from the cache at once while the network is asked behind it.
 const CACHE = @CACHE_NAME@;
 const FILES = @SITE_FILES@;
-// The Anki package reader: not fetched with the first visit, which stays
-// small, but once the page has loaded (the page asks for it), and kept.
-const PACKAGE_READER = @ON_DEMAND_FILES@;
+// The reader of Anki packages and spreadsheets, and the licences: not
+// fetched with the first visit, which stays small, but once the page has
+// loaded (the page asks for them), and kept.
+const AFTER_LOAD = @ON_DEMAND_FILES@;
 
 const NETWORK_PATIENCE_MS = 2500;
 const CACHE_FIRST_FOR_MS = 30_000;
@@ -31,7 +32,7 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("message", (event) => {
   if (event.data !== "keep the package reader") return;
   event.waitUntil(caches.open(CACHE).then(async (cache) => {
-    for (const name of PACKAGE_READER) {
+    for (const name of AFTER_LOAD) {
       if (!(await cache.match(name))) await cache.add(name);
     }
   }).catch(() => {}));
