@@ -14,20 +14,22 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 
-# The readers of Anki packages and spreadsheets, in both builds.
-READERS = [
-    ("zlib (compression, for Anki packages and spreadsheets)", "zlib.txt"),
-    ("minizip (zip files, for Anki packages and spreadsheets)", "minizip.txt"),
-    ("SQLite (the collection inside Anki packages)", "sqlite.txt"),
-    ("Zstandard (compressed collections in Anki packages)", "zstd.txt"),
-    ("expat (the XML inside spreadsheets)", "expat.txt"),
-]
-BUILT_FROM_DEBIAN = {
-    "minizip.txt": "Built from Debian's source package minizip, version 1.1",
-    "sqlite.txt": "Built from Debian's source package sqlite3, version 3.40.1",
-    "zstd.txt": "Built from Debian's source package libzstd, version 1.5.4",
-    "expat.txt": "Built from Debian's source package expat, version 2.5.0",
-}
+
+def readers(zlib_origin):
+    """The readers of Anki packages and spreadsheets, in both builds: minizip,
+    SQLite, zstd and expat built from Debian's sources, zlib as the build
+    takes it."""
+    return [
+        ("zlib (compression, for Anki packages and spreadsheets)", zlib_origin, "zlib.txt"),
+        ("minizip (zip files, for Anki packages and spreadsheets)",
+         "Built from Debian's source package minizip, version 1.1", "minizip.txt"),
+        ("SQLite (the collection inside Anki packages)",
+         "Built from Debian's source package sqlite3, version 3.40.1", "sqlite.txt"),
+        ("Zstandard (compressed collections in Anki packages)",
+         "Built from Debian's source package libzstd, version 1.5.4", "zstd.txt"),
+        ("expat (the XML inside spreadsheets)", "Built from Debian's source package expat, version 2.5.0", "expat.txt"),
+    ]
+
 
 BUILDS = {
     "windows": {
@@ -37,8 +39,7 @@ BUILDS = {
                   "inside the programs, and each comes with its authors' terms, given here in\n"
                   "full as they ask."),
         "own_licence": False,
-        "parts": [(title, {"zlib.txt": "The Debian package libz-mingw-w64, version 1.2.13"}.get(
-                      part, BUILT_FROM_DEBIAN.get(part)), part) for title, part in READERS] + [
+        "parts": readers("The Debian package libz-mingw-w64, version 1.2.13") + [
             ("CLI11 (the command line of quizdeck.exe)", "The Debian package libcli11-dev", "cli11.txt"),
             ("winpthreads (threads)", "part of mingw-w64, Debian package mingw-w64-x86-64-dev", "winpthreads.txt"),
             ("The mingw-w64 runtime (program start-up and the C library's glue)",
@@ -57,10 +58,9 @@ BUILDS = {
                   "window's font is window-font.woff2. Each part comes with its authors'\n"
                   "terms, given here in full as they ask."),
         "own_licence": True,
-        "parts": [(title, {"zlib.txt": "Built from Debian's source package zlib, version 1.2.13"}.get(
-                      part, BUILT_FROM_DEBIAN.get(part)), part) for title, part in READERS] + [
-            ("Emscripten (the page's JavaScript runtime and system libraries)", "The Debian package emscripten, version 3.1.6",
-             "emscripten.txt"),
+        "parts": readers("Built from Debian's source package zlib, version 1.2.13") + [
+            ("Emscripten (the page's JavaScript runtime and system libraries)",
+             "The Debian package emscripten, version 3.1.6", "emscripten.txt"),
             ("musl (the C library, as Emscripten carries it)", "part of the Debian package emscripten, version 3.1.6",
              "musl.txt"),
             ("DejaVu Sans Condensed (the window's font, cut to the characters it shows)",
