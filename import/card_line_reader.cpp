@@ -72,9 +72,39 @@ bool is_rule(std::string_view row) {
 std::optional<std::string_view> after_mark(std::string_view line, char mark) {
     line = trimmed(line);
     if (line.empty() || text::ascii_upper(line[0]) != mark) return std::nullopt;
-    const std::string_view rest = trimmed(line.substr(1));
-    if (!rest.starts_with(':')) return std::nullopt;
-    return trimmed(rest.substr(1));
+    std::size_t colon = 1;
+    while (colon < line.size() && (line[colon] == ' ' || line[colon] == '\t')) ++colon;
+    if (colon == line.size() || line[colon] != ':') return std::nullopt;
+    return trimmed(line.substr(colon + 1));
+}
+
+// A sampled line of card_line_pattern: where it is in the text.
+struct SampledLine {
+    std::size_t start, end;
+};
+
+// How many of `sampled` hold `separator`. It is looked for through the whole
+// text at memchr's speed, by its first byte that is no space: a list's lines
+// are sampled one by one, but looking for five separators in each line, one
+// line at a time, would cost more than reading the lines.
+std::size_t lines_holding(std::string_view text, const std::vector<SampledLine>& sampled, std::string_view separator) {
+    const std::size_t anchor = separator.find_first_not_of(' ');
+    std::size_t count = 0, from = anchor;
+    auto line = sampled.begin();
+    while (line != sampled.end()) {
+        const std::size_t found = text.find(separator[anchor], std::max(from, line->start + anchor));
+        if (found == std::string_view::npos) break;
+        const std::size_t at = found - anchor;
+        while (line != sampled.end() && line->end < at + separator.size()) ++line;
+        if (line == sampled.end()) break;
+        if (at >= line->start && text.substr(at, separator.size()) == separator) {
+            ++count;
+            ++line;  // a line counts once
+            continue;
+        }
+        from = found + 1;
+    }
+    return count;
 }
 
 }  // namespace
@@ -89,21 +119,34 @@ std::string card_line_mark(const CardLinePattern& pattern) {
 }
 
 std::optional<CardLinePattern> card_line_pattern(std::string_view text) {
+    // A line follows no pattern without a byte of one: ':' of "Q:" and "A:",
+    // '|' of a table row, or a separator's byte that is no space. A list
+    // without any of them, as most plain lists are, is told at memchr's speed.
+    const auto holds = [text](char c) { return text.find(c) != std::string_view::npos; };
+    if (!holds(':') && !holds('|') && std::none_of(std::begin(kCardLineSeparators), std::end(kCardLineSeparators),
+                                                   [&](std::string_view s) { return holds(s[s.find_first_not_of(' ')]); })) {
+        return std::nullopt;
+    }
     std::size_t lines = 0, marked = 0, questions = 0, answers = 0, rows = 0;
-    std::array<std::size_t, kSeparators> holding{};
+    std::vector<SampledLine> sampled;
     const std::size_t front_matter = front_matter_lines(text);
     for_each_line(text, [&](std::size_t n, std::string_view line) {
-        if (n <= front_matter || passed_over(line)) return true;
+        const std::string_view held = trimmed(line);
+        if (n <= front_matter || passed_over(held)) return true;
         if (++lines > kSampleLines) {
             --lines;
             return false;
         }
-        if (after_mark(line, 'Q')) ++questions;
-        if (after_mark(line, 'A')) ++answers;
-        if (is_table_row(line)) ++rows;
-        for (std::size_t i = 0; i < kSeparators; ++i) holding[i] += line.find(kCardLineSeparators[i]) != std::string_view::npos;
+        const auto start = static_cast<std::size_t>(line.data() - text.data());
+        sampled.push_back({start, start + line.size()});
+        const char first = text::ascii_upper(held.front());
+        if (first == 'Q' && after_mark(held, 'Q')) ++questions;
+        if (first == 'A' && after_mark(held, 'A')) ++answers;
+        if (held.front() == '|') ++rows;
         return true;
     });
+    std::array<std::size_t, kSeparators> holding{};
+    for (std::size_t i = 0; i < kSeparators; ++i) holding[i] = lines_holding(text, sampled, kCardLineSeparators[i]);
     marked = questions + answers;
     const auto most = [&](std::size_t n) { return n >= 2 && 2 * n > lines; };
     if (questions > 0 && answers > 0 && most(marked)) return CardLinePattern{CardLinePattern::Kind::QuestionAnswerPairs, ""};

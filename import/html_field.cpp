@@ -14,24 +14,27 @@
 namespace quizdeck {
 namespace {
 
+constexpr std::size_t kLongestReferenceName = 32;
+
 // HTML5's named references: a name with its ';', or a legacy one without
-// it, and the one or two characters it stands for.
+// it, and the one or two characters it stands for. The name is held in the
+// row, not pointed to: a table of pointers would be relocated, page by page,
+// each time the program starts, HTML or not.
 struct NamedReference {
-    std::string_view name;
+    char name[kLongestReferenceName + 1];  // ends in NUL
     char32_t character;
     char32_t second;  // 0 for most
+    std::string_view name_view() const { return name; }
 };
 
 constexpr NamedReference kNamedReferences[] = {
 #include "import/html_entities.inc"
 };
 
-constexpr std::size_t kLongestReferenceName = 32;
-
 const NamedReference* named_reference(std::string_view name) {
     const auto found = std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
-                                        [](const NamedReference& r, std::string_view n) { return r.name < n; });
-    return found == std::end(kNamedReferences) || found->name != name ? nullptr : found;
+                                        [](const NamedReference& r, std::string_view n) { return r.name_view() < n; });
+    return found == std::end(kNamedReferences) || found->name_view() != name ? nullptr : found;
 }
 
 // HTML's white space, and the no-break and other spaces a browser shows as one.
