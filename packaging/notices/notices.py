@@ -75,12 +75,12 @@ def section(title, underline):
 
 
 def notices(build):
-    spec = BUILDS[build]
-    text = section(spec["title"], "=") + spec["intro"] + "\n\n\n"
-    if spec["own_licence"]:
+    shape = BUILDS[build]
+    text = section(shape["title"], "=") + shape["intro"] + "\n\n\n"
+    if shape["own_licence"]:
         text += section("Quizdeck", "-") + (ROOT / "LICENSE").read_text().rstrip("\n") + "\n\n\n"
     text += "\n\n".join(section(title, "-") + origin + "\n\n" + (HERE / part).read_text()
-                        for title, origin, part in spec["parts"])
+                        for title, origin, part in shape["parts"])
     return text
 
 
