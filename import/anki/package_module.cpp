@@ -13,9 +13,12 @@
 namespace quizdeck {
 namespace {
 
-ModuleOutcome read(const PackageRequest& request, PackageRead& read) noexcept {
+// A reader's answer as the program takes it: nothing thrown crosses the
+// module's boundary, where the two sides may not share a C++ runtime.
+template <typename Reading>
+ModuleOutcome outcome_of(Reading&& reading) noexcept {
     try {
-        read = anki::read_package_request(request);
+        reading();
         return ModuleOutcome::Done;
     } catch (const std::bad_alloc&) {
         return ModuleOutcome::OutOfMemory;
@@ -24,16 +27,13 @@ ModuleOutcome read(const PackageRequest& request, PackageRead& read) noexcept {
     }
 }
 
+ModuleOutcome read(const PackageRequest& request, PackageRead& read) noexcept {
+    return outcome_of([&] { read = anki::read_package_request(request); });
+}
+
 ModuleOutcome read_workbook(const WorkbookRequest& request, WorkbookRead& read) noexcept {
 #if QUIZDECK_WORKBOOKS
-    try {
-        read = sheet::read_workbook_request(request);
-        return ModuleOutcome::Done;
-    } catch (const std::bad_alloc&) {
-        return ModuleOutcome::OutOfMemory;
-    } catch (...) {
-        return ModuleOutcome::Failed;
-    }
+    return outcome_of([&] { read = sheet::read_workbook_request(request); });
 #else
     static_cast<void>(request);
     read.outcome = WorkbookRead::Outcome::NoReader;
