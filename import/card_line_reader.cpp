@@ -142,7 +142,7 @@ std::optional<CardLinePattern> card_line_pattern(std::string_view text) {
         const char first = text::ascii_upper(held.front());
         if (first == 'Q' && after_mark(held, 'Q')) ++questions;
         if (first == 'A' && after_mark(held, 'A')) ++answers;
-        if (held.front() == '|') ++rows;
+        if (is_table_row(held)) ++rows;
         return true;
     });
     std::array<std::size_t, kSeparators> holding{};
